@@ -1,0 +1,99 @@
+#include "engine/core/AssetCache.h"
+
+#include <set>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+struct CacheState {
+    std::filesystem::path root = "content";
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    std::map<const void*, std::string> paths;
+    std::map<std::pair<std::type_index, std::string>, std::string> failed;
+};
+CacheState& st() {
+    static CacheState s;
+    return s;
+}
+} // namespace
+
+std::map<std::type_index, AssetCache::LoaderFn>& AssetCache::loaders() {
+    static std::map<std::type_index, LoaderFn> l;
+    return l;
+}
+
+void AssetCache::setContentRoot(std::filesystem::path root) { st().root = std::move(root); }
+const std::filesystem::path& AssetCache::contentRoot() { return st().root; }
+
+std::filesystem::path AssetCache::resolve(std::string_view rel, std::string& error) {
+    if (rel.empty()) {
+        error = "empty asset path";
+        return {};
+    }
+    std::filesystem::path p{std::string(rel)};
+    if (p.is_absolute() || rel.front() == '/' || rel.front() == '\\') {
+        error = "asset path '" + std::string(rel) + "' is absolute; paths are relative to content/";
+        return {};
+    }
+    for (const auto& part : p)
+        if (part == "..") {
+            error = "asset path '" + std::string(rel) + "' leaves content/";
+            return {};
+        }
+    if (rel.find('\\') != std::string_view::npos || rel.find(':') != std::string_view::npos) {
+        error = "asset path '" + std::string(rel) + "' has a drive or backslash; use forward slashes under content/";
+        return {};
+    }
+    return st().root / p;
+}
+
+std::shared_ptr<void> AssetCache::loadAny(std::type_index type, std::string_view rel, std::string& error) {
+    auto& s = st();
+    const auto key = std::make_pair(type, std::string(rel));
+    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    if (auto it = s.failed.find(key); it != s.failed.end()) {
+        error = it->second;
+        return nullptr;
+    }
+    auto lit = loaders().find(type);
+    if (lit == loaders().end()) {
+        error = "no loader for this asset type";
+        return nullptr;
+    }
+    std::filesystem::path file = resolve(rel, error);
+    if (file.empty()) {
+        s.failed[key] = error;
+        return nullptr;
+    }
+    std::shared_ptr<void> asset = lit->second(file, error);
+    if (!asset) {
+        if (error.empty()) error = "could not load " + file.string();
+        s.failed[key] = error;
+        return nullptr;
+    }
+    s.cache[key] = asset;
+    s.paths[asset.get()] = std::string(rel);
+    return asset;
+}
+
+void AssetCache::putAny(std::type_index type, std::string_view name, std::shared_ptr<void> asset) {
+    auto& s = st();
+    s.paths[asset.get()] = std::string(name);
+    s.cache[std::make_pair(type, std::string(name))] = std::move(asset);
+}
+
+std::string AssetCache::pathOf(const void* asset) {
+    auto& s = st();
+    auto it = s.paths.find(asset);
+    return it == s.paths.end() ? std::string() : it->second;
+}
+
+void AssetCache::clear() {
+    auto& s = st();
+    s.cache.clear();
+    s.paths.clear();
+    s.failed.clear();
+}
+
+} // namespace engine

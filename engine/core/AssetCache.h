@@ -1,0 +1,53 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+namespace engine {
+
+/// Assets by path under content/: decoded once, shared by every user. Each backend
+/// registers a loader for its asset type (audio clips, materials, textures, animation
+/// controllers, templates). Paths are relative to the content root and may not leave it.
+class AssetCache {
+public:
+    using LoaderFn = std::function<std::shared_ptr<void>(const std::filesystem::path& file, std::string& error)>;
+
+    static void setContentRoot(std::filesystem::path root);
+    static const std::filesystem::path& contentRoot();
+    /// The file for a content path, or empty with `error` set when the path is absolute,
+    /// climbs out with "..", or is empty.
+    static std::filesystem::path resolve(std::string_view relative, std::string& error);
+
+    template <class T>
+    static void registerLoader(std::function<std::shared_ptr<T>(const std::filesystem::path&, std::string&)> fn) {
+        loaders()[typeid(T)] = [fn](const std::filesystem::path& p, std::string& e) -> std::shared_ptr<void> {
+            return fn(p, e);
+        };
+    }
+    /// Loads (or returns the cached) asset; nullptr with `error` set on failure. A failed
+    /// path is remembered so that it is reported once, not every time it is asked for.
+    template <class T>
+    static std::shared_ptr<T> load(std::string_view relative, std::string& error) {
+        return std::static_pointer_cast<T>(loadAny(typeid(T), relative, error));
+    }
+    /// The content path an asset was loaded from ("" if it was made in code).
+    static std::string pathOf(const void* asset);
+    /// Registers an asset made in code under a name (so data can refer to it).
+    template <class T>
+    static void put(std::string_view name, std::shared_ptr<T> asset) {
+        putAny(typeid(T), name, std::static_pointer_cast<void>(asset));
+    }
+    /// Drops every cached asset (loaders stay).
+    static void clear();
+
+private:
+    static std::map<std::type_index, LoaderFn>& loaders();
+    static std::shared_ptr<void> loadAny(std::type_index type, std::string_view relative, std::string& error);
+    static void putAny(std::type_index type, std::string_view name, std::shared_ptr<void> asset);
+};
+
+} // namespace engine

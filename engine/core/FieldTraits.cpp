@@ -1,0 +1,89 @@
+#include "engine/core/FieldTraits.h"
+
+#include <cstdio>
+
+namespace engine::detail {
+
+std::string describe(const Json& j) {
+    std::string s = j.dump();
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return std::string(j.type_name()) + " " + s;
+}
+
+bool decodeNumberArray(const Json& j, float* out, int n, DecodeContext& ctx, const char* what) {
+    if (!j.is_array() || int(j.size()) != n) {
+        ctx.error(std::string("expected ") + what + ", found " + describe(j));
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!j[i].is_number()) {
+            ctx.error(std::string("expected ") + what + ", found " + describe(j));
+            return false;
+        }
+        const double d = j[i].get<double>();
+        if (!std::isfinite(d)) {
+            ctx.error("value is not finite");
+            return false;
+        }
+        out[i] = float(d);
+    }
+    return true;
+}
+
+Json floatArray(const float* v, int n) {
+    Json a = Json::array();
+    for (int i = 0; i < n; ++i) a.push_back(v[i]);
+    return a;
+}
+
+SceneObject* decodeObjectRef(const Json& j, DecodeContext& ctx, bool& ok) {
+    ok = true;
+    if (j.is_null()) return nullptr;
+    std::string id;
+    if (j.is_string() && !j.get<std::string>().empty() && j.get<std::string>()[0] == '#') id = j.get<std::string>().substr(1);
+    else if (j.is_object() && j.contains("ref") && j["ref"].is_string()) id = j["ref"].get<std::string>();
+    else {
+        ctx.error("expected a reference \"#id\" or null, found " + describe(j));
+        ok = false;
+        return nullptr;
+    }
+    if (!ctx.resolveId) {
+        ctx.error("reference #" + id + " cannot be resolved here");
+        ok = false;
+        return nullptr;
+    }
+    SceneObject* o = ctx.resolveId(id);
+    if (!o) {
+        ctx.error("reference to missing id #" + id);
+        ok = false;
+    }
+    return o;
+}
+
+} // namespace engine::detail
+
+namespace engine {
+
+bool FieldTraits<Color>::decode(const Json& j, Color& v, DecodeContext& ctx) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        unsigned r, g, b, a = 255;
+        if ((s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+            (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4)) {
+            v = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+            return true;
+        }
+        ctx.error("expected a colour \"#RRGGBB\", found " + detail::describe(j));
+        return false;
+    }
+    float f[4] = {1, 1, 1, 1};
+    if (j.is_array() && j.size() == 3) {
+        if (!detail::decodeNumberArray(j, f, 3, ctx, "a colour [r, g, b(, a)]")) return false;
+    } else if (!detail::decodeNumberArray(j, f, 4, ctx, "a colour [r, g, b(, a)]")) {
+        return false;
+    }
+    v = Color(f[0], f[1], f[2], f[3]);
+    return true;
+}
+
+} // namespace engine

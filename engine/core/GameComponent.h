@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+class World;
+class Collider;   // engine/physics
+struct Contact;   // engine/physics
+struct ClassInfo;
+
+/// Base of every component. The engine calls the hooks below; the order of the frame is
+/// written down in World.h. A component is "live" when it is enabled and its object is
+/// active in the scene; only live components take part in the frame.
+class GameComponent : public Object {
+public:
+    GameComponent() = default;
+    ~GameComponent() override = default;
+
+    // --- hooks --------------------------------------------------------------------------
+    /// Once, the first time the object is active in the scene (even if the component is
+    /// disabled then).
+    virtual void onCreate() {}
+    /// Each time the component becomes live (after onCreate the first time).
+    virtual void onActivate() {}
+    /// Each time it stops being live, and before destruction if live.
+    virtual void onDeactivate() {}
+    /// Once, before the first onFrame it takes part in.
+    virtual void onFirstFrame() {}
+    virtual void onFrame() {}
+    virtual void onLateFrame() {}
+    /// Every fixed physics step (0.02 s of game time), before the world steps.
+    virtual void onPhysicsStep() {}
+    /// Another collider entered / stays in (once per step) / left this object's trigger.
+    virtual void onZoneEntered(Collider& other) {}
+    virtual void onZoneStay(Collider& other) {}
+    virtual void onZoneLeft(Collider& other) {}
+    /// A physical collision began / ended.
+    virtual void onContact(const Contact& contact) {}
+    virtual void onContactEnd(const Contact& contact) {}
+    virtual void onImmediateGui() {}
+    /// Once, when the component or its object is destroyed (only if onCreate ran).
+    virtual void onDestroy() {}
+
+    // --- the object -----------------------------------------------------------------------
+    SceneObject& object() const { return *object_; }
+    /// The same node seen as a transform; the transform and the object are one.
+    SceneObject& transform() const { return *object_; }
+    World& world() const;
+    const ClassInfo* classInfo() const { return info_; }
+    /// Registered class name, or "?" for an unregistered class.
+    std::string_view className() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool live() const { return live_; }
+
+    template <class T>
+    Ref<T> getComponent() const { return object_->getComponent<T>(); }
+
+    // --- delayed calls --------------------------------------------------------------------
+    /// Runs this component's operation `op` (by its registered name) after `seconds` of game
+    /// time. Still runs if the object was deactivated meanwhile; dropped on destruction.
+    void invoke(std::string_view op, float seconds);
+    void cancelInvoke(std::string_view op);
+    void cancelInvoke();
+    bool isInvoking(std::string_view op) const;
+
+    // --- routines ----------------------------------------------------------------------
+    /// Runs the routine up to its first suspension before returning. Stops when the object
+    /// is deactivated or destroyed.
+    RoutineId startRoutine(Routine routine);
+    /// Starts a registered operation that returns a Routine, by name.
+    RoutineId startRoutine(std::string_view op);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* object_ = nullptr;
+    const ClassInfo* info_ = nullptr;
+    uint32_t worldIndex_ = 0;     ///< slot in the world's creation-ordered list
+    bool enabled_ = true;
+    bool created_ = false;
+    bool live_ = false;
+    bool firstFrameDone_ = false;
+    bool firstFramePending_ = false;
+};
+
+} // namespace engine

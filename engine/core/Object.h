@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/core/Handle.h"
+
+namespace engine {
+
+/// Base of everything a handle can name: scene objects and components.
+/// Holds the object's slot in the handle table for its whole life.
+class Object {
+public:
+    Object() : handle_(HandleTable::add(this)) {}
+    virtual ~Object() { HandleTable::remove(handle_); }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Handle handle() const { return handle_; }
+
+private:
+    Handle handle_;
+};
+
+} // namespace engine

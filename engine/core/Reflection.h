@@ -1,0 +1,91 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class GameComponent;
+class Object;
+class SceneObject;
+struct DecodeContext;
+
+using Json = nlohmann::json;
+/// Maps an object or component of a copied subtree to its copy (or returns it unchanged).
+using RemapFn = std::function<Object*(Object*)>;
+
+/// An editor field of a component class: how data sets it, reads it and copies it.
+struct FieldInfo {
+    std::string name;
+    std::string typeName;                 ///< "int", "float", "ref<SceneObject>", "array<float>", ...
+    std::vector<std::string> aliases;     ///< older names that still load
+    std::function<bool(GameComponent&, const Json&, DecodeContext&)> decode;
+    std::function<Json(const GameComponent&)> encode;
+    std::function<void(const GameComponent& from, GameComponent& to, const RemapFn&)> copy;
+};
+
+/// The argument of an operation called by name: text (parsed to the operation's type)
+/// and, for object arguments, the object.
+struct OpArg {
+    std::string text;
+    SceneObject* object = nullptr;
+    bool given = false;
+    OpArg() = default;
+    OpArg(std::string t) : text(std::move(t)), given(true) {}
+    OpArg(const char* t) : text(t), given(true) {}
+    explicit OpArg(SceneObject* o) : object(o), given(true) {}
+};
+
+/// A public operation: no argument, or one int, float, bool, string or object argument.
+/// Operations returning a Routine are started as routines when called by name.
+struct OpInfo {
+    std::string name;
+    std::string argType; ///< "", "int", "float", "bool", "string", "object"
+    std::function<void(GameComponent&, const OpArg&)> call;
+};
+
+/// One description per component class; serves the loader, delayed calls, UI bindings,
+/// animation events, the automation console and the inspector.
+struct ClassInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    const ClassInfo* base = nullptr;
+    std::function<std::unique_ptr<GameComponent>()> create;
+    std::function<bool(const GameComponent&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    /// Looks in this class, then its bases; matches aliases too.
+    const FieldInfo* field(std::string_view name) const;
+    const OpInfo* op(std::string_view name) const;
+    /// Fields of the bases first, then this class's, in declaration order.
+    std::vector<const FieldInfo*> allFields() const;
+    bool isA(const ClassInfo& other) const;
+};
+
+/// The registry of component classes.
+class ComponentRegistry {
+public:
+    static ComponentRegistry& get();
+    ClassInfo& add(std::string name, std::type_index type);
+    const ClassInfo* find(std::string_view name) const;
+    const ClassInfo* find(std::type_index type) const;
+    std::vector<const ClassInfo*> all() const;
+
+private:
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::map<std::string, ClassInfo*, std::less<>> byName_;
+    std::map<std::type_index, ClassInfo*> byType_;
+};
+
+/// Calls an operation by name on a component inside the guard. Returns false (with one log
+/// line) when the class has no such operation or the argument does not parse.
+bool callOperation(GameComponent& component, std::string_view op, const OpArg& arg = {});
+
+} // namespace engine
