@@ -1,0 +1,7 @@
+#include "combat/Register.h"
+
+#include "engine/core/ClassBuilder.h"
+
+void registerCombatComponents() {
+    using engine::registerComponent;
+}

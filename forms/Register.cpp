@@ -1,0 +1,7 @@
+#include "forms/Register.h"
+
+#include "engine/core/ClassBuilder.h"
+
+void registerFormsComponents() {
+    using engine::registerComponent;
+}

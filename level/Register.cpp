@@ -1,0 +1,7 @@
+#include "level/Register.h"
+
+#include "engine/core/ClassBuilder.h"
+
+void registerLevelComponents() {
+    using engine::registerComponent;
+}

@@ -1,0 +1,7 @@
+#include "menus/Register.h"
+
+#include "engine/core/ClassBuilder.h"
+
+void registerMenusComponents() {
+    using engine::registerComponent;
+}

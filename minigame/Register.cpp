@@ -1,0 +1,7 @@
+#include "minigame/Register.h"
+
+#include "engine/core/ClassBuilder.h"
+
+void registerMinigameComponents() {
+    using engine::registerComponent;
+}
