@@ -7,6 +7,7 @@
 namespace engine {
 
 class World;
+struct SceneLoaderAccess;
 
 /// An asynchronous scene load. Progress runs from 0 to 0.9 while the file is read and
 /// checked, then holds at 0.9 until activation is allowed; the load is done (progress 1)
@@ -23,6 +24,7 @@ public:
 
 private:
     friend class SceneLoader;
+    friend struct SceneLoaderAccess;
     std::string name_;
     std::string file_;
     int index_ = -1;
@@ -59,6 +61,10 @@ public:
 
     /// The active world the loader works on (World::current() unless set).
     static void setWorld(World* world);
+    /// Adds the system that advances asynchronous loads to a world (installContent does).
+    static void install(World& world);
+    /// Forgets the build list and pending loads (tests).
+    static void reset();
 };
 
 } // namespace engine

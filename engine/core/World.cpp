@@ -203,8 +203,8 @@ void World::componentArrived(GameComponent& c) {
     if (ref && c.enabled_ && c.object_->activeInScene_) setLive(c, true);
 }
 
-void World::refreshActivity(SceneObject& start) {
-    std::vector<Ref<SceneObject>> became, left;
+void World::collectTransitions(SceneObject& start, std::vector<Ref<SceneObject>>& became,
+                               std::vector<Ref<SceneObject>>& left) {
     const bool parentActive = start.parent_ ? start.parent_->activeInScene_ : start.attached_;
     // Flags first, for the whole subtree, so every hook sees the final activity.
     auto walk = [&](auto& self, SceneObject& o, bool parentOn) -> void {
@@ -216,6 +216,9 @@ void World::refreshActivity(SceneObject& start) {
         for (auto& ch : o.children_) self(self, *ch, on);
     };
     walk(walk, start, parentActive);
+}
+
+void World::runTransitions(std::vector<Ref<SceneObject>>& became, std::vector<Ref<SceneObject>>& left) {
     for (auto& r : left) {
         for (size_t i = 0; r && i < r->components_.size(); ++i) {
             GameComponent* c = r->components_[i].get();
@@ -229,6 +232,29 @@ void World::refreshActivity(SceneObject& start) {
             if (!c->created_ || (c->enabled_ && !c->live_)) componentArrived(*c);
         }
     }
+}
+
+void World::refreshActivity(SceneObject& start) {
+    std::vector<Ref<SceneObject>> became, left;
+    collectTransitions(start, became, left);
+    runTransitions(became, left);
+}
+
+void World::attachScene(std::vector<std::unique_ptr<SceneObject>> roots) {
+    std::vector<SceneObject*> added;
+    for (auto& r : roots) {
+        if (!r) continue;
+        r->parent_ = nullptr;
+        std::vector<SceneObject*> tree;
+        collectPreorder(*r, tree);
+        for (SceneObject* o : tree) o->attached_ = true;
+        r->touchTransform();
+        added.push_back(r.get());
+        roots_.push_back(std::move(r));
+    }
+    std::vector<Ref<SceneObject>> became, left;
+    for (SceneObject* r : added) collectTransitions(*r, became, left);
+    runTransitions(became, left);
 }
 
 void World::releaseTree(SceneObject& object) {

@@ -52,6 +52,9 @@ public:
     /// Puts a detached object (and its subtree) into the scene, under `parent` or at the
     /// root, and runs the hooks of everything that is now active.
     SceneObject& attach(std::unique_ptr<SceneObject> object, SceneObject* parent = nullptr);
+    /// Puts a whole scene's roots in at once: every object's activity is settled first,
+    /// then the hooks run in order, so an onCreate can find any object of the scene.
+    void attachScene(std::vector<std::unique_ptr<SceneObject>> roots);
 
     /// Copies an object and its subtree (editor fields of every registered component;
     /// references inside the subtree point at the copies). The copy keeps the original's
@@ -140,6 +143,8 @@ private:
     void releaseTree(SceneObject& object);
     void unregisterComponent(GameComponent& c);
     void refreshActivity(SceneObject& root);
+    void collectTransitions(SceneObject& root, std::vector<Ref<SceneObject>>& became, std::vector<Ref<SceneObject>>& left);
+    void runTransitions(std::vector<Ref<SceneObject>>& became, std::vector<Ref<SceneObject>>& left);
     void setLive(GameComponent& c, bool live);
     void destroyTree(SceneObject& object);
     void processDestroys();
