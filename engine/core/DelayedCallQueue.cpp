@@ -8,6 +8,10 @@
 
 namespace engine {
 
+// Frame times are floats summed in a double: 5 frames of 0.02 s fall a hair short of 0.1 s.
+// A call due within a microsecond counts as due.
+static constexpr double kDueTolerance = 1e-6;
+
 void DelayedCallQueue::schedule(GameComponent& target, const OpInfo& op, double due, uint64_t frame) {
     heap_.push_back(Entry{due, seq_++, frame, target.handle(), &op});
     std::push_heap(heap_.begin(), heap_.end(), Later{});
@@ -29,7 +33,7 @@ bool DelayedCallQueue::pending(const GameComponent& target, std::string_view op)
 
 void DelayedCallQueue::run(double now, uint64_t frame) {
     deferred_.clear();
-    while (!heap_.empty() && heap_.front().due <= now) {
+    while (!heap_.empty() && heap_.front().due <= now + kDueTolerance) {
         std::pop_heap(heap_.begin(), heap_.end(), Later{});
         const Entry e = heap_.back();
         heap_.pop_back();

@@ -134,7 +134,7 @@ void RoutineScheduler::waitPredicate(RoutineId id, std::function<bool()> done) {
 
 void RoutineScheduler::resumeTimed(std::vector<Timed>& heap, double now, uint64_t frame) {
     deferredTimed_.clear();
-    while (!heap.empty() && heap.front().due <= now) {
+    while (!heap.empty() && heap.front().due <= now + 1e-6) { // see DelayedCallQueue
         std::pop_heap(heap.begin(), heap.end(), TimedLater{});
         Timed t = heap.back();
         heap.pop_back();

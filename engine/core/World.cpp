@@ -343,7 +343,7 @@ void World::processDestroys() {
         if (!timedDestroys_[i].object) {
             timedDestroys_[i] = timedDestroys_.back();
             timedDestroys_.pop_back();
-        } else if (timedDestroys_[i].due <= now) {
+        } else if (timedDestroys_[i].due <= now + 1e-6) {
             Ref<SceneObject> r = timedDestroys_[i].object;
             timedDestroys_[i] = timedDestroys_.back();
             timedDestroys_.pop_back();

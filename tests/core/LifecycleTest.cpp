@@ -1,0 +1,175 @@
+// The order of hooks: one recording component per object, one journal per test.
+#include "engine/core/ClassBuilder.h"
+#include "tests/support/WorldFixture.h"
+
+using namespace engine;
+using testsupport::RecordingComponent;
+using testsupport::WorldFixture;
+
+namespace {
+class Spawner : public GameComponent {
+public:
+    std::vector<std::string>* journal = nullptr;
+    bool spawned = false;
+    void onFrame() override {
+        if (spawned) return;
+        spawned = true;
+        auto o = world().createDetached("late");
+        auto& r = o->addComponent<RecordingComponent>();
+        r.label = "late";
+        r.journal = journal;
+        world().attach(std::move(o));
+    }
+};
+
+class Lifecycle : public WorldFixture {
+protected:
+    std::vector<std::string> journal;
+    RecordingComponent& recorder(SceneObject& o, const char* label) {
+        auto& r = o.addComponent<RecordingComponent>();
+        r.label = label;
+        r.journal = &journal;
+        return r;
+    }
+    /// A new active object whose recorder hears its own onCreate.
+    RecordingComponent& spawn(const char* label) {
+        auto o = world->createDetached(label);
+        auto& r = recorder(*o, label);
+        world->attach(std::move(o));
+        return r;
+    }
+    std::vector<std::string> take() { return std::exchange(journal, {}); }
+};
+} // namespace
+
+TEST_F(Lifecycle, ActiveObjectCreatesAtOnceAndRunsFirstFrameBeforeFrame) {
+    spawn("a");
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:onCreate", "a:onActivate"}));
+    world->tick(0.01f); // less than a physics step
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:onFirstFrame", "a:onFrame", "a:onLateFrame"}));
+    world->tick(0.02f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:onPhysicsStep", "a:onFrame", "a:onLateFrame"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectDefersCreateUntilActivated) {
+    auto detached = world->createDetached("tmpl");
+    detached->setActive(false);
+    recorder(*detached, "t");
+    SceneObject& o = world->attach(std::move(detached));
+    step(3);
+    EXPECT_TRUE(take().empty()); // never active: no hook at all
+    o.setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:onCreate", "t:onActivate"}));
+    o.setActive(false);
+    o.setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:onDeactivate", "t:onActivate"})); // onCreate only once
+}
+
+TEST_F(Lifecycle, ChildOfInactiveParentIsNotActiveInScene) {
+    auto& parent = world->createObject("p");
+    parent.setActive(false);
+    auto& child = world->createObject("c", &parent);
+    recorder(child, "c");
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInScene());
+    EXPECT_TRUE(take().empty());
+    parent.setActive(true);
+    EXPECT_TRUE(child.activeInScene());
+    EXPECT_EQ(take(), (std::vector<std::string>{"c:onCreate", "c:onActivate"}));
+}
+
+TEST_F(Lifecycle, DeactivateBeforeDestroyAndDestroyAtEndOfFrame) {
+    auto& o = world->createObject("a");
+    recorder(o, "a");
+    step();
+    take();
+    Ref<SceneObject> ref(&o);
+    world->destroy(o);
+    EXPECT_TRUE(ref); // still there until the end of the frame
+    step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:onPhysicsStep", "a:onFrame", "a:onLateFrame", "a:onDeactivate",
+                                                "a:onDestroy"}));
+}
+
+TEST_F(Lifecycle, DestroyAfterDelayFollowsGameTime) {
+    auto& o = world->createObject("a");
+    Ref<SceneObject> ref(&o);
+    world->destroy(o, 0.5f);
+    simulate(0.4f);
+    EXPECT_TRUE(ref);
+    GameTimeScale::set(0);
+    simulate(2.0f);
+    EXPECT_TRUE(ref) << "a timed destroy waits while game time is frozen";
+    GameTimeScale::set(1);
+    simulate(0.2f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, PhaseOrderFollowsCreationOrder) {
+    for (const char* n : {"1", "2", "3"}) recorder(world->createObject(n), n);
+    step();
+    take();
+    world->tick(0.0f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"1:onFrame", "2:onFrame", "3:onFrame", "1:onLateFrame", "2:onLateFrame",
+                                                "3:onLateFrame"}));
+}
+
+TEST_F(Lifecycle, ComponentMadeDuringFrameJoinsNextFrame) {
+    auto& o = world->createObject("spawner");
+    o.addComponent<Spawner>().journal = &journal;
+    step(); // first frame of the spawner: onFrame spawns
+    EXPECT_EQ(take(), (std::vector<std::string>{"late:onCreate", "late:onActivate"}));
+    world->tick(0.0f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"late:onFirstFrame", "late:onFrame", "late:onLateFrame"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentTakesNoFrames) {
+    auto& o = world->createObject("a");
+    auto& r = recorder(o, "a");
+    step();
+    take();
+    r.setEnabled(false);
+    step();
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:onDeactivate"}));
+    r.setEnabled(true);
+    world->tick(0.0f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:onActivate", "a:onFrame", "a:onLateFrame"}));
+}
+
+TEST_F(Lifecycle, TimeScaleZeroRunsNoPhysicsStepButFrames) {
+    recorder(world->createObject("a"), "a");
+    step();
+    take();
+    GameTimeScale::set(0);
+    step(5);
+    auto j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "a:onPhysicsStep"), 0);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "a:onFrame"), 5);
+    EXPECT_NEAR(GameTime::time(), 0.02, 1e-6);
+}
+
+TEST_F(Lifecycle, SlowFrameRunsAtMostTheStepCap) {
+    recorder(world->createObject("a"), "a");
+    step();
+    take();
+    world->tick(10.0f); // clamped to 1/3 s = 16 steps owed, capped
+    auto j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "a:onPhysicsStep"), World::kMaxStepsPerFrame);
+    world->tick(0.02f);
+    j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "a:onPhysicsStep"), 1) << "the owed rest was dropped";
+}
+
+TEST_F(Lifecycle, FindsActiveOnlyUnlessAsked) {
+    auto& a = world->createObject("a");
+    a.setTag("coin");
+    auto& b = world->createObject("b");
+    b.setTag("coin");
+    b.addComponent<RecordingComponent>();
+    b.setActive(false);
+    EXPECT_EQ(world->findAllWithTag("coin").size(), 1u);
+    EXPECT_EQ(world->findFirst<RecordingComponent>(), nullptr);
+    EXPECT_NE(world->findFirst<RecordingComponent>(true), nullptr);
+    EXPECT_EQ(world->findPath("/b"), &b); // paths find inactive objects too
+}
