@@ -17,7 +17,9 @@ nlohmann::json JsonFile::parse(const std::string& text, const std::string& fileN
         return nlohmann::json::parse(text, limit);
     } catch (const TooDeep&) {
         error = fileName + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers too large for a double (1e999), which JSON cannot
+        // carry as NaN or infinity anyway.
         error = fileName + ": not valid JSON (" + e.what() + ")";
     }
     return nlohmann::json(nlohmann::json::value_t::discarded);

@@ -136,7 +136,7 @@ std::unique_ptr<SceneObject> SceneBuilder::build(const json& node, int depth, co
         }
         const std::string tpath = node["template"].get<std::string>();
         if (std::find(templateStack_.begin(), templateStack_.end(), tpath) != templateStack_.end()) {
-            std::string chain;
+            std::string chain = file_ + " -> ";
             for (auto& t : templateStack_) chain += t + " -> ";
             fatal(file, parentPath, "template cycle: " + chain + tpath);
             return nullptr;

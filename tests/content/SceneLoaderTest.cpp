@@ -1,0 +1,197 @@
+#include "tests/content/ContentFixture.h"
+
+using namespace engine;
+using contenttest::ContentFixture;
+using contenttest::Probe;
+
+namespace {
+class SceneLoading : public ContentFixture {};
+
+const char* kGood = R"({"scene": "good", "objects": [
+  {"id": "a", "name": "A", "tag": "manager", "position": [1, 2, 3], "rotation": [0, 90, 0],
+   "components": [{"type": "Probe", "fields": {"count": 3, "title": "renamed", "target": "#b", "other": "#b",
+                                              "text": "notes/hello.txt", "points": [[0,0,0],[1,0,0]]}}],
+   "children": [{"id": "b", "name": "B", "components": [{"type": "Probe"}]}]}
+]})";
+} // namespace
+
+TEST_F(SceneLoading, BuildsObjectsFieldsAndReferences) {
+    write("notes/hello.txt", "hi");
+    write("scenes/good.json", kGood);
+    std::string error;
+    ASSERT_TRUE(SceneLoader::loadFileNow(*world, "scenes/good.json", error)) << error;
+    SceneObject* a = world->findPath("/A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->tag(), "manager");
+    EXPECT_FLOAT_EQ(a->position().z, 3);
+    EXPECT_NEAR(a->eulerAngles().y, 90, 1e-3);
+    auto* p = a->component<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 3);
+    EXPECT_EQ(p->label, "renamed") << "an alias keeps a renamed field loading";
+    EXPECT_EQ(p->target.get(), world->findPath("/A/B"));
+    EXPECT_EQ(p->other.get(), world->findPath("/A/B")->component<Probe>());
+    ASSERT_TRUE(p->text);
+    EXPECT_EQ(*p->text, "hi");
+    EXPECT_EQ(p->points.size(), 2u);
+    EXPECT_EQ(p->created, 1);
+    EXPECT_EQ(world->sceneName(), "good");
+    EXPECT_TRUE(Log::lines().empty()) << Log::lines().front();
+}
+
+struct BadFile {
+    const char* what;
+    const char* scene;       // the scene file's text
+    bool loads;              // the load goes through (with the value at its default)
+    const char* message;     // part of the one report
+};
+
+class BadFiles : public ContentFixture, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFiles, ReportFileObjectComponentAndField) {
+    const BadFile& c = GetParam();
+    write("templates/loop_a.json", R"({"template": {"name": "A", "children": [{"template": "templates/loop_b.json"}]}})");
+    write("templates/loop_b.json", R"({"template": {"name": "B", "children": [{"template": "templates/loop_a.json"}]}})");
+    write("scenes/bad.json", c.scene);
+    auto& before = world->createObject("Before");
+    Ref<SceneObject> keep(&before);
+    std::string error;
+    const bool ok = SceneLoader::loadFileNow(*world, "scenes/bad.json", error);
+    EXPECT_EQ(ok, c.loads) << c.what;
+    EXPECT_TRUE(Log::contains("scenes/bad.json")) << c.what;
+    EXPECT_TRUE(Log::contains(c.message)) << c.what << ": " << (Log::lines().empty() ? "" : Log::lines().back());
+    if (!ok) EXPECT_TRUE(keep) << "a failed load leaves the current scene standing";
+}
+
+std::string deep(int levels) {
+    std::string s = R"({"scene": "deep", "objects": [)";
+    for (int i = 0; i < levels; ++i) s += R"({"name": "n", "children": [)";
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return s + "]}";
+}
+const std::string kDeep = deep(70);
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, BadFiles,
+    ::testing::Values(
+        BadFile{"not JSON", "{ this is not json", false, "not valid JSON"},
+        BadFile{"too deep", kDeep.c_str(), false, "nested deeper than 64"},
+        BadFile{"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", true,
+                "object /A: component Nope: unknown component class"},
+        BadFile{"wrong field type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})",
+                true, "object /A, component Probe, field count: expected an int"},
+        BadFile{"missing id", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"target": "#ghost"}}]}]})",
+                true, "field target: reference to missing id #ghost"},
+        BadFile{"template cycle", R"({"objects": [{"template": "templates/loop_a.json"}]})", false, "template cycle"},
+        BadFile{"number too large for a transform", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", false,
+                "number overflow"},
+        BadFile{"transform of the wrong shape", R"({"objects": [{"name": "A", "position": [1, "x"]}]})", true,
+                "object /A: position: expected [x, y, z]"},
+        BadFile{"asset outside content", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"text": "../../etc/passwd"}}]}]})",
+                true, "leaves content/"},
+        BadFile{"absolute asset", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"text": "/etc/passwd"}}]}]})",
+                true, "is absolute"},
+        BadFile{"objects not an array", R"({"objects": {"name": "A"}})", false, "a scene file holds"}));
+
+TEST_F(SceneLoading, ValuesAfterABadOneStillLoad) {
+    write("scenes/s.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe",
+        "fields": {"count": "bad", "speed": 4, "nosuch": 1}}]}]})");
+    std::string error;
+    ASSERT_TRUE(SceneLoader::loadFileNow(*world, "scenes/s.json", error));
+    auto* p = world->findPath("/A")->component<Probe>();
+    EXPECT_EQ(p->count, 0);
+    EXPECT_FLOAT_EQ(p->speed, 4);
+    EXPECT_TRUE(Log::contains("field nosuch: unknown field"));
+}
+
+TEST_F(SceneLoading, TemplatesWithOverridesAndLocalIds) {
+    write("templates/coin.json", R"({"template": {"id": "root", "name": "Coin", "tag": "coin",
+        "components": [{"type": "Probe", "fields": {"count": 1, "target": "#mesh"}}],
+        "children": [{"id": "mesh", "name": "Mesh", "components": [{"type": "Probe", "fields": {"label": "gold"}}]}]}})");
+    write("scenes/s.json", R"({"objects": [
+        {"id": "c1", "template": "templates/coin.json", "name": "Coin1", "position": [5, 0, 0],
+         "overrides": [{"path": "Mesh", "component": "Probe", "field": "label", "value": "silver"}],
+         "components": [{"type": "Probe", "fields": {"count": 9}}]},
+        {"id": "c2", "template": "templates/coin.json"},
+        {"name": "Picker", "components": [{"type": "Probe", "fields": {"target": "#c1/mesh"}}]}]})");
+    std::string error;
+    ASSERT_TRUE(SceneLoader::loadFileNow(*world, "scenes/s.json", error)) << error;
+    SceneObject* c1 = world->findPath("/Coin1");
+    ASSERT_NE(c1, nullptr);
+    EXPECT_EQ(c1->tag(), "coin");
+    EXPECT_FLOAT_EQ(c1->position().x, 5);
+    EXPECT_EQ(c1->components<Probe>().size(), 1u) << "a listed component merges into the template's";
+    EXPECT_EQ(c1->component<Probe>()->count, 9);
+    EXPECT_EQ(c1->component<Probe>()->target.get(), c1->find("Mesh")) << "ids are local to each copy";
+    EXPECT_EQ(c1->find("Mesh")->component<Probe>()->label, "silver");
+    SceneObject* c2 = world->findPath("/Coin");
+    ASSERT_NE(c2, nullptr);
+    EXPECT_EQ(c2->find("Mesh")->component<Probe>()->label, "gold");
+    EXPECT_EQ(world->findPath("/Picker")->component<Probe>()->target.get(), c1->find("Mesh"));
+}
+
+TEST_F(SceneLoading, TemplateAssetFieldInstantiatesAtRunTime) {
+    write("templates/coin.json", R"({"template": {"name": "Coin", "components": [{"type": "Probe", "fields": {"count": 2}}]}})");
+    std::string err;
+    auto tmpl = AssetCache::load<TemplateAsset>("templates/coin.json", err);
+    ASSERT_TRUE(tmpl) << err;
+    SceneObject& a = world->instantiate(*tmpl, Vec3(1, 0, 0), math::identity());
+    SceneObject& b = world->instantiate(*tmpl, Vec3(2, 0, 0), math::identity());
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(b.component<Probe>()->count, 2);
+    EXPECT_EQ(b.component<Probe>()->created, 1);
+    EXPECT_FLOAT_EQ(b.position().x, 2);
+}
+
+TEST_F(SceneLoading, ByNameAndIndexKeepingSurvivors) {
+    write("scenes/one.json", R"({"scene": "one", "objects": [{"name": "First"}]})");
+    write("scenes/two.json", R"({"scene": "two", "objects": [{"name": "Second"}]})");
+    buildList({"one", "two"});
+    std::string error;
+    ASSERT_TRUE(SceneLoader::loadNow(*world, "one", error));
+    auto& kept = world->createObject("Music");
+    kept.keepAcrossLoads();
+    Ref<SceneObject> first(world->findPath("/First"));
+    SceneLoader::loadScene(1);
+    EXPECT_TRUE(first) << "a load happens at the end of the frame";
+    step();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(world->sceneName(), "two");
+    EXPECT_EQ(world->sceneIndex(), 1);
+    EXPECT_NE(world->findPath("/Second"), nullptr);
+    EXPECT_NE(world->findPath("/Music"), nullptr);
+    EXPECT_FALSE(SceneLoader::loadNow(*world, "three", error));
+    EXPECT_NE(error.find("not in content/build.json"), std::string::npos);
+}
+
+TEST_F(SceneLoading, AsyncHoldsAtNineTenthsUntilAllowedAndCompletesAtScaleZero) {
+    write("scenes/one.json", R"({"scene": "one", "objects": [{"name": "First"}]})");
+    write("scenes/two.json", R"({"scene": "two", "objects": [{"name": "Second"}]})");
+    buildList({"one", "two"});
+    std::string error;
+    ASSERT_TRUE(SceneLoader::loadNow(*world, "one", error));
+    GameTimeScale::set(0);
+    auto load = SceneLoader::loadSceneAsync("two");
+    load->allowActivation = false;
+    float last = -1;
+    for (int i = 0; i < 10; ++i) {
+        step();
+        EXPECT_GE(load->progress(), last);
+        last = load->progress();
+    }
+    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    EXPECT_FALSE(load->isDone());
+    EXPECT_EQ(world->sceneName(), "one");
+    load->allowActivation = true;
+    step(2);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+    EXPECT_EQ(world->sceneName(), "two");
+}
+
+TEST_F(SceneLoading, AsyncLoadOfUnknownSceneFailsAtOnce) {
+    buildList({});
+    auto load = SceneLoader::loadSceneAsync("nowhere");
+    EXPECT_TRUE(load->failed());
+    EXPECT_FALSE(load->isDone());
+}
