@@ -216,7 +216,7 @@ void SceneBuilder::addComponents(SceneObject& o, const json& list, const std::st
         }
         if (entry.contains("fields")) {
             if (!entry["fields"].is_object()) report(file, path, "component " + type + ": \"fields\" must be an object");
-            else pending_.push_back(PendingFields{c, info, entry["fields"], file, path, idPrefix});
+            else pending_.push_back(PendingFields{c, info, &entry["fields"], file, path, idPrefix});
         }
     }
 }
@@ -250,12 +250,13 @@ void SceneBuilder::applyOverrides(SceneObject& root, const json& list, const std
         }
         if (ov.contains("enabled") && ov["enabled"].is_boolean()) c->setEnabled(ov["enabled"].get<bool>());
         if (ov.contains("field")) {
-            json fields = json::object();
-            fields[ov["field"].get<std::string>()] = ov.value("value", json());
-            pending_.push_back(PendingFields{c, info, fields, file, target->name(), idPrefix});
+            auto fields = std::make_unique<json>(json::object());
+            (*fields)[ov["field"].get<std::string>()] = ov.value("value", json());
+            pending_.push_back(PendingFields{c, info, fields.get(), file, target->name(), idPrefix});
+            owned_.push_back(std::move(fields));
         }
         if (ov.contains("fields") && ov["fields"].is_object())
-            pending_.push_back(PendingFields{c, info, ov["fields"], file, target->name(), idPrefix});
+            pending_.push_back(PendingFields{c, info, &ov["fields"], file, target->name(), idPrefix});
     }
 }
 
@@ -276,11 +277,11 @@ void SceneBuilder::applyFields() {
     for (auto& p : pending_) {
         DecodeContext ctx;
         ctx.file = p.file;
-        ctx.objectPath = p.component->object().path();
+        ctx.object = &p.component->object();
         ctx.component = p.info->name;
         const std::string prefix = p.idPrefix;
         ctx.resolveId = [this, prefix](std::string_view id) { return resolve(prefix, id); };
-        for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
+        for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
             ctx.field = it.key();
             const FieldInfo* f = p.info->field(it.key());
             if (!f) {
@@ -292,6 +293,7 @@ void SceneBuilder::applyFields() {
         for (auto& e : ctx.errors) errors_.push_back(e + "; kept the default");
     }
     pending_.clear();
+    owned_.clear();
 }
 
 } // namespace engine

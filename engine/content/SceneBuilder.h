@@ -46,7 +46,7 @@ private:
     struct PendingFields {
         GameComponent* component;
         const ClassInfo* info;
-        nlohmann::json fields;
+        const nlohmann::json* fields; ///< points into the parsed file, or into owned_
         std::string file;
         std::string objectPath;
         std::string idPrefix;
@@ -67,6 +67,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::map<std::string, SceneObject*, std::less<>> ids_;
     std::vector<PendingFields> pending_;
+    std::vector<std::unique_ptr<nlohmann::json>> owned_; ///< field sets made for overrides
     std::vector<std::string> templateStack_;
     std::vector<std::string> errors_;
     bool fatal_ = false;

@@ -13,6 +13,7 @@ class SceneObject;
 struct DecodeContext {
     std::string file;
     std::string objectPath;
+    const SceneObject* object = nullptr; ///< when set, its path is used (computed only for a report)
     std::string component;
     std::string field;
     /// Resolves "#id" references; unset where references cannot be resolved.
