@@ -1,0 +1,261 @@
+#include "engine/device/Device.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+    int memoryOverride = 0;
+    int graphicsOverride = 0;
+    int graphicsFromDriver = -1; // -1: not asked yet, 0: driver does not tell
+    int screenW = 1280, screenH = 720;
+    bool fullscreen = false;
+    bool sleepDisabled = false;
+    int targetFps = -1;
+    bool quit = false;
+    std::string host = "example.com";
+    int port = 80;
+    std::optional<bool> networkOverride;
+    bool networkCached = false;
+    std::chrono::steady_clock::time_point networkCheckedAt;
+    std::function<bool(const std::string&)> launcher;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+int readMemTotalMB() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    long long kb = 0;
+    std::string unit;
+    while (in >> key >> kb >> unit)
+        if (key == "MemTotal:") return int(kb / 1024);
+    return 0;
+}
+
+// Asks the current GL context's driver; 0 when it does not say.
+int driverGraphicsMB() {
+    if (!SDL_GL_GetCurrentContext()) return -1;
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+        GLint kb = 0;
+        glGetIntegerv(0x9048 /* GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX */, &kb);
+        if (kb > 0) return kb / 1024;
+    }
+    if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+        GLint info[4] = {0, 0, 0, 0};
+        glGetIntegerv(0x87FC /* GL_TEXTURE_FREE_MEMORY_ATI */, info);
+        if (info[0] > 0) return info[0] / 1024;
+    }
+    return 0;
+}
+
+// One TCP connect with a timeout; no data is sent.
+bool connectWithin(const std::string& host, int port, int timeoutMs) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res) return false;
+    bool ok = false;
+    for (addrinfo* a = res; a && !ok; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        int r = connect(fd, a->ai_addr, a->ai_addrlen);
+        if (r == 0) ok = true;
+        else if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            if (poll(&p, 1, timeoutMs) == 1) {
+                int err = 0;
+                socklen_t len = sizeof err;
+                ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+            }
+        }
+        close(fd);
+    }
+    freeaddrinfo(res);
+    return ok;
+}
+
+bool xdgOpen(const std::string& url) {
+    // Double fork so that the browser launcher is never our zombie; no shell is involved and
+    // the address is exactly one argument.
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        setsid();
+        const pid_t grandchild = fork();
+        if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+        const int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+        execvp("xdg-open", argv);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int Device::systemMemoryMB() {
+    if (st().memoryOverride > 0) return st().memoryOverride;
+    static const int total = readMemTotalMB();
+    return total;
+}
+
+int Device::graphicsMemoryMB() {
+    auto& s = st();
+    if (s.graphicsOverride > 0) return s.graphicsOverride;
+    if (s.graphicsFromDriver < 0) {
+        const int v = driverGraphicsMB();
+        if (v >= 0) s.graphicsFromDriver = v; // ask again later when there was no context yet
+    }
+    if (s.graphicsFromDriver > 0) return s.graphicsFromDriver;
+    return std::clamp(systemMemoryMB() / 4, 256, 2048);
+}
+
+int Device::screenWidth() { return st().screenW; }
+int Device::screenHeight() { return st().screenH; }
+
+void Device::setResolution(int width, int height, bool fullscreen) {
+    if (width <= 0 || height <= 0) {
+        Log::write("Device: resolution " + std::to_string(width) + "x" + std::to_string(height) + " refused");
+        return;
+    }
+    auto& s = st();
+    s.fullscreen = fullscreen;
+    if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
+        SDL_SetWindowFullscreen(w, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!fullscreen) SDL_SetWindowSize(w, width, height);
+        int dw = width, dh = height;
+        SDL_GL_GetDrawableSize(w, &dw, &dh);
+        s.screenW = dw;
+        s.screenH = dh;
+        return;
+    }
+    s.screenW = width;
+    s.screenH = height;
+}
+
+void Device::setSleepTimeout(bool never) {
+    st().sleepDisabled = never;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (never) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
+}
+bool Device::sleepDisabled() { return st().sleepDisabled; }
+
+void Device::setTargetFrameRate(int fps) { st().targetFps = fps; }
+int Device::targetFrameRate() { return st().targetFps; }
+
+bool Device::networkReachable() {
+    auto& s = st();
+    if (s.networkOverride) return *s.networkOverride;
+    const auto now = std::chrono::steady_clock::now();
+    if (s.networkCheckedAt.time_since_epoch().count() == 0 || now - s.networkCheckedAt > std::chrono::seconds(10)) {
+        s.networkCached = connectWithin(s.host, s.port, 1500);
+        s.networkCheckedAt = std::chrono::steady_clock::now();
+    }
+    return s.networkCached;
+}
+
+void Device::setReachabilityHost(std::string host, int port) {
+    st().host = std::move(host);
+    st().port = port;
+    st().networkCheckedAt = {};
+}
+
+void Device::setNetworkOverride(std::optional<bool> reachable) { st().networkOverride = reachable; }
+
+bool Device::linkAllowed(std::string_view url) {
+    std::string lowerUrl(url.substr(0, 8));
+    for (char& c : lowerUrl) c = char(std::tolower(static_cast<unsigned char>(c)));
+    size_t rest = 0;
+    if (lowerUrl.rfind("https://", 0) == 0) rest = 8;
+    else if (lowerUrl.rfind("http://", 0) == 0) rest = 7;
+    else return false;
+    if (url.size() <= rest) return false;           // no host
+    if (url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
+    for (char c : url)                               // no spaces or control characters
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool Device::openLink(std::string_view url) {
+    if (!linkAllowed(url)) {
+        std::string shown(url.substr(0, 200));
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        Log::write("Device: link refused (only http and https addresses open): " + shown);
+        return false;
+    }
+    const std::string u(url);
+    auto& s = st();
+    const bool ok = s.launcher ? s.launcher(u) : xdgOpen(u);
+    if (!ok) Log::write("Device: could not open " + u);
+    return ok;
+}
+
+void Device::setLinkLauncher(std::function<bool(const std::string&)> launcher) { st().launcher = std::move(launcher); }
+
+void Device::quit() {
+    st().quit = true;
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+}
+bool Device::quitRequested() { return st().quit; }
+
+void Device::configure(const EngineOptions& o) {
+    auto& s = st();
+    s.memoryOverride = std::max(0, o.deviceMemoryMB);
+    s.graphicsOverride = std::max(0, o.graphicsMemoryMB);
+    s.screenW = o.width;
+    s.screenH = o.height;
+    s.fullscreen = o.fullscreen;
+}
+
+void Device::setScreenSize(int w, int h) {
+    if (w > 0 && h > 0) {
+        st().screenW = w;
+        st().screenH = h;
+    }
+}
+
+void Device::reset() {
+    auto launcher = std::move(st().launcher);
+    st() = State{};
+    st().launcher = std::move(launcher);
+}
+
+} // namespace engine

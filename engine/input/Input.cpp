@@ -1,0 +1,270 @@
+#include "engine/input/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "engine/core/MissingReference.h"
+
+namespace engine {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+struct State {
+    std::set<std::string> held, pressed, released;  // lower-case key names
+    std::set<std::string> overrideHeld;              // keys held by the console
+    std::map<std::string, float> axisOverrides;      // lower-case axis names
+    std::vector<Touch> touches;
+    std::vector<TouchEvent> events;
+    Vec2 pointerDelta{0, 0};
+    Vec2 stick{0, 0};
+    int screenW = 1280, screenH = 720;
+    float pixelScale = 1;
+    std::function<bool(Vec2)> uiHitTest;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+constexpr int kMouseTouchId = -1;
+
+void keyDown(const std::string& name) {
+    auto& s = st();
+    if (s.held.insert(name).second) s.pressed.insert(name);
+}
+void keyUp(const std::string& name) {
+    auto& s = st();
+    if (s.held.erase(name)) s.released.insert(name);
+}
+
+Touch* findTouch(int id) {
+    for (auto& t : st().touches)
+        if (t.id == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+    return nullptr;
+}
+
+void touchEvent(int id, Vec2 pos, TouchPhase phase) {
+    auto& s = st();
+    Touch* t = findTouch(id);
+    if (phase != TouchPhase::Began && !t) return;
+    s.events.push_back(TouchEvent{id, pos, phase});
+    if (phase == TouchPhase::Began) {
+        if (t) { // a stale touch with the same id: end it first
+            t->phase = TouchPhase::Ended;
+        }
+        Touch n;
+        n.id = id;
+        n.position = pos;
+        n.phase = TouchPhase::Began;
+        n.overUi = s.uiHitTest ? s.uiHitTest(pos) : false;
+        s.touches.push_back(n);
+        return;
+    }
+    if (!t) return;
+    const Vec2 d = pos - t->position;
+    t->delta += d;
+    t->position = pos;
+    if (!t->overUi) s.pointerDelta += d;
+    if (phase == TouchPhase::Moved) {
+        if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+    } else {
+        t->phase = phase;
+    }
+}
+
+float keyAxis(const char* neg1, const char* neg2, const char* pos1, const char* pos2) {
+    auto& h = st().held;
+    float v = 0;
+    if (h.count(neg1) || h.count(neg2)) v -= 1;
+    if (h.count(pos1) || h.count(pos2)) v += 1;
+    return v;
+}
+
+float deadZone(float v) {
+    const float a = std::fabs(v);
+    if (a < Input::kStickDeadZone) return 0;
+    return std::copysign(std::min(1.0f, (a - Input::kStickDeadZone) / (1.0f - Input::kStickDeadZone)), v);
+}
+
+float combine(float keys, float stick) { return std::fabs(stick) > std::fabs(keys) ? stick : keys; }
+
+} // namespace
+
+float Input::axis(std::string_view name) {
+    auto& s = st();
+    const std::string n = lower(name);
+    if (auto it = s.axisOverrides.find(n); it != s.axisOverrides.end()) return it->second;
+    if (n == "horizontal") return combine(keyAxis("left", "a", "right", "d"), deadZone(s.stick.x));
+    if (n == "vertical") return combine(keyAxis("down", "s", "up", "w"), deadZone(s.stick.y));
+    if (n == "mouse x") return s.pointerDelta.x * kPointerAxisScale;
+    if (n == "mouse y") return s.pointerDelta.y * kPointerAxisScale;
+    return 0;
+}
+
+bool Input::keyHeld(std::string_view name) { return st().held.count(lower(name)) > 0; }
+bool Input::keyPressed(std::string_view name) { return st().pressed.count(lower(name)) > 0; }
+bool Input::keyReleased(std::string_view name) { return st().released.count(lower(name)) > 0; }
+
+int Input::touchCount() { return int(st().touches.size()); }
+
+const Touch& Input::touch(int index) {
+    auto& t = st().touches;
+    if (index < 0 || index >= int(t.size()))
+        throw MissingReference("touch index " + std::to_string(index) + " out of range (" + std::to_string(t.size()) +
+                               " touches)");
+    return t[size_t(index)];
+}
+
+const std::vector<TouchEvent>& Input::touchEvents() { return st().events; }
+
+bool Input::touchOverUi() {
+    for (const auto& t : st().touches)
+        if (t.overUi) return true;
+    return false;
+}
+
+void Input::setAxisOverride(std::string_view name, float value) {
+    if (!std::isfinite(value)) return;
+    st().axisOverrides[lower(name)] = std::clamp(value, -1000.0f, 1000.0f);
+}
+void Input::clearAxisOverride(std::string_view name) { st().axisOverrides.erase(lower(name)); }
+
+void Input::setKeyOverride(std::string_view name, bool down) {
+    const std::string n = lower(name);
+    if (down) {
+        st().overrideHeld.insert(n);
+        keyDown(n);
+    } else {
+        st().overrideHeld.erase(n);
+        keyUp(n);
+    }
+}
+
+void Input::injectTouch(int id, Vec2 position, TouchPhase phase) { touchEvent(id, position, phase); }
+
+void Input::setScreenSize(int w, int h) {
+    if (w > 0 && h > 0) {
+        st().screenW = w;
+        st().screenH = h;
+    }
+}
+void Input::setPixelScale(float scale) {
+    if (scale > 0 && std::isfinite(scale)) st().pixelScale = scale;
+}
+
+void Input::setUiHitTest(std::function<bool(Vec2)> hitTest) { st().uiHitTest = std::move(hitTest); }
+
+void Input::handleEvent(const SDL_Event& e) {
+    auto& s = st();
+    // Mouse coordinates are window points, top-left origin; touches are normalised 0..1.
+    auto mousePos = [&](int x, int y) {
+        return Vec2(float(x) * s.pixelScale, float(s.screenH) - float(y) * s.pixelScale);
+    };
+    auto fingerPos = [&](float x, float y) { return Vec2(x * float(s.screenW), (1.0f - y) * float(s.screenH)); };
+    switch (e.type) {
+    case SDL_KEYDOWN:
+        if (!e.key.repeat) keyDown(lower(SDL_GetKeyName(e.key.keysym.sym)));
+        break;
+    case SDL_KEYUP: {
+        const std::string n = lower(SDL_GetKeyName(e.key.keysym.sym));
+        if (!s.overrideHeld.count(n)) keyUp(n);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.button.button == SDL_BUTTON_LEFT) touchEvent(kMouseTouchId, mousePos(e.button.x, e.button.y), TouchPhase::Began);
+        keyDown(e.button.button == SDL_BUTTON_LEFT ? "mouse 0" : e.button.button == SDL_BUTTON_RIGHT ? "mouse 1" : "mouse 2");
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.button.button == SDL_BUTTON_LEFT) touchEvent(kMouseTouchId, mousePos(e.button.x, e.button.y), TouchPhase::Ended);
+        keyUp(e.button.button == SDL_BUTTON_LEFT ? "mouse 0" : e.button.button == SDL_BUTTON_RIGHT ? "mouse 1" : "mouse 2");
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (findTouch(kMouseTouchId)) {
+            touchEvent(kMouseTouchId, mousePos(e.motion.x, e.motion.y), TouchPhase::Moved);
+        } else {
+            // Free pointer movement still drives "Mouse X"/"Mouse Y" on the desktop.
+            s.pointerDelta += Vec2(float(e.motion.xrel), -float(e.motion.yrel)) * s.pixelScale;
+        }
+        break;
+    case SDL_FINGERDOWN:
+        touchEvent(int(e.tfinger.fingerId & 0x7fffffff), fingerPos(e.tfinger.x, e.tfinger.y), TouchPhase::Began);
+        break;
+    case SDL_FINGERMOTION:
+        touchEvent(int(e.tfinger.fingerId & 0x7fffffff), fingerPos(e.tfinger.x, e.tfinger.y), TouchPhase::Moved);
+        break;
+    case SDL_FINGERUP:
+        touchEvent(int(e.tfinger.fingerId & 0x7fffffff), fingerPos(e.tfinger.x, e.tfinger.y), TouchPhase::Ended);
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        const float v = float(e.caxis.value) / 32767.0f;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.stick.x = std::clamp(v, -1.0f, 1.0f);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) s.stick.y = std::clamp(-v, -1.0f, 1.0f); // SDL's y points down
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+        keyDown(lower(std::string("joystick ") + SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button))));
+        break;
+    case SDL_CONTROLLERBUTTONUP:
+        keyUp(lower(std::string("joystick ") + SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button))));
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        SDL_GameControllerOpen(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        s.stick = Vec2(0, 0);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // Keys let go while the window is away would otherwise stay held.
+            for (const auto& k : std::set<std::string>(s.held))
+                if (!s.overrideHeld.count(k)) keyUp(k);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Input::endFrame() {
+    auto& s = st();
+    s.pressed.clear();
+    s.released.clear();
+    s.pointerDelta = Vec2(0, 0);
+    s.events.clear();
+    auto& t = s.touches;
+    t.erase(std::remove_if(t.begin(), t.end(),
+                           [](const Touch& x) { return x.phase == TouchPhase::Ended || x.phase == TouchPhase::Canceled; }),
+            t.end());
+    for (auto& x : t) {
+        x.delta = Vec2(0, 0);
+        x.phase = TouchPhase::Stationary;
+    }
+}
+
+void Input::reset() {
+    auto hit = std::move(st().uiHitTest);
+    st() = State{};
+    st().uiHitTest = std::move(hit);
+}
+
+void Input::configureSdlHints() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+}
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Vec2 gScreen{1280, 720};
+}
+
+void Canvas::describe(ClassBuilder<Canvas>& c) {
+    c.field("sortOrder", &Canvas::sortOrder)
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+float Canvas::scaleFactor(Vec2 screen, Vec2 reference, float match) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    match = std::clamp(match, 0.0f, 1.0f);
+    const float lw = std::log2(screen.x / reference.x);
+    const float lh = std::log2(screen.y / reference.y);
+    return std::exp2(lw + (lh - lw) * match);
+}
+
+float Canvas::scaleFactor(Vec2 screen) const { return scaleFactor(screen, referenceResolution, matchWidthOrHeight); }
+
+ScreenRect Canvas::screenRect() const { return ScreenRect{{0, 0}, gScreen}; }
+
+Vec2 Canvas::screenSize() { return gScreen; }
+void Canvas::setScreenSize(Vec2 pixels) {
+    if (pixels.x > 0 && pixels.y > 0) gScreen = pixels;
+}
+
+} // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/GameComponent.h"
+#include "engine/core/ClassBuilder.h"
+
+namespace engine {
+
+/// Opacity and interactivity of a whole subtree: alphas multiply down nested groups; a
+/// non-interactable group disables its buttons and sliders; a group that does not block
+/// raycasts lets touches through its elements to what lies below (and to the game).
+class CanvasGroup : public GameComponent {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    static void describe(ClassBuilder<CanvasGroup>& c);
+
+    /// Combined state of the groups over an object (itself included), for live groups.
+    struct State {
+        float alpha = 1;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+    };
+    static State stateAt(const SceneObject& object);
+};
+
+} // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// Calls for onImmediateGui(): drawn this frame only, on top of the UI, with Dear ImGui.
+/// Positions and sizes are screen pixels from the top-left corner. Headless (no GUI frame
+/// open) every call does nothing.
+class ImmediateGui {
+public:
+    /// Text in a rectangle, upper-left aligned, clipped to the rectangle.
+    static void label(Vec2 position, Vec2 size, std::string_view text, int fontSize, Color color);
+    /// True while the GUI system has a frame open (inside its onImmediateGui pass).
+    static bool active();
+};
+
+} // namespace engine

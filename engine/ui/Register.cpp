@@ -1,0 +1,33 @@
+#include "engine/ui/Register.h"
+
+#include "engine/core/GameComponent.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSlider.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiText.h"
+
+namespace engine {
+
+void registerUiComponents() {
+    registerComponent<Canvas>("Canvas");
+    registerComponent<UiRect>("UiRect");
+    registerComponent<UiGraphic>("UiGraphic");
+    registerComponent<UiImage, UiGraphic>("UiImage");
+    registerComponent<UiText, UiGraphic>("UiText");
+    registerComponent<UiButton>("UiButton");
+    registerComponent<UiSlider>("UiSlider");
+    registerComponent<CanvasGroup>("CanvasGroup");
+}
+
+void installUi(World& world, const EngineOptions& options) {
+    registerUiComponents();
+    world.addSystem(std::make_unique<UiSystem>(options));
+}
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/ui/UiImage.h"
+
+#if __has_include("engine/render/Texture.h")
+#include "engine/render/Texture.h"
+#define FORMSHIFT_UI_HAS_TEXTURE 1
+#endif
+
+namespace engine {
+
+void UiImage::describe(ClassBuilder<UiImage>& c) {
+#ifdef FORMSHIFT_UI_HAS_TEXTURE
+    c.field("texture", &UiImage::texture);
+#endif
+    c.field("fillAmount", &UiImage::fillAmount);
+}
+
+} // namespace engine
