@@ -4,8 +4,13 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/World.h"
 #include "engine/kits/ads/AdsService.h"
+#include "engine/kits/joystick/VirtualJoystick.h"
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/minimap/MinimapController.h"
+#include "engine/kits/path/PathFollower.h"
+#include "engine/kits/tween/LoopRotation.h"
+#include "engine/kits/tween/PulseTween.h"
+#include "engine/kits/tween/TweenService.h"
 
 namespace engine {
 
@@ -20,10 +25,15 @@ public:
 void registerKitsComponents() {
     registerComponent<MinimapController>("MinimapController");
     registerComponent<CharacterLocomotion>("CharacterLocomotion");
+    registerComponent<PulseTween>("PulseTween");
+    registerComponent<LoopRotation>("LoopRotation");
+    registerComponent<PathFollower>("PathFollower");
+    registerComponent<VirtualJoystick>("VirtualJoystick");
 }
 
 void installKits(World& world, const EngineOptions& options) {
     world.addSystem(std::make_unique<AdsPumpSystem>());
+    if (!world.system<TweenSystem>()) world.addSystem(std::make_unique<TweenSystem>());
 }
 
 } // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/anim/Avatar.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+const std::string* Avatar::pathOf(std::string_view bone) const {
+    for (auto& [b, p] : bones)
+        if (b == bone) return &p;
+    return nullptr;
+}
+
+std::shared_ptr<Avatar> Avatar::loadFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read avatar " + file.string();
+        return nullptr;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("bones") || !j["bones"].is_object()) {
+        error = "avatar " + file.string() + ": expected {\"avatar\": name, \"bones\": {bone: path}}";
+        return nullptr;
+    }
+    auto a = std::make_shared<Avatar>();
+    a->name = j.value("avatar", file.stem().string());
+    for (auto& [bone, path] : j["bones"].items()) {
+        if (!path.is_string()) {
+            error = "avatar " + file.string() + ": bone \"" + bone + "\" needs a path string";
+            return nullptr;
+        }
+        a->bones.emplace_back(bone, path.get<std::string>());
+    }
+    return a;
+}
+
+} // namespace engine

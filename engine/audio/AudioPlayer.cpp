@@ -1,0 +1,95 @@
+#include "engine/audio/AudioPlayer.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+void AudioPlayer::describe(ClassBuilder<AudioPlayer>& c) {
+    c.field("clip", &AudioPlayer::clip)
+        .field("volume", &AudioPlayer::volume)
+        .field("pitch", &AudioPlayer::pitch)
+        .field("loop", &AudioPlayer::loop)
+        .field("playOnEnable", &AudioPlayer::playOnEnable, {"playOnAwake"})
+        .field("spatial", &AudioPlayer::spatial)
+        .field("pausedByTimeScale", &AudioPlayer::pausedByTimeScale)
+        .op("play", &AudioPlayer::play)
+        .op("stop", &AudioPlayer::stop);
+}
+
+VoiceSettings AudioPlayer::settings() const {
+    VoiceSettings s;
+    s.volume = volume;
+    s.pitch = pitch;
+    s.loop = loop;
+    s.spatial = spatial;
+    s.position = spatial ? object().position() : Vec3(0);
+    s.gameTime = pausedByTimeScale;
+    return s;
+}
+
+void AudioPlayer::play() {
+    auto& mixer = AudioMixer::get();
+    mixer.stop(main_);
+    main_ = {};
+    if (!live() || !clip) return;
+    main_ = mixer.start(clip, settings());
+    syncedVolume_ = volume;
+    syncedPitch_ = pitch;
+}
+
+void AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other) {
+    if (!live() || !other) return;
+    auto& mixer = AudioMixer::get();
+    std::erase_if(shots_, [&](VoiceId id) { return !mixer.playing(id); });
+    VoiceSettings s = settings();
+    s.loop = false;
+    shots_.push_back(mixer.start(other, s));
+    syncedVolume_ = volume;
+    syncedPitch_ = pitch;
+}
+
+void AudioPlayer::stop() {
+    auto& mixer = AudioMixer::get();
+    mixer.stop(main_);
+    main_ = {};
+    for (VoiceId id : shots_) mixer.stop(id);
+    shots_.clear();
+}
+
+bool AudioPlayer::isPlaying() const {
+    auto& mixer = AudioMixer::get();
+    if (mixer.playing(main_)) return true;
+    return std::any_of(shots_.begin(), shots_.end(), [&](VoiceId id) { return mixer.playing(id); });
+}
+
+float AudioPlayer::time() const { return AudioMixer::get().time(main_); }
+
+void AudioPlayer::onActivate() {
+    if (playOnEnable && clip) play();
+}
+
+void AudioPlayer::onDeactivate() { stop(); }
+
+void AudioPlayer::onDestroy() { stop(); }
+
+void AudioPlayer::onLateFrame() {
+    if (!main_ && shots_.empty()) return;
+    auto& mixer = AudioMixer::get();
+    // Volume and pitch written by game code while sounding take effect on every voice.
+    const bool volumeChanged = volume != syncedVolume_;
+    const bool pitchChanged = pitch != syncedPitch_;
+    const Vec3 at = spatial ? object().position() : Vec3(0);
+    auto sync = [&](VoiceId id) {
+        if (volumeChanged) mixer.setVolume(id, volume);
+        if (pitchChanged) mixer.setPitch(id, pitch);
+        if (spatial) mixer.setPosition(id, at);
+    };
+    sync(main_);
+    for (VoiceId id : shots_) sync(id);
+    syncedVolume_ = volume;
+    syncedPitch_ = pitch;
+}
+
+} // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
+
+namespace engine {
+
+class AudioClip;
+
+/// A sound source on an object. Enabling it plays its clip when `playOnEnable` is set;
+/// disabling it (or deactivating its object) stops everything it plays.
+class AudioPlayer : public GameComponent {
+public:
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1.0f;        ///< 0..1
+    float pitch = 1.0f;         ///< playback rate; 2 plays an octave up in half the time
+    bool loop = false;
+    bool playOnEnable = true;
+    bool spatial = false;       ///< false: heard at the listener (menus, music)
+    bool pausedByTimeScale = false; ///< true: follows game time, so a paused game holds it
+
+    static void describe(ClassBuilder<AudioPlayer>& c);
+
+    /// Plays `clip` from the start (restarting it if it sounds already). Does nothing while
+    /// the player is disabled or its object inactive.
+    void play();
+    /// Plays `other` once on its own voice, at the player's volume and pitch, on top of
+    /// whatever the player plays.
+    void playOneShot(const std::shared_ptr<AudioClip>& other);
+    /// Stops the clip and every one-shot of this player.
+    void stop();
+    /// True while the clip or a one-shot of this player sounds; false once they have ended.
+    bool isPlaying() const;
+    /// Seconds into the clip (0 when not playing).
+    float time() const;
+
+    void onActivate() override;
+    void onDeactivate() override;
+    void onLateFrame() override;
+    void onDestroy() override;
+
+private:
+    VoiceSettings settings() const;
+    VoiceId main_;
+    std::vector<VoiceId> shots_;
+    float syncedVolume_ = 1.0f;
+    float syncedPitch_ = 1.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/kits/tween/LoopRotation.h"
+
+#include "engine/core/GameTime.h"
+
+namespace engine {
+
+void LoopRotation::describe(ClassBuilder<LoopRotation>& c) {
+    c.field("degreesPerSecond", &LoopRotation::degreesPerSecond, {"speed"});
+}
+
+void LoopRotation::onFrame() {
+    const float dt = GameTime::frameTime();
+    if (dt == 0 || !math::finite(degreesPerSecond)) return;
+    object().setLocalRotation(glm::normalize(object().localRotation() * math::fromEuler(degreesPerSecond * dt)));
+}
+
+} // namespace engine
