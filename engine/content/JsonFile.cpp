@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace engine {
 namespace {
-// Deepest bracket nesting outside strings; a linear pre-scan so the parser itself never
-// recurses past the limit (the parser's own callback hook costs quadratic time on long arrays).
+// Deepest bracket nesting outside strings, in one linear pass.
 int nestingDepth(const std::string& text) {
     int depth = 0, deepest = 0;
     bool inString = false, escaped = false;
@@ -24,32 +26,85 @@ int nestingDepth(const std::string& text) {
     }
     return deepest;
 }
+
+void lineAndColumn(const std::string& text, size_t offset, int& line, int& column) {
+    line = 1;
+    column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
 } // namespace
 
-nlohmann::json JsonFile::parse(const std::string& text, const std::string& fileName, std::string& error) {
+std::shared_ptr<JsonFile::Document> JsonFile::parse(const std::string& text, const std::string& fileName, std::string& error) {
     if (nestingDepth(text) > kMaxDepth) {
         error = fileName + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        return nlohmann::json(nlohmann::json::value_t::discarded);
+        return nullptr;
     }
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // Syntax errors, and numbers too large for a double (1e999), which JSON cannot
-        // carry as NaN or infinity anyway.
-        error = fileName + ": not valid JSON (" + e.what() + ")";
+    auto doc = std::make_shared<Document>();
+    doc->Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (doc->HasParseError()) {
+        int line, column;
+        lineAndColumn(text, doc->GetErrorOffset(), line, column);
+        const char* why = doc->GetParseError() == rapidjson::kParseErrorNumberTooBig
+                              ? "number too large for a double"
+                              : rapidjson::GetParseError_En(doc->GetParseError());
+        error = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON (" + why + ")";
+        return nullptr;
     }
-    return nlohmann::json(nlohmann::json::value_t::discarded);
+    return doc;
 }
 
-nlohmann::json JsonFile::read(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<JsonFile::Document> JsonFile::read(const std::filesystem::path& file, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.generic_string() + ": cannot be opened";
-        return nlohmann::json(nlohmann::json::value_t::discarded);
+        return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), file.generic_string(), error);
+    in.seekg(0, std::ios::end);
+    const auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string text(size > 0 ? size_t(size) : 0, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    return parse(text, file.generic_string(), error);
+}
+
+nlohmann::json JsonFile::toJson(const Value& v) {
+    switch (v.GetType()) {
+    case rapidjson::kNullType: return nullptr;
+    case rapidjson::kFalseType: return false;
+    case rapidjson::kTrueType: return true;
+    case rapidjson::kStringType: return std::string(v.GetString(), v.GetStringLength());
+    case rapidjson::kNumberType:
+        if (v.IsInt64()) return v.GetInt64();
+        if (v.IsUint64()) return v.GetUint64();
+        return v.GetDouble();
+    case rapidjson::kArrayType: {
+        nlohmann::json a = nlohmann::json::array();
+        for (const auto& e : v.GetArray()) a.push_back(toJson(e));
+        return a;
+    }
+    case rapidjson::kObjectType: {
+        nlohmann::json o = nlohmann::json::object();
+        for (const auto& m : v.GetObject()) o[std::string(m.name.GetString(), m.name.GetStringLength())] = toJson(m.value);
+        return o;
+    }
+    }
+    return nullptr;
+}
+
+std::string JsonFile::describe(const Value& v) {
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    v.Accept(w);
+    std::string s = buf.GetString();
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return s;
 }
 
 } // namespace engine

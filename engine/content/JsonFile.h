@@ -1,19 +1,31 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 namespace engine {
 
-/// Reads and parses a JSON file of content data with a nesting limit, so a hostile or
-/// broken file cannot exhaust the stack. On failure returns a discarded value and sets
-/// `error` to a message naming the file (and the line and column where the parser knows).
+/// Reads and parses JSON content files. Scenes can hold tens of thousands of objects, so the
+/// structure is parsed with RapidJSON (one arena per file, no recursion) and only field
+/// values are handed on as nlohmann::json, the type the reflection layer decodes.
+///
+/// Nesting is limited, so a hostile or broken file cannot exhaust the stack. On failure the
+/// result is null and `error` names the file, the line and the column.
 class JsonFile {
 public:
     static constexpr int kMaxDepth = 256;
-    static nlohmann::json read(const std::filesystem::path& file, std::string& error);
-    static nlohmann::json parse(const std::string& text, const std::string& fileName, std::string& error);
+    using Document = rapidjson::Document;
+    using Value = rapidjson::Value;
+
+    static std::shared_ptr<Document> read(const std::filesystem::path& file, std::string& error);
+    static std::shared_ptr<Document> parse(const std::string& text, const std::string& fileName, std::string& error);
+    /// The nlohmann form of a value (field values, small).
+    static nlohmann::json toJson(const Value& v);
+    /// The value's text for messages, shortened.
+    static std::string describe(const Value& v);
 };
 
 } // namespace engine

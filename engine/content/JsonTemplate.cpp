@@ -10,7 +10,7 @@ namespace engine {
 std::unique_ptr<SceneObject> JsonTemplate::build(World& world) const {
     SceneBuilder b(world, path_);
     b.setTemplateStack({path_});
-    std::unique_ptr<SceneObject> root = b.buildOne(root_);
+    std::unique_ptr<SceneObject> root = b.buildOne(this->root());
     if (root) b.applyFields();
     for (const auto& e : b.errors()) Log::write(e);
     if (!root) {
@@ -22,16 +22,16 @@ std::unique_ptr<SceneObject> JsonTemplate::build(World& world) const {
 
 void JsonTemplate::registerLoader() {
     AssetCache::registerLoader<TemplateAsset>([](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<TemplateAsset> {
-        nlohmann::json j = JsonFile::read(file, error);
-        if (j.is_discarded()) return nullptr;
-        if (!j.is_object() || !j.contains("template") || !j["template"].is_object()) {
+        auto doc = JsonFile::read(file, error);
+        if (!doc) return nullptr;
+        if (!doc->IsObject() || !doc->HasMember("template") || !(*doc)["template"].IsObject()) {
             error = file.generic_string() + ": a template file holds {\"template\": {...object...}}";
             return nullptr;
         }
         std::error_code ec;
         std::string rel = std::filesystem::relative(file, AssetCache::contentRoot(), ec).generic_string();
         if (ec || rel.empty()) rel = file.generic_string();
-        return std::make_shared<JsonTemplate>(j["template"], rel);
+        return std::make_shared<JsonTemplate>(std::move(doc), rel);
     });
 }
 

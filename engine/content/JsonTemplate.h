@@ -1,8 +1,8 @@
 #pragma once
+#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/content/JsonFile.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -11,16 +11,17 @@ namespace engine {
 /// built from its data each time; ids inside it are local to each copy.
 class JsonTemplate : public TemplateAsset {
 public:
-    JsonTemplate(nlohmann::json root, std::string path) : root_(std::move(root)), path_(std::move(path)) {}
+    JsonTemplate(std::shared_ptr<JsonFile::Document> doc, std::string path) : doc_(std::move(doc)), path_(std::move(path)) {}
     std::unique_ptr<SceneObject> build(World& world) const override;
-    const nlohmann::json& root() const { return root_; }
+    const JsonFile::Value& root() const { return (*doc_)["template"]; }
+    const std::shared_ptr<JsonFile::Document>& document() const { return doc_; }
     const std::string& path() const { return path_; }
 
-    /// Registers the asset loader for templates (content paths ending in .json).
+    /// Registers the asset loader for templates.
     static void registerLoader();
 
 private:
-    nlohmann::json root_;
+    std::shared_ptr<JsonFile::Document> doc_;
     std::string path_;
 };
 

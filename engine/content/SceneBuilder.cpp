@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/content/JsonTemplate.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/DecodeContext.h"
-#include "engine/core/FieldTraits.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Reflection.h"
@@ -14,24 +14,34 @@
 
 namespace engine {
 
-using nlohmann::json;
-
 namespace {
+using Value = JsonFile::Value;
+
 const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
                                    "components", "children", "template", "overrides", "comment"};
 
-bool readVec3(const json& j, Vec3& out, std::string& why) {
-    if (!j.is_array() || j.size() != 3) {
-        why = "expected [x, y, z], found " + j.dump();
+const Value* member(const Value& o, const char* key) {
+    auto it = o.FindMember(key);
+    return it == o.MemberEnd() ? nullptr : &it->value;
+}
+std::string str(const Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
+std::string stringOr(const Value& o, const char* key, const char* fallback) {
+    const Value* v = member(o, key);
+    return v && v->IsString() ? str(*v) : std::string(fallback);
+}
+
+bool readVec3(const Value& j, Vec3& out, std::string& why) {
+    if (!j.IsArray() || j.Size() != 3) {
+        why = "expected [x, y, z], found " + JsonFile::describe(j);
         return false;
     }
     float v[3];
-    for (int i = 0; i < 3; ++i) {
-        if (!j[size_t(i)].is_number()) {
-            why = "expected [x, y, z], found " + j.dump();
+    for (rapidjson::SizeType i = 0; i < 3; ++i) {
+        if (!j[i].IsNumber()) {
+            why = "expected [x, y, z], found " + JsonFile::describe(j);
             return false;
         }
-        const double d = j[size_t(i)].get<double>();
+        const double d = j[i].GetDouble();
         if (!std::isfinite(d)) {
             why = "value is not finite";
             return false;
@@ -54,12 +64,13 @@ void SceneBuilder::fatal(const std::string& file, const std::string& path, const
     fatal_ = true;
 }
 
-bool SceneBuilder::buildAll(const json& nodes) {
-    if (!nodes.is_array()) {
+bool SceneBuilder::buildAll(const Value& nodes) {
+    if (!nodes.IsArray()) {
         fatal(file_, "", "\"objects\" must be an array of objects");
         return false;
     }
-    for (const auto& n : nodes) {
+    roots_.reserve(nodes.Size());
+    for (const auto& n : nodes.GetArray()) {
         auto o = build(n, 1, "", file_, "");
         if (fatal_) break;
         if (o) roots_.push_back(std::move(o));
@@ -67,77 +78,76 @@ bool SceneBuilder::buildAll(const json& nodes) {
     return !fatal_;
 }
 
-std::unique_ptr<SceneObject> SceneBuilder::buildOne(const json& node) {
+std::unique_ptr<SceneObject> SceneBuilder::buildOne(const Value& node) {
     auto o = build(node, 1, "", file_, "");
     return fatal_ ? nullptr : std::move(o);
 }
 
-void SceneBuilder::applyObjectProperties(SceneObject& o, const json& node, const std::string& file, const std::string& path) {
-    if (node.contains("tag")) {
-        if (node["tag"].is_string()) o.setTag(node["tag"].get<std::string>());
+void SceneBuilder::applyObjectProperties(SceneObject& o, const Value& node, const std::string& file, const std::string& path) {
+    if (const Value* tag = member(node, "tag")) {
+        if (tag->IsString()) o.setTag(str(*tag));
         else report(file, path, "\"tag\" must be a string");
     }
-    if (node.contains("layer")) {
-        const json& l = node["layer"];
+    if (const Value* l = member(node, "layer")) {
         int idx = -1;
-        if (l.is_string()) idx = Layers::index(l.get<std::string>());
-        else if (l.is_number_integer()) idx = l.get<int>();
-        if (idx < 0 || idx >= Layers::kCount) report(file, path, "unknown layer " + l.dump() + "; kept Default");
+        if (l->IsString()) idx = Layers::index(str(*l));
+        else if (l->IsInt()) idx = l->GetInt();
+        if (idx < 0 || idx >= Layers::kCount) report(file, path, "unknown layer " + JsonFile::describe(*l) + "; kept Default");
         else o.setLayer(idx);
     }
-    if (node.contains("active")) {
-        if (node["active"].is_boolean()) o.setActive(node["active"].get<bool>());
+    if (const Value* a = member(node, "active")) {
+        if (a->IsBool()) o.setActive(a->GetBool());
         else report(file, path, "\"active\" must be true or false");
     }
     std::string why;
     Vec3 v;
-    if (node.contains("position")) {
-        if (readVec3(node["position"], v, why)) o.setLocalPosition(v);
+    if (const Value* p = member(node, "position")) {
+        if (readVec3(*p, v, why)) o.setLocalPosition(v);
         else report(file, path, "position: " + why + "; kept the default");
     }
-    if (node.contains("rotation")) {
-        if (readVec3(node["rotation"], v, why)) o.setLocalEulerAngles(v);
+    if (const Value* r = member(node, "rotation")) {
+        if (readVec3(*r, v, why)) o.setLocalEulerAngles(v);
         else report(file, path, "rotation: " + why + "; kept the default");
     }
-    if (node.contains("scale")) {
-        if (readVec3(node["scale"], v, why)) o.setLocalScale(v);
+    if (const Value* s = member(node, "scale")) {
+        if (readVec3(*s, v, why)) o.setLocalScale(v);
         else report(file, path, "scale: " + why + "; kept the default");
     }
 }
 
-std::unique_ptr<SceneObject> SceneBuilder::build(const json& node, int depth, const std::string& idPrefix,
+std::unique_ptr<SceneObject> SceneBuilder::build(const Value& node, int depth, const std::string& idPrefix,
                                                  const std::string& file, const std::string& parentPath) {
-    if (!node.is_object()) {
-        fatal(file, parentPath + "/?", "an object entry must be a JSON object, found " + std::string(node.type_name()));
+    if (!node.IsObject()) {
+        fatal(file, parentPath + "/?", "an object entry must be a JSON object, found " + JsonFile::describe(node));
         return nullptr;
     }
     if (depth > kMaxObjectDepth) {
         fatal(file, parentPath, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         return nullptr;
     }
-    for (auto it = node.begin(); it != node.end(); ++it)
-        if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys), [&](const char* k) { return it.key() == k; }) ==
-            std::end(kObjectKeys))
-            report(file, parentPath + "/" + node.value("name", std::string("?")), "unknown key \"" + it.key() + "\"");
+    for (const auto& m : node.GetObject()) {
+        const char* key = m.name.GetString();
+        if (std::none_of(std::begin(kObjectKeys), std::end(kObjectKeys), [&](const char* k) { return std::strcmp(k, key) == 0; }))
+            report(file, parentPath + "/" + stringOr(node, "name", "?"), "unknown key \"" + std::string(key) + "\"");
+    }
 
     std::string id;
-    if (node.contains("id")) {
-        if (node["id"].is_string()) id = node["id"].get<std::string>();
+    if (const Value* v = member(node, "id")) {
+        if (v->IsString()) id = str(*v);
         else report(file, parentPath, "\"id\" must be a string");
     }
 
     std::unique_ptr<SceneObject> obj;
-    std::string objFile = file;
     std::string innerPrefix = idPrefix;
-    if (node.contains("template")) {
-        if (!node["template"].is_string()) {
+    if (const Value* t = member(node, "template")) {
+        if (!t->IsString()) {
             fatal(file, parentPath, "\"template\" must be a content path");
             return nullptr;
         }
-        const std::string tpath = node["template"].get<std::string>();
+        const std::string tpath = str(*t);
         if (std::find(templateStack_.begin(), templateStack_.end(), tpath) != templateStack_.end()) {
             std::string chain = file_ + " -> ";
-            for (auto& t : templateStack_) chain += t + " -> ";
+            for (auto& s : templateStack_) chain += s + " -> ";
             fatal(file, parentPath, "template cycle: " + chain + tpath);
             return nullptr;
         }
@@ -148,59 +158,58 @@ std::unique_ptr<SceneObject> SceneBuilder::build(const json& node, int depth, co
             fatal(file, parentPath, "template " + tpath + ": " + (err.empty() ? "not a template" : err));
             return nullptr;
         }
+        keepAlive_.push_back(tmpl);
         templateStack_.push_back(tpath);
         innerPrefix = idPrefix + (id.empty() ? std::string() : id + "/");
         obj = build(jt->root(), depth, innerPrefix, tpath, parentPath);
         templateStack_.pop_back();
         if (!obj) return nullptr;
-        objFile = file;
     } else {
-        obj = world_.createDetached(node.value("name", std::string("Object")));
+        obj = world_.createDetached(stringOr(node, "name", "Object"));
     }
-    if (node.contains("name")) {
-        if (node["name"].is_string()) obj->setName(node["name"].get<std::string>());
+    if (const Value* n = member(node, "name")) {
+        if (n->IsString()) obj->setName(str(*n));
         else report(file, parentPath, "\"name\" must be a string");
     }
     const std::string path = parentPath + "/" + obj->name();
     if (!id.empty()) {
-        const std::string key = idPrefix + id;
+        std::string key = idPrefix + id;
         if (ids_.count(key)) {
             fatal(file, path, "duplicate id \"" + key + "\"");
             return nullptr;
         }
-        ids_[key] = obj.get();
+        ids_.emplace(std::move(key), obj.get());
     }
     applyObjectProperties(*obj, node, file, path);
-    if (node.contains("components")) addComponents(*obj, node["components"], file, path, innerPrefix.empty() ? idPrefix : innerPrefix);
-    if (node.contains("children")) {
-        if (!node["children"].is_array()) {
+    if (const Value* comps = member(node, "components")) addComponents(*obj, *comps, file, path, innerPrefix);
+    if (const Value* children = member(node, "children")) {
+        if (!children->IsArray()) {
             report(file, path, "\"children\" must be an array");
         } else {
-            for (const auto& ch : node["children"]) {
+            for (const auto& ch : children->GetArray()) {
                 auto c = build(ch, depth + 1, idPrefix, file, path);
                 if (fatal_) return nullptr;
-                if (!c) continue;
-                // Linking under a detached parent runs no hooks.
-                world_.attach(std::move(c), obj.get());
+                if (c) world_.attach(std::move(c), obj.get()); // under a detached parent: no hooks
             }
         }
     }
-    if (node.contains("overrides")) applyOverrides(*obj, node["overrides"], file, innerPrefix);
+    if (const Value* ov = member(node, "overrides")) applyOverrides(*obj, *ov, file, innerPrefix);
     return obj;
 }
 
-void SceneBuilder::addComponents(SceneObject& o, const json& list, const std::string& file, const std::string& path,
+void SceneBuilder::addComponents(SceneObject& o, const Value& list, const std::string& file, const std::string& path,
                                  const std::string& idPrefix) {
-    if (!list.is_array()) {
+    if (!list.IsArray()) {
         report(file, path, "\"components\" must be an array");
         return;
     }
-    for (const auto& entry : list) {
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+    for (const auto& entry : list.GetArray()) {
+        const Value* typeV = entry.IsObject() ? member(entry, "type") : nullptr;
+        if (!typeV || !typeV->IsString()) {
             report(file, path, "a component entry needs a \"type\" string");
             continue;
         }
-        const std::string type = entry["type"].get<std::string>();
+        const std::string type = str(*typeV);
         const ClassInfo* info = ComponentRegistry::get().find(type);
         if (!info || !info->create) {
             report(file, path, "component " + type + ": unknown component class; skipped");
@@ -208,55 +217,53 @@ void SceneBuilder::addComponents(SceneObject& o, const json& list, const std::st
         }
         // A template copy may list a component its template already has: merge into it.
         GameComponent* c = o.componentByClass(type);
-        if (!c || !info->isInstance(*c) || c->classInfo() != info) c = o.addComponent(type);
+        if (!c || c->classInfo() != info) c = o.addComponent(type);
         if (!c) continue;
-        if (entry.contains("enabled")) {
-            if (entry["enabled"].is_boolean()) c->setEnabled(entry["enabled"].get<bool>());
+        if (const Value* en = member(entry, "enabled")) {
+            if (en->IsBool()) c->setEnabled(en->GetBool());
             else report(file, path, "component " + type + ": \"enabled\" must be true or false");
         }
-        if (entry.contains("fields")) {
-            if (!entry["fields"].is_object()) report(file, path, "component " + type + ": \"fields\" must be an object");
-            else pending_.push_back(PendingFields{c, info, &entry["fields"], file, path, idPrefix});
+        if (const Value* fields = member(entry, "fields")) {
+            if (!fields->IsObject()) report(file, path, "component " + type + ": \"fields\" must be an object");
+            else pending_.push_back(PendingFields{c, info, fields, {}, nullptr, file, idPrefix});
         }
     }
 }
 
-void SceneBuilder::applyOverrides(SceneObject& root, const json& list, const std::string& file, const std::string& idPrefix) {
-    if (!list.is_array()) {
+void SceneBuilder::applyOverrides(SceneObject& root, const Value& list, const std::string& file, const std::string& idPrefix) {
+    if (!list.IsArray()) {
         report(file, root.path(), "\"overrides\" must be an array");
         return;
     }
-    for (const auto& ov : list) {
-        if (!ov.is_object()) {
+    for (const auto& ov : list.GetArray()) {
+        if (!ov.IsObject()) {
             report(file, root.path(), "an override must be an object");
             continue;
         }
-        const std::string sub = ov.value("path", std::string());
+        const std::string sub = stringOr(ov, "path", "");
         SceneObject* target = sub.empty() ? &root : root.find(sub);
         if (!target) {
             report(file, root.name() + "/" + sub, "override: no object at this path");
             continue;
         }
-        if (ov.contains("active") && ov["active"].is_boolean()) target->setActive(ov["active"].get<bool>());
-        if (ov.contains("position") || ov.contains("rotation") || ov.contains("scale") || ov.contains("tag") || ov.contains("layer"))
-            applyObjectProperties(*target, ov, file, target->name());
-        if (!ov.contains("component")) continue;
-        const std::string type = ov.value("component", std::string());
+        applyObjectProperties(*target, ov, file, target->name());
+        const Value* compV = member(ov, "component");
+        if (!compV) continue;
+        const std::string type = compV->IsString() ? str(*compV) : std::string();
         const ClassInfo* info = ComponentRegistry::get().find(type);
         GameComponent* c = target->componentByClass(type);
         if (!info || !c) {
             report(file, target->name(), "override: no component " + type + " on this object");
             continue;
         }
-        if (ov.contains("enabled") && ov["enabled"].is_boolean()) c->setEnabled(ov["enabled"].get<bool>());
-        if (ov.contains("field")) {
-            auto fields = std::make_unique<json>(json::object());
-            (*fields)[ov["field"].get<std::string>()] = ov.value("value", json());
-            pending_.push_back(PendingFields{c, info, fields.get(), file, target->name(), idPrefix});
-            owned_.push_back(std::move(fields));
+        if (const Value* en = member(ov, "enabled"); en && en->IsBool()) c->setEnabled(en->GetBool());
+        if (const Value* f = member(ov, "field"); f && f->IsString()) {
+            const Value* value = member(ov, "value");
+            static const Value kNull;
+            pending_.push_back(PendingFields{c, info, nullptr, str(*f), value ? value : &kNull, file, idPrefix});
         }
-        if (ov.contains("fields") && ov["fields"].is_object())
-            pending_.push_back(PendingFields{c, info, &ov["fields"], file, target->name(), idPrefix});
+        if (const Value* fs = member(ov, "fields"); fs && fs->IsObject())
+            pending_.push_back(PendingFields{c, info, fs, {}, nullptr, file, idPrefix});
     }
 }
 
@@ -274,26 +281,32 @@ SceneObject* SceneBuilder::resolve(const std::string& idPrefix, std::string_view
 }
 
 void SceneBuilder::applyFields() {
+    DecodeContext ctx;
+    std::string prefix;
+    ctx.resolveId = [this, &prefix](std::string_view id) { return resolve(prefix, id); };
+    auto decodeOne = [&](PendingFields& p, const std::string& name, const Value& value) {
+        ctx.field = name;
+        const FieldInfo* f = p.info->field(name);
+        if (!f) {
+            ctx.error("unknown field");
+            return;
+        }
+        f->decode(*p.component, JsonFile::toJson(value), ctx);
+    };
     for (auto& p : pending_) {
-        DecodeContext ctx;
         ctx.file = p.file;
         ctx.object = &p.component->object();
         ctx.component = p.info->name;
-        const std::string prefix = p.idPrefix;
-        ctx.resolveId = [this, prefix](std::string_view id) { return resolve(prefix, id); };
-        for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-            ctx.field = it.key();
-            const FieldInfo* f = p.info->field(it.key());
-            if (!f) {
-                ctx.error("unknown field");
-                continue;
-            }
-            f->decode(*p.component, it.value(), ctx);
-        }
+        prefix = p.idPrefix;
+        if (p.fields)
+            for (const auto& m : p.fields->GetObject()) decodeOne(p, str(m.name), m.value);
+        else
+            decodeOne(p, p.singleField, *p.singleValue);
         for (auto& e : ctx.errors) errors_.push_back(e + "; kept the default");
+        ctx.errors.clear();
     }
     pending_.clear();
-    owned_.clear();
+    keepAlive_.clear();
 }
 
 } // namespace engine

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/content/JsonFile.h"
 
 namespace engine {
 
@@ -26,13 +26,14 @@ struct ClassInfo;
 class SceneBuilder {
 public:
     static constexpr int kMaxObjectDepth = 64;
+    using Value = JsonFile::Value;
 
     SceneBuilder(World& world, std::string file);
 
     /// Builds every object of `nodes` (an array of objects) detached; false on a fatal error.
-    bool buildAll(const nlohmann::json& nodes);
+    bool buildAll(const Value& nodes);
     /// Builds one object node (a template's root); nullptr on a fatal error.
-    std::unique_ptr<SceneObject> buildOne(const nlohmann::json& node);
+    std::unique_ptr<SceneObject> buildOne(const Value& node);
     /// Sets every queued field value; call once all objects are built.
     void applyFields();
 
@@ -46,18 +47,18 @@ private:
     struct PendingFields {
         GameComponent* component;
         const ClassInfo* info;
-        const nlohmann::json* fields; ///< points into the parsed file, or into owned_
+        const Value* fields;        ///< an object of field values, or null
+        std::string singleField;    ///< or one field (an override) ...
+        const Value* singleValue;   ///< ... and its value
         std::string file;
-        std::string objectPath;
         std::string idPrefix;
     };
-    std::unique_ptr<SceneObject> build(const nlohmann::json& node, int depth, const std::string& idPrefix,
-                                       const std::string& file, const std::string& parentPath);
-    void applyObjectProperties(SceneObject& o, const nlohmann::json& node, const std::string& file,
-                               const std::string& path);
-    void addComponents(SceneObject& o, const nlohmann::json& list, const std::string& file, const std::string& path,
+    std::unique_ptr<SceneObject> build(const Value& node, int depth, const std::string& idPrefix, const std::string& file,
+                                       const std::string& parentPath);
+    void applyObjectProperties(SceneObject& o, const Value& node, const std::string& file, const std::string& path);
+    void addComponents(SceneObject& o, const Value& list, const std::string& file, const std::string& path,
                        const std::string& idPrefix);
-    void applyOverrides(SceneObject& root, const nlohmann::json& list, const std::string& file, const std::string& idPrefix);
+    void applyOverrides(SceneObject& root, const Value& list, const std::string& file, const std::string& idPrefix);
     void report(const std::string& file, const std::string& path, const std::string& message);
     void fatal(const std::string& file, const std::string& path, const std::string& message);
     SceneObject* resolve(const std::string& idPrefix, std::string_view id) const;
@@ -67,7 +68,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::map<std::string, SceneObject*, std::less<>> ids_;
     std::vector<PendingFields> pending_;
-    std::vector<std::unique_ptr<nlohmann::json>> owned_; ///< field sets made for overrides
+    std::vector<std::shared_ptr<const void>> keepAlive_; ///< template documents the pending fields point into
     std::vector<std::string> templateStack_;
     std::vector<std::string> errors_;
     bool fatal_ = false;

@@ -36,20 +36,25 @@ bool lookup(std::string_view name, std::string& file, int& index, std::string& e
     return false;
 }
 
-/// Reads and checks a scene file; the parsed document or a discarded value.
-nlohmann::json readScene(const std::string& contentPath, std::string& error) {
+/// Reads and checks a scene file; the parsed document or null.
+std::shared_ptr<JsonFile::Document> readScene(const std::string& contentPath, std::string& error) {
     std::filesystem::path file = AssetCache::resolve(contentPath, error);
-    if (file.empty()) return nlohmann::json(nlohmann::json::value_t::discarded);
-    nlohmann::json doc = JsonFile::read(file, error);
-    if (doc.is_discarded()) return doc;
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    if (file.empty()) return nullptr;
+    auto doc = JsonFile::read(file, error);
+    if (!doc) return nullptr;
+    if (!doc->IsObject() || !doc->HasMember("objects") || !(*doc)["objects"].IsArray()) {
         error = contentPath + ": a scene file holds {\"scene\": name, \"objects\": [...]}";
-        return nlohmann::json(nlohmann::json::value_t::discarded);
+        return nullptr;
     }
     return doc;
 }
 
-bool buildScene(World& world, const nlohmann::json& doc, const std::string& contentPath, const std::string& name, int index,
+std::string sceneNameOf(const JsonFile::Document& doc, const std::string& fallback) {
+    auto it = doc.FindMember("scene");
+    return it != doc.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : fallback;
+}
+
+bool buildScene(World& world, const JsonFile::Document& doc, const std::string& contentPath, const std::string& name, int index,
                 std::string& error) {
     // Build first, detached: a broken file leaves the current scene standing.
     SceneBuilder b(world, contentPath);
@@ -104,8 +109,9 @@ bool SceneLoader::readBuildList() {
     auto& s = st();
     std::string error;
     std::filesystem::path file = AssetCache::contentRoot() / "build.json";
-    nlohmann::json j = JsonFile::read(file, error);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    auto doc = JsonFile::read(file, error);
+    const nlohmann::json j = doc ? JsonFile::toJson(*doc) : nlohmann::json();
+    if (!doc || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         Log::write(error.empty() ? file.generic_string() + ": expected {\"scenes\": [paths]}" : error);
         return false;
     }
@@ -134,13 +140,13 @@ int SceneLoader::indexOf(std::string_view name) {
 void SceneLoader::setWorld(World* world) { st().world = world; }
 
 bool SceneLoader::loadFileNow(World& world, std::string_view contentPath, std::string& error) {
-    nlohmann::json doc = readScene(std::string(contentPath), error);
-    if (doc.is_discarded()) {
+    auto doc = readScene(std::string(contentPath), error);
+    if (!doc) {
         Log::write(error);
         return false;
     }
-    const std::string name = doc.value("scene", stemOf(std::string(contentPath)));
-    return buildScene(world, doc, std::string(contentPath), name, -1, error);
+    const std::string name = sceneNameOf(*doc, stemOf(std::string(contentPath)));
+    return buildScene(world, *doc, std::string(contentPath), name, -1, error);
 }
 
 bool SceneLoader::loadNow(World& world, std::string_view name, std::string& error) {
@@ -150,12 +156,12 @@ bool SceneLoader::loadNow(World& world, std::string_view name, std::string& erro
         Log::write(error);
         return false;
     }
-    nlohmann::json doc = readScene(file, error);
-    if (doc.is_discarded()) {
+    auto doc = readScene(file, error);
+    if (!doc) {
         Log::write(error);
         return false;
     }
-    return buildScene(world, doc, file, std::string(name), index, error);
+    return buildScene(world, *doc, file, std::string(name), index, error);
 }
 
 void SceneLoader::loadScene(std::string_view name) {
@@ -213,8 +219,8 @@ void SceneLoaderAccess::step(World& world, const std::shared_ptr<SceneLoad>& loa
     switch (load.stage_) {
     case 0: {
         std::string error;
-        auto doc = std::make_shared<nlohmann::json>(readScene(load.file_, error));
-        if (doc->is_discarded()) {
+        auto doc = readScene(load.file_, error);
+        if (!doc) {
             load.failed_ = true;
             load.error_ = error;
             Log::write(error);
@@ -233,7 +239,7 @@ void SceneLoaderAccess::step(World& world, const std::shared_ptr<SceneLoad>& loa
         if (!load.allowActivation) return;
         load.stage_ = 3;
         std::shared_ptr<SceneLoad> raw = loadPtr;
-        auto keep = std::static_pointer_cast<nlohmann::json>(load.parsed_);
+        auto keep = std::static_pointer_cast<JsonFile::Document>(load.parsed_);
         world.requestSceneSwitch([&world, raw, keep] {
             std::string error;
             if (buildScene(world, *keep, raw->file_, raw->name_, raw->index_, error)) {

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true, "field target: reference to missing id #ghost"},
         BadFile{"template cycle", R"({"objects": [{"template": "templates/loop_a.json"}]})", false, "template cycle"},
         BadFile{"number too large for a transform", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", false,
-                "number overflow"},
+                "number too large for a double"},
         BadFile{"transform of the wrong shape", R"({"objects": [{"name": "A", "position": [1, "x"]}]})", true,
                 "object /A: position: expected [x, y, z]"},
         BadFile{"asset outside content", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"text": "../../etc/passwd"}}]}]})",
