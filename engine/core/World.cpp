@@ -114,7 +114,7 @@ std::unique_ptr<SceneObject> World::cloneTree(const SceneObject& original, std::
     return copy;
 }
 
-SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+std::unique_ptr<SceneObject> World::copyTree(const SceneObject& original) {
     std::vector<std::pair<Object*, Object*>> pairs;
     std::unique_ptr<SceneObject> copy = cloneTree(original, pairs);
     std::unordered_map<Object*, Object*> map(pairs.begin(), pairs.end());
@@ -128,29 +128,26 @@ SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent
         auto* tc = static_cast<GameComponent*>(to);
         for (const FieldInfo* f : fc->info_->allFields()) f->copy(*fc, *tc, remap);
     }
-    return attach(std::move(copy), parent);
+    return copy;
+}
+
+SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+    return attach(copyTree(original), parent);
 }
 
 SceneObject& World::instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
                                 SceneObject* parent) {
+    return attachPlaced(copyTree(original), position, rotation, parent);
+}
+
+SceneObject& World::attachPlaced(std::unique_ptr<SceneObject> obj, const Vec3& position, const Quat& rotation,
+                                 SceneObject* parent) {
     // Place the copy before it is attached, so its onCreate sees the final pose.
-    std::vector<std::pair<Object*, Object*>> pairs;
-    std::unique_ptr<SceneObject> copy = cloneTree(original, pairs);
-    std::unordered_map<Object*, Object*> map(pairs.begin(), pairs.end());
-    const RemapFn remap = [&map](Object* o) -> Object* {
-        auto it = map.find(o);
-        return it == map.end() ? o : it->second;
-    };
-    for (auto& [from, to] : pairs) {
-        auto* fc = dynamic_cast<GameComponent*>(from);
-        if (!fc) continue;
-        for (const FieldInfo* f : fc->info_->allFields()) f->copy(*fc, *static_cast<GameComponent*>(to), remap);
-    }
-    copy->parent_ = parent;
-    copy->setPosition(position);
-    copy->setRotation(rotation);
-    copy->parent_ = nullptr;
-    return attach(std::move(copy), parent);
+    obj->parent_ = parent;
+    obj->setPosition(position);
+    obj->setRotation(rotation);
+    obj->parent_ = nullptr;
+    return attach(std::move(obj), parent);
 }
 
 SceneObject& World::instantiate(const TemplateAsset& tmpl, SceneObject* parent) {
@@ -158,12 +155,7 @@ SceneObject& World::instantiate(const TemplateAsset& tmpl, SceneObject* parent) 
 }
 
 SceneObject& World::instantiate(const TemplateAsset& tmpl, const Vec3& position, const Quat& rotation, SceneObject* parent) {
-    std::unique_ptr<SceneObject> obj = tmpl.build(*this);
-    obj->parent_ = parent;
-    obj->setPosition(position);
-    obj->setRotation(rotation);
-    obj->parent_ = nullptr;
-    return attach(std::move(obj), parent);
+    return attachPlaced(tmpl.build(*this), position, rotation, parent);
 }
 
 // --- lifecycle ---------------------------------------------------------------------------

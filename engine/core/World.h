@@ -150,6 +150,8 @@ private:
     void processDestroys();
     void compact();
     std::unique_ptr<SceneObject> detachFromParent(SceneObject& object);
+    std::unique_ptr<SceneObject> copyTree(const SceneObject& original);
+    SceneObject& attachPlaced(std::unique_ptr<SceneObject> obj, const Vec3& position, const Quat& rotation, SceneObject* parent);
     std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, std::vector<std::pair<Object*, Object*>>& map);
     template <class F>
     void forLive(F&& f, bool needFirstFrame);
