@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/AssetCache.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/TextLayout.h"
+
+using namespace engine;
+
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        font = Font::load(std::string(FORMSHIFT_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error);
+        ASSERT_TRUE(font) << error;
+    }
+    static inline std::shared_ptr<Font> font;
+    const ScreenRect box{{100, 100}, {500, 300}};
+
+    TextLayout lay(std::string_view text, TextAlignment a = {}, bool wrap = true, const ScreenRect* r = nullptr) {
+        return TextLayout::build(*font, text, 20, Color(1, 1, 1, 1), 1.0f, r ? *r : box, a, wrap);
+    }
+};
+
+struct AlignCase {
+    const char* name;
+    int vertical, horizontal;
+};
+
+class TextAlign : public TextLayoutTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(TextAlign, PlacesTheBlockInItsRectangle) {
+    const auto& c = GetParam();
+    const TextAlignment parsed = TextAlignment::parse(c.name);
+    ASSERT_EQ(parsed, (TextAlignment{c.vertical, c.horizontal}));
+    const TextLayout t = lay("Hello", parsed);
+    ASSERT_EQ(t.glyphs.size(), 5u);
+    const float w = t.lineWidths[0];
+    const float left = t.glyphs.front().pen.x;
+    const float expectLeft = c.horizontal < 0 ? box.min.x : c.horizontal > 0 ? box.max.x - w : box.center().x - w / 2;
+    EXPECT_NEAR(left, expectLeft, 0.01f);
+    const float top = t.lineBaselines[0] + font->ascent(20);
+    const float h = font->lineHeight(20);
+    const float expectTop = c.vertical > 0 ? box.max.y : c.vertical < 0 ? box.min.y + h : box.center().y + h / 2;
+    EXPECT_NEAR(top, expectTop, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextAlign,
+                         ::testing::Values(AlignCase{"upper-left", 1, -1}, AlignCase{"upper-center", 1, 0},
+                                           AlignCase{"upper-right", 1, 1}, AlignCase{"middle-left", 0, -1},
+                                           AlignCase{"middle-center", 0, 0}, AlignCase{"MiddleRight", 0, 1},
+                                           AlignCase{"lower-left", -1, -1}, AlignCase{"lower-center", -1, 0},
+                                           AlignCase{"lower-right", -1, 1}));
+
+TEST_F(TextLayoutTest, UnknownAlignmentIsUpperLeft) {
+    EXPECT_EQ(TextAlignment::parse("sideways"), (TextAlignment{1, -1}));
+    EXPECT_EQ(TextAlignment::parse(""), (TextAlignment{1, -1}));
+}
+
+TEST_F(TextLayoutTest, TagsAreNeverDrawnButMalformedOnesAre) {
+    auto codepoints = [](const TextLayout& t) {
+        std::string s;
+        for (const auto& g : t.glyphs) s += char(g.codepoint);
+        return s;
+    };
+    EXPECT_EQ(codepoints(lay("<size=30>A<color=#FF0000>B</color></size>C")), "ABC");
+    EXPECT_EQ(codepoints(lay("<size=x>A")), "<size=x>A");
+
+    const TextLayout t = lay("<size=30>A<color=#FF0000>B</color></size>C");
+    EXPECT_EQ(t.glyphs[0].pixelSize, 30);
+    EXPECT_EQ(t.glyphs[1].pixelSize, 30);
+    EXPECT_EQ(t.glyphs[2].pixelSize, 20);
+    EXPECT_EQ(t.glyphs[1].color, Color(1, 0, 0, 1));
+    EXPECT_EQ(t.glyphs[2].color, Color(1, 1, 1, 1));
+    // the line is as tall as its biggest letters, and all share one baseline
+    EXPECT_NEAR(t.extent.y, font->lineHeight(30), 0.01f);
+    EXPECT_EQ(t.glyphs[0].pen.y, t.glyphs[2].pen.y);
+}
+
+TEST_F(TextLayoutTest, WrapsAtSpacesWithinTheWidth) {
+    const ScreenRect narrow{{0, 0}, {120, 400}};
+    const TextLayout t = lay("one two three four five six", {}, true, &narrow);
+    ASSERT_GT(t.lineWidths.size(), 1u);
+    for (float w : t.lineWidths) EXPECT_LE(w, 120.0f);
+    // every line starts at the left edge with a letter (no leading space)
+    std::vector<float> starts;
+    for (size_t i = 0; i < t.glyphs.size(); ++i)
+        if (i == 0 || t.glyphs[i].pen.y != t.glyphs[i - 1].pen.y) EXPECT_NEAR(t.glyphs[i].pen.x, 0.0f, 0.01f);
+    const TextLayout one = lay("one two three four five six", {}, false, &narrow);
+    EXPECT_EQ(one.lineWidths.size(), 1u);
+}
+
+TEST_F(TextLayoutTest, LongWordBreaksBetweenLettersAndNewlinesBreak) {
+    const ScreenRect narrow{{0, 0}, {40, 400}};
+    const TextLayout t = lay("WWWWWWWW", {}, true, &narrow);
+    EXPECT_GT(t.lineWidths.size(), 1u);
+    EXPECT_EQ(t.glyphs.size(), 8u);
+    const TextLayout n = lay("a\n\nb");
+    ASSERT_EQ(n.lineWidths.size(), 3u);
+    EXPECT_NEAR(n.lineBaselines[0] - n.lineBaselines[2], 2 * font->lineHeight(20), 0.01f);
+}
+
+TEST(Font, MissingFontFallsBackToVisibleBoxesWithOneLogLine) {
+    Log::setEcho(false);
+    Log::clear();
+    AssetCache::setContentRoot("no-such-content-dir");
+    auto f = Font::standard();
+    Font::standard();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isPlaceholder());
+    EXPECT_GT(f->advance('A', 20), 0);
+    const auto* g = f->atlas(20).glyph('A');
+    ASSERT_TRUE(g);
+    EXPECT_GT(g->x1 - g->x0, 0); // a visible box, not nothing
+    EXPECT_EQ(std::count_if(Log::lines().begin(), Log::lines().end(),
+                            [](const std::string& l) { return l.find("UiText") != std::string::npos; }),
+              1);
+    AssetCache::setContentRoot("content");
+    Log::setEcho(true);
+}
+
+TEST(Font, AtlasHoldsEveryLatin1Glyph) {
+    std::string error;
+    auto f = Font::load(std::string(FORMSHIFT_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error);
+    ASSERT_TRUE(f) << error;
+    auto& a = f->atlas(32);
+    int empty = 0;
+    for (uint32_t cp = 33; cp < 127; ++cp) {
+        const auto* g = a.glyph(cp);
+        ASSERT_TRUE(g);
+        if (g->u1 <= g->u0) ++empty;
+        EXPECT_GT(g->advance, 0) << cp;
+    }
+    EXPECT_EQ(empty, 0);
+    std::string err2;
+    EXPECT_FALSE(Font::load(std::string(FORMSHIFT_CONTENT_DIR) + "/build.json", err2));
+    EXPECT_NE(err2.find("not a TrueType font"), std::string::npos);
+}
+
+} // namespace
