@@ -1,0 +1,192 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/AutomationConsole.h"
+#include "app/Platform.h"
+#include "app/Systems.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/AssetCache.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/core/World.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+void onStopSignal(int) { g_stopRequested = 1; }
+
+void fail(const std::string& message) { std::fprintf(stderr, "formshift: %s\n", message.c_str()); }
+
+void applyStoreAssignments(const std::vector<StoreAssignment>& sets) {
+    using engine::SettingsStore;
+    for (const auto& a : sets) {
+        switch (a.type) {
+        case StoreAssignment::Type::Int: SettingsStore::setInt(a.key, a.intValue); break;
+        case StoreAssignment::Type::Float: SettingsStore::setFloat(a.key, a.floatValue); break;
+        case StoreAssignment::Type::String: SettingsStore::setString(a.key, a.stringValue); break;
+        }
+    }
+}
+
+bool readText(const fs::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+} // namespace
+
+fs::path findContentDir() {
+    if (char* base = SDL_GetBasePath()) {
+        fs::path dir = base;
+        SDL_free(base);
+        std::error_code ec;
+        for (int depth = 0; depth < 8 && !dir.empty(); ++depth) {
+            if (fs::exists(dir / "content" / "build.json", ec)) return dir / "content";
+            if (dir == dir.parent_path()) break;
+            dir = dir.parent_path();
+        }
+    }
+    return fs::current_path() / "content";
+}
+
+fs::path defaultDataDir(std::string& error) {
+    char* pref = SDL_GetPrefPath("Formshift", "Formshift");
+    if (!pref) {
+        error = SDL_GetError();
+        return {};
+    }
+    fs::path dir = pref;
+    SDL_free(pref);
+    return dir;
+}
+
+int runApp(const AppOptions& given) {
+    AppOptions options = given;
+    engine::EngineOptions& eo = options.engine;
+    if (options.seed) engine::Random::seed(*options.seed);
+
+    // --- content ---------------------------------------------------------------------
+    if (!options.contentGiven) eo.contentDir = findContentDir().string();
+    engine::AssetCache::setContentRoot(eo.contentDir);
+    registerAllComponents();
+
+    // --- the store -----------------------------------------------------------------------
+    if (eo.dataDir.empty()) {
+        std::string error;
+        eo.dataDir = defaultDataDir(error).string();
+        if (eo.dataDir.empty()) fail("no per-user data folder (" + error + "); progress is kept in memory only");
+    }
+    if (!eo.dataDir.empty()) engine::SettingsStore::open(fs::path(eo.dataDir) / "settings.json");
+    applyStoreAssignments(options.sets);
+
+    // --- the world and the platform ------------------------------------------------------
+    int status = 0;
+    {
+        engine::World world;
+        std::unique_ptr<Platform> platform;
+        if (!eo.headless) {
+            platform = makeWindowPlatform(world, eo);
+            if (!platform) {
+                fail("no window could be opened; running headless");
+                eo.headless = true;
+            }
+        }
+        if (!platform) platform = makeHeadlessPlatform();
+        installAllSystems(world, eo);
+        world.setEndOfFrameHook([] { engine::SettingsStore::flushIfDirty(); });
+
+        // --- the first scene -------------------------------------------------------------
+        if (!engine::SceneLoader::readBuildList()) {
+            fail("cannot read the build list under " + eo.contentDir + " (use --content DIR)");
+            engine::SettingsStore::close();
+            return 1;
+        }
+        std::string scene = options.scene;
+        if (scene.empty()) {
+            if (engine::SceneLoader::sceneNames().empty()) {
+                fail("the build list names no scene");
+                engine::SettingsStore::close();
+                return 1;
+            }
+            scene = engine::SceneLoader::sceneNames().front();
+        }
+        std::string error;
+        if (!engine::SceneLoader::loadNow(world, scene, error)) {
+            fail("cannot load scene " + scene + ": " + error);
+            engine::SettingsStore::close();
+            return 1;
+        }
+
+        // --- the script ----------------------------------------------------------------------
+        std::unique_ptr<AutomationConsole> console;
+        if (!options.script.empty()) {
+            std::string text;
+            if (!readText(options.script, text)) {
+                fail("cannot read script " + options.script);
+                engine::SettingsStore::close();
+                return 2;
+            }
+            console = std::make_unique<AutomationConsole>(world, platform.get());
+            console->load(text, options.script);
+        }
+
+        // --- the frame loop ----------------------------------------------------------------
+        g_stopRequested = 0;
+        auto previousInt = std::signal(SIGINT, onStopSignal);
+        auto previousTerm = std::signal(SIGTERM, onStopSignal);
+        uint64_t frames = 0;
+        double elapsed = 0;
+        platform->realDelta(); // start the real clock at the first frame, not at startup
+        // Lines before the script's first wait run on the loaded scene, before its first frame.
+        const auto scriptEnded = [&] { return console && console->step() != AutomationConsole::State::Running; };
+        bool ended = scriptEnded();
+        while (!ended) {
+            if (g_stopRequested || !platform->processEvents(world)) break;
+            const float real = platform->realDelta();
+            const float dt = options.fixedDt ? *options.fixedDt : real;
+            world.tick(dt);
+            ++frames;
+            elapsed += double(dt);
+            ended = scriptEnded();
+            platform->endFrame(world);
+            if (ended) break;
+            if ((options.frames && frames >= *options.frames) || (options.seconds && elapsed + 1e-9 >= *options.seconds)) {
+                if (console) {
+                    fail(options.script + ": the run ended (--frames/--seconds) before the script did");
+                    status = 1;
+                }
+                break;
+            }
+        }
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+
+        if (console && console->state() != AutomationConsole::State::Running) {
+            status = console->status();
+            if (console->state() == AutomationConsole::State::Failed) fail(console->error());
+        }
+        if (!options.screenshot.empty()) {
+            std::string shotError;
+            if (!platform->screenshot(options.screenshot, shotError)) {
+                fail("screenshot " + options.screenshot + " failed: " + shotError);
+                if (status == 0) status = 1;
+            }
+        }
+        engine::SettingsStore::close();
+    }
+    return status;
+}

@@ -1,0 +1,158 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+template <class T>
+bool parseInteger(std::string_view s, T& out) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+} // namespace
+
+std::string usageText() {
+    return "usage: formshift [flags]\n"
+           "  --headless              no window, null renderer, silent audio\n"
+           "  --offscreen             render without a window (screenshots on build machines)\n"
+           "  --scene NAME            start in this scene (default: build index 0)\n"
+           "  --frames N              stop after N frames\n"
+           "  --seconds S             stop after S seconds of real time (with --fixed-dt: frames x dt)\n"
+           "  --fixed-dt S            every frame advances exactly S real seconds\n"
+           "  --data-dir DIR          keep the store (settings.json) in DIR\n"
+           "  --seed N                seed the random draws\n"
+           "  --set KEY=TYPE:VALUE    write a store key before the scene loads (TYPE int|float|string); repeatable\n"
+           "  --script FILE           play an automation script; the run ends with it\n"
+           "  --content DIR           the game's content folder (default: found next to the executable)\n"
+           "  --screenshot FILE       write the last frame to FILE (PNG)\n"
+           "  --width W, --height H   window size (default 1280x720)\n"
+           "  --fullscreen\n"
+           "  --device-memory MB      report this much system memory to the game\n"
+           "  --graphics-memory MB    report this much graphics memory to the game\n"
+           "  --help\n"
+           "exit status: 0 clean run, 1 failed script or startup, 2 bad command line\n";
+}
+
+bool parseStoreAssignment(const std::string& text, StoreAssignment& out, std::string& error) {
+    const size_t eq = text.find('=');
+    const size_t colon = eq == std::string::npos ? std::string::npos : text.find(':', eq);
+    if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
+        error = "--set " + text + ": expected KEY=TYPE:VALUE, e.g. selectedlevel=int:40";
+        return false;
+    }
+    out.key = text.substr(0, eq);
+    const std::string type = text.substr(eq + 1, colon - eq - 1);
+    const std::string value = text.substr(colon + 1);
+    if (type == "int") {
+        out.type = StoreAssignment::Type::Int;
+        if (!parseInteger(value, out.intValue)) {
+            error = "--set " + text + ": '" + value + "' is not a 32-bit int";
+            return false;
+        }
+    } else if (type == "float") {
+        out.type = StoreAssignment::Type::Float;
+        double d = 0;
+        if (!parseNumber(value, d) || std::fabs(d) > 3.4e38) {
+            error = "--set " + text + ": '" + value + "' is not a float";
+            return false;
+        }
+        out.floatValue = float(d);
+    } else if (type == "string") {
+        out.type = StoreAssignment::Type::String;
+        out.stringValue = value;
+    } else {
+        error = "--set " + text + ": type '" + type + "' is not int, float or string";
+        return false;
+    }
+    return true;
+}
+
+bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        const auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = flag + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        const auto bad = [&](const char* what) {
+            error = flag + " " + v + ": " + what;
+            return false;
+        };
+        if (flag == "--help" || flag == "-h") {
+            out.help = true;
+        } else if (flag == "--headless") {
+            out.engine.headless = true;
+        } else if (flag == "--offscreen") {
+            out.engine.offscreen = true;
+        } else if (flag == "--fullscreen") {
+            out.engine.fullscreen = true;
+        } else if (flag == "--scene") {
+            if (!value(out.scene)) return false;
+            if (out.scene.empty()) return bad("expected a scene name");
+        } else if (flag == "--frames") {
+            uint64_t n = 0;
+            if (!value(v)) return false;
+            if (!parseInteger(std::string_view(v), n)) return bad("expected a frame count");
+            out.frames = n;
+        } else if (flag == "--seconds") {
+            double s = 0;
+            if (!value(v)) return false;
+            if (!parseNumber(v, s) || s < 0) return bad("expected seconds (0 or more)");
+            out.seconds = s;
+        } else if (flag == "--fixed-dt") {
+            double s = 0;
+            if (!value(v)) return false;
+            if (!parseNumber(v, s) || s <= 0 || s > 1) return bad("expected seconds per frame, more than 0 and at most 1");
+            out.fixedDt = float(s);
+        } else if (flag == "--data-dir") {
+            if (!value(out.engine.dataDir)) return false;
+            if (out.engine.dataDir.empty()) return bad("expected a folder");
+        } else if (flag == "--seed") {
+            uint64_t n = 0;
+            if (!value(v)) return false;
+            if (!parseInteger(std::string_view(v), n)) return bad("expected a whole number");
+            out.seed = n;
+        } else if (flag == "--set") {
+            StoreAssignment a;
+            if (!value(v)) return false;
+            if (!parseStoreAssignment(v, a, error)) return false;
+            out.sets.push_back(std::move(a));
+        } else if (flag == "--script") {
+            if (!value(out.script)) return false;
+        } else if (flag == "--content") {
+            if (!value(out.engine.contentDir)) return false;
+            out.contentGiven = true;
+        } else if (flag == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (flag == "--width" || flag == "--height") {
+            int n = 0;
+            if (!value(v)) return false;
+            if (!parseInteger(std::string_view(v), n) || n < 16 || n > 16384) return bad("expected pixels (16 to 16384)");
+            (flag == "--width" ? out.engine.width : out.engine.height) = n;
+        } else if (flag == "--device-memory" || flag == "--graphics-memory") {
+            int n = 0;
+            if (!value(v)) return false;
+            if (!parseInteger(std::string_view(v), n) || n <= 0) return bad("expected megabytes (more than 0)");
+            (flag == "--device-memory" ? out.engine.deviceMemoryMB : out.engine.graphicsMemoryMB) = n;
+        } else {
+            error = "unknown flag " + flag;
+            return false;
+        }
+    }
+    return true;
+}

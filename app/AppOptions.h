@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineOptions.h"
+
+/// One `--set KEY=TYPE:VALUE` store write, applied after the store is opened.
+struct StoreAssignment {
+    enum class Type { Int, Float, String };
+    std::string key;
+    Type type = Type::Int;
+    int32_t intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+};
+
+/// How `formshift` was started (the flags; see usageText()).
+struct AppOptions {
+    engine::EngineOptions engine;   ///< headless, offscreen, size, memory, content and data folders
+    bool contentGiven = false;      ///< --content given (else found next to the executable)
+    std::string scene;              ///< empty: build index 0
+    std::optional<uint64_t> frames; ///< stop after this many frames
+    std::optional<double> seconds;  ///< stop after this much real time (s; with --fixed-dt: frames x dt)
+    std::optional<float> fixedDt;   ///< every frame advances exactly this many real seconds
+    std::optional<uint64_t> seed;
+    std::vector<StoreAssignment> sets;
+    std::string script;
+    std::string screenshot;         ///< written after the last frame
+    bool help = false;
+};
+
+/// Reads the command line. False with `error` set on an unknown flag, a missing or bad value.
+bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& error);
+/// "KEY=TYPE:VALUE" with TYPE int, float or string.
+bool parseStoreAssignment(const std::string& text, StoreAssignment& out, std::string& error);
+std::string usageText();
