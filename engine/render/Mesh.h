@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct Vertex {
+    Vec3 position{0, 0, 0};
+    Vec3 normal{0, 1, 0};
+    Vec2 uv{0, 0};
+};
+
+/// An axis-aligned box.
+struct Bounds {
+    Vec3 min{0, 0, 0};
+    Vec3 max{0, 0, 0};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 extents() const { return (max - min) * 0.5f; }
+    /// The box around this one after `m` (a world box around a local one).
+    Bounds transformed(const Mat4& m) const;
+};
+
+/// Triangles with normals and texture coordinates. The primitives have the sizes the
+/// physics shapes use: "box" a 1 m cube, "sphere" 1 m across, "cylinder" and "capsule"
+/// 2 m tall and 1 m across, "cone" 1 m tall and 1 m across (tip up), "plane" 10 m square in
+/// x-z facing up, "wedge" a 1 m ramp rising toward +z. All are centred on the origin.
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices; ///< triangles, counter-clockwise seen from outside
+    Bounds bounds;
+
+    /// A shared primitive by name; nullptr for an unknown name.
+    static const Mesh* primitive(std::string_view name);
+    static const std::vector<std::string>& primitiveNames();
+
+    static Mesh box();
+    static Mesh sphere(int segments = 20, int rings = 12);
+    static Mesh cylinder(int segments = 20);
+    static Mesh capsule(int segments = 20, int capRings = 6);
+    static Mesh cone(int segments = 20);
+    static Mesh plane(int cells = 1);
+    static Mesh wedge();
+
+    void computeBounds();
+    size_t triangleCount() const { return indices.size() / 3; }
+};
+
+} // namespace engine

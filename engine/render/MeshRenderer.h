@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class Material;
+
+/// Draws a primitive mesh with a material at its object's transform. Without a material the
+/// mesh is lit in `color`.
+class MeshRenderer : public GameComponent {
+public:
+    std::string mesh = "box";  ///< "box", "sphere", "cylinder", "capsule", "cone", "plane", "wedge"
+    std::shared_ptr<Material> material;
+    Color color{1, 1, 1, 1};
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    static void describe(ClassBuilder<MeshRenderer>& c);
+
+    /// This renderer's own copy of its material (made on first call from `material`, or from
+    /// `color` when there is none); `material` then points at it, so changing it changes only
+    /// this renderer.
+    Material& materialInstance();
+    /// The mesh drawn (nullptr for an unknown name, which is logged once).
+    const Mesh* meshData() const;
+    /// The world box around the mesh.
+    Bounds worldBounds() const;
+
+private:
+    std::shared_ptr<Material> instance_;
+    mutable std::string resolvedName_;
+    mutable const Mesh* resolved_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+namespace {
+int g_targetFrameRate = 0;
+}
+
+RenderSystem::RenderSystem(Window& window) : window_(window), gl_(std::make_unique<GlRenderer>()) {}
+RenderSystem::~RenderSystem() {
+    window_.makeCurrent();
+    gl_.reset();
+}
+
+void RenderSystem::setTargetFrameRate(int fps) { g_targetFrameRate = fps; }
+int RenderSystem::targetFrameRate() { return g_targetFrameRate; }
+
+void RenderSystem::addOverlayPass(int order, std::function<void(int, int)> pass) {
+    Overlay o{order, std::move(pass)};
+    auto at = std::upper_bound(overlays_.begin(), overlays_.end(), o, [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    overlays_.insert(at, std::move(o));
+}
+
+void RenderSystem::render(World& world) {
+    const int w = std::max(window_.drawableWidth(), 1), h = std::max(window_.drawableHeight(), 1);
+    Camera::setScreenSize(w, h);
+    stats_ = {};
+    gl_->renderFrame(world, w, h, stats_);
+    for (auto& o : overlays_) o.pass(w, h);
+}
+
+void RenderSystem::present() {
+    gl_->blitToWindow(std::max(window_.drawableWidth(), 1), std::max(window_.drawableHeight(), 1));
+    window_.swap();
+}
+
+bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) { return gl_->readFrame(rgba, width, height); }
+
+bool RenderSystem::screenshot(const std::string& file, std::string& error) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readFrame(rgba, w, h)) {
+        error = "no frame has been rendered yet";
+        return false;
+    }
+    return writePng(file, rgba.data(), w, h, error);
+}
+
+bool writePng(const std::string& file, const uint8_t* rgba, int width, int height, std::string& error) {
+    if (!stbi_write_png(file.c_str(), width, height, 4, rgba, width * 4)) {
+        error = "cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine
