@@ -1,4 +1,0 @@
-// Stand-in until the renderer provides the window platform (app/WindowPlatform.cpp).
-#include "app/Platform.h"
-
-std::unique_ptr<Platform> makeWindowPlatform(engine::World&, const engine::EngineOptions&) { return nullptr; }

@@ -1,0 +1,103 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/RaycastHit.h"
+
+class btCollisionObject;
+class btCollisionShape;
+class btConvexShape;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+class SceneObject;
+
+/// The Bullet world behind the components. Each fixed step (after every onPhysicsStep):
+///   1. sync: colliders and bodies that were activated, deactivated or changed are placed
+///      again; transforms written by game code reach their collision objects;
+///   2. Bullet steps exactly one fixed tick;
+///   3. moved bodies are written back to their transforms;
+///   4. the touching pairs are read once from Bullet's manifolds and diffed against the
+///      previous step; then events go out, in this order: contact ends and zone leaves,
+///      then contact begins and zone entries, then zone stays (pairs ordered by the
+///      colliders' creation order). Each event goes to the live components of the
+///      collider's object and, when it is a child of a body, of the body's object too.
+/// A collider that leaves the simulation (deactivated, disabled or destroyed) while touching
+/// sends the leave / end events to the other side at
+/// that moment, naming itself as the other collider; it receives none itself.
+class PhysicsWorld : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    int order() const override { return -100; }
+    void fixedStep(World& world, float dt) override;
+    void objectDestroyed(World& world, SceneObject& object) override;
+
+    /// Brings the Bullet world in line with the components and transforms now (the step
+    /// and the first cast of each frame and step do this by themselves).
+    void sync();
+
+    bool lineCast(const Vec3& from, const Vec3& to, LayerMask mask, RaycastHit& hit);
+    Vec3 gravity() const;
+    void setGravity(const Vec3& g);
+    /// Resting bodies fall asleep (the default); off keeps every body simulated.
+    void setSleepingAllowed(bool allowed);
+    bool sleepingAllowed() const { return sleepingAllowed_; }
+
+    uint64_t steps() const { return steps_; }
+    size_t collisionObjectCount() const;
+    btDiscreteDynamicsWorld& bullet();
+    /// The Bullet body of a rigid body in the world, or nullptr.
+    btRigidBody* bulletBody(const RigidBody& body) const;
+
+    // --- called by the components -------------------------------------------------------
+    void colliderAdded(Collider& c);
+    void colliderRemoved(Collider& c);
+    void bodyAdded(RigidBody& b);
+    void bodyRemoved(RigidBody& b);
+    /// Sweeps a convex shape from -> to against solid colliders that `layer` touches,
+    /// skipping `ignore`. Returns the hit fraction (1 = nothing hit) and the normal.
+    float sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to, const Quat& rotation, int layer,
+                const btCollisionObject* ignore, Vec3& normal);
+    /// The collision object a collider is in (nullptr if none).
+    const btCollisionObject* collisionObjectOf(const Collider& c) const;
+
+    struct Impl;
+
+private:
+    enum class Event { ZoneEntered, ZoneStay, ZoneLeft, Contact, ContactEnd };
+    void markPending(Collider& c);
+    void processPending();
+    void place(Collider& c);
+    void rebuild(int entry);
+    void applyBodySettings(int entry);
+    void pollChanges();
+    void syncTransforms(bool stepping);
+    void writeBack();
+    void collectPairs();
+    void dispatch();
+    void send(struct PhysicsPair& p, Event ev);
+    /// Runs the hook on the live components of self's object and of its body's object.
+    /// Stops early when *stop turns true (a collider of the pair left meanwhile).
+    void deliver(Collider& self, Collider& other, Event ev, const Contact& contact, const bool* stop);
+    void syncIfStale();
+
+    std::unique_ptr<Impl> impl_;
+    bool sleepingAllowed_ = true;
+    uint64_t steps_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// The private state of PhysicsWorld: Bullet's objects, our collision object entries and
+// the touching pairs of the last step.
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+/// Bits of btCollisionObject::getUserIndex2(): what the layer filter needs to know.
+enum EntryFlags : int { kTriggerFlag = 1, kDynamicFlag = 2, kMovingFlag = 4 };
+
+/// One Bullet collision object and the colliders that make its shape.
+struct PhysicsEntry {
+    enum class Kind : uint8_t { Free, Static, Body, Trigger, Controller };
+    Kind kind = Kind::Free;
+    bool compound = false;
+    bool dirty = false;
+    bool inBullet = false;
+    bool follows = false;              ///< a trigger riding on a body: kinematic
+    SceneObject* object = nullptr;     ///< whose pose the collision object takes
+    RigidBody* body = nullptr;         ///< Kind::Body
+    std::unique_ptr<btCollisionObject> co;
+    std::unique_ptr<btCompoundShape> compoundShape;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes; ///< owned; outlive their colliders
+    std::vector<Collider*> colliders;  ///< placed colliders; nullptr = removed since the build
+    std::vector<Collider*> children;   ///< compound child index -> collider
+    btTransform offset = btTransform::getIdentity(); ///< single shape: pose in the object's space
+    uint32_t syncedVersion = 0;
+    int layer = 0;
+    Vec3 preVelocity{0, 0, 0};         ///< linear velocity just before the step
+};
+
+/// A touching pair, by the colliders' creation serials (a < b).
+struct PhysicsPair {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    uint32_t sa = 0, sb = 0;
+    bool zone = false;
+    bool announced = false; ///< its begin / enter went out
+    bool carried = false;   ///< present in the previous step and this one
+    bool ended = false;     ///< its end / leave went out
+    bool gone = false;      ///< a collider left; no more events
+    int count = 0;
+    Vec3 points[4];
+    Vec3 normal{0, 0, 0};   ///< from b toward a
+    Vec3 relativeVelocity{0, 0, 0}; ///< a's minus b's
+    bool operator<(const PhysicsPair& o) const {
+        if (sa != o.sa) return sa < o.sa;
+        if (sb != o.sb) return sb < o.sb;
+        return zone < o.zone;
+    }
+    bool sameKey(const PhysicsPair& o) const { return sa == o.sa && sb == o.sb && zone == o.zone; }
+};
+
+struct LayerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    LayerFilter filter;
+
+    std::vector<PhysicsEntry> entries;
+    std::vector<int> freeEntries;
+    std::vector<Collider*> colliders;     ///< every collider in the simulation
+    std::vector<RigidBody*> bodies;       ///< every body in the simulation
+    std::vector<Collider*> pending;       ///< to be (re)placed at the next sync
+    std::vector<RigidBody*> pendingBodies;
+    std::vector<int> dirty;
+    uint32_t nextSerial = 1;
+
+    std::vector<PhysicsPair> previous, current;
+    std::vector<Contact> contacts;        ///< one per nesting depth of dispatch
+    int contactDepth = 0;
+    bool dispatching = false;
+    uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
+
+    Impl();
+    ~Impl();
+    Collider* colliderAt(int entry, int child) const;
+};
+
+} // namespace engine

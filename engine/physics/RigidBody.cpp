@@ -1,0 +1,192 @@
+#include "engine/physics/RigidBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+void RigidBody::describe(ClassBuilder<RigidBody>& c) {
+    c.field("mass", &RigidBody::mass)
+        .field("drag", &RigidBody::drag)
+        .field("angularDrag", &RigidBody::angularDrag)
+        .field("useGravity", &RigidBody::useGravity)
+        .field("isKinematic", &RigidBody::isKinematic)
+        .field("collisionDetection", &RigidBody::collisionDetection)
+        .field("freezeRotationX", &RigidBody::freezeRotationX)
+        .field("freezeRotationY", &RigidBody::freezeRotationY)
+        .field("freezeRotationZ", &RigidBody::freezeRotationZ)
+        .field("freezePositionX", &RigidBody::freezePositionX)
+        .field("freezePositionY", &RigidBody::freezePositionY)
+        .field("freezePositionZ", &RigidBody::freezePositionZ)
+        .op("sleep", &RigidBody::sleep)
+        .op("wakeUp", &RigidBody::wakeUp);
+}
+
+namespace {
+btRigidBody* bodyOf(const RigidBody& b) {
+    auto* pw = b.world().system<PhysicsWorld>();
+    return pw ? pw->bulletBody(b) : nullptr;
+}
+} // namespace
+
+bool RigidBody::checkFinite(const Vec3& v, const char* what) const {
+    if (math::finite(v)) return true;
+    Log::write(std::string("RigidBody on ") + object().path() + ": refused a non-finite " + what);
+    return false;
+}
+
+Vec3 RigidBody::velocity() const {
+    if (btRigidBody* b = bodyOf(*this)) return bt::vec(b->getLinearVelocity());
+    return velocity_;
+}
+
+void RigidBody::setVelocity(const Vec3& v) {
+    if (!checkFinite(v, "velocity")) return;
+    velocity_ = v;
+    if (btRigidBody* b = bodyOf(*this)) {
+        b->setLinearVelocity(bt::vec(v));
+        if (v != Vec3(0)) b->activate();
+    }
+}
+
+Vec3 RigidBody::localVelocity() const { return object().inverseTransformDirection(velocity()); }
+void RigidBody::setLocalVelocity(const Vec3& v) { setVelocity(object().transformDirection(v)); }
+
+Vec3 RigidBody::angularVelocity() const {
+    if (btRigidBody* b = bodyOf(*this)) return bt::vec(b->getAngularVelocity());
+    return angularVelocity_;
+}
+
+void RigidBody::setAngularVelocity(const Vec3& w) {
+    if (!checkFinite(w, "angular velocity")) return;
+    angularVelocity_ = w;
+    if (btRigidBody* b = bodyOf(*this)) {
+        b->setAngularVelocity(bt::vec(w));
+        if (w != Vec3(0)) b->activate();
+    }
+}
+
+void RigidBody::addForce(const Vec3& force, ForceMode mode) {
+    if (!checkFinite(force, "force")) return;
+    btRigidBody* b = bodyOf(*this);
+    if (isKinematic) return;
+    const float m = mass > 0 && std::isfinite(mass) ? mass : 1.0f;
+    switch (mode) {
+    case ForceMode::Force:
+        if (b) b->applyCentralForce(bt::vec(force));
+        else pendingForce_ += force;
+        break;
+    case ForceMode::Acceleration:
+        if (b) b->applyCentralForce(bt::vec(force * m));
+        else pendingForce_ += force * m;
+        break;
+    case ForceMode::Impulse:
+        setVelocity(velocity() + force / m);
+        break;
+    case ForceMode::VelocityChange:
+        setVelocity(velocity() + force);
+        break;
+    }
+    if (b) b->activate();
+}
+
+void RigidBody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
+    if (!checkFinite(force, "force") || !checkFinite(worldPoint, "force position")) return;
+    btRigidBody* b = bodyOf(*this);
+    if (!b || isKinematic) {
+        addForce(force, mode);
+        return;
+    }
+    const btVector3 rel = bt::vec(worldPoint) - b->getCenterOfMassPosition();
+    if (mode == ForceMode::Force) b->applyForce(bt::vec(force), rel);
+    else if (mode == ForceMode::Impulse) b->applyImpulse(bt::vec(force), rel);
+    else addForce(force, mode);
+    b->activate();
+}
+
+void RigidBody::addRelativeForce(const Vec3& localForce, ForceMode mode) {
+    addForce(object().transformDirection(localForce), mode);
+}
+
+void RigidBody::addTorque(const Vec3& torque, ForceMode mode) {
+    if (!checkFinite(torque, "torque")) return;
+    btRigidBody* b = bodyOf(*this);
+    if (isKinematic) return;
+    if (!b) {
+        if (mode == ForceMode::Force || mode == ForceMode::Acceleration) pendingTorque_ += torque;
+        else angularVelocity_ += torque; // without a body there is no inertia yet: taken as a velocity change
+        return;
+    }
+    switch (mode) {
+    case ForceMode::Force: b->applyTorque(bt::vec(torque)); break;
+    case ForceMode::Impulse: b->applyTorqueImpulse(bt::vec(torque)); break;
+    case ForceMode::Acceleration: b->applyTorque(bt::vec(torque) * (b->getInvMass() > 0 ? 1.0f / b->getInvMass() : 1.0f)); break;
+    case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + bt::vec(torque)); break;
+    }
+    b->activate();
+}
+
+void RigidBody::sleep() {
+    wantSleep_ = true;
+    if (btRigidBody* b = bodyOf(*this)) {
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        if (b->getActivationState() != DISABLE_DEACTIVATION) b->setActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void RigidBody::wakeUp() {
+    wantSleep_ = false;
+    if (btRigidBody* b = bodyOf(*this)) b->activate(true);
+}
+
+bool RigidBody::isSleeping() const {
+    if (btRigidBody* b = bodyOf(*this)) return b->getActivationState() == ISLAND_SLEEPING;
+    return wantSleep_;
+}
+
+void RigidBody::onActivate() {
+    if (auto* pw = world().system<PhysicsWorld>()) pw->bodyAdded(*this);
+}
+
+void RigidBody::onDeactivate() {
+    if (auto* pw = world().system<PhysicsWorld>()) pw->bodyRemoved(*this);
+}
+
+bool FieldTraits<CollisionDetection>::decode(const Json& j, CollisionDetection& v, DecodeContext& ctx) {
+    if (j.is_number_integer()) {
+        const int i = j.get<int>();
+        if (i < 0 || i > 3) {
+            ctx.error("collision detection " + std::to_string(i) + " is outside 0..3");
+            return false;
+        }
+        v = CollisionDetection(i);
+        return true;
+    }
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if (s == "discrete") v = CollisionDetection::Discrete;
+        else if (s == "continuous") v = CollisionDetection::Continuous;
+        else if (s == "continuousDynamic") v = CollisionDetection::ContinuousDynamic;
+        else if (s == "continuousSpeculative") v = CollisionDetection::ContinuousSpeculative;
+        else {
+            ctx.error("unknown collision detection \"" + s +
+                      "\" (discrete, continuous, continuousDynamic, continuousSpeculative)");
+            return false;
+        }
+        return true;
+    }
+    ctx.error("expected a collision detection name, found " + detail::describe(j));
+    return false;
+}
+
+Json FieldTraits<CollisionDetection>::encode(const CollisionDetection& v) {
+    static const char* names[] = {"discrete", "continuous", "continuousDynamic", "continuousSpeculative"};
+    return names[int(v)];
+}
+
+} // namespace engine
