@@ -31,6 +31,7 @@ struct State {
     int screenW = 1280, screenH = 720;
     float pixelScale = 1;
     std::function<bool(Vec2)> uiHitTest;
+    std::function<bool(const SDL_Event&)> filter;
 };
 
 State& st() {
@@ -166,8 +167,12 @@ void Input::setPixelScale(float scale) {
 
 void Input::setUiHitTest(std::function<bool(Vec2)> hitTest) { st().uiHitTest = std::move(hitTest); }
 
+void Input::setEventFilter(std::function<bool(const SDL_Event&)> filter) { st().filter = std::move(filter); }
+
 void Input::handleEvent(const SDL_Event& e) {
     auto& s = st();
+    if (s.filter && e.type != SDL_KEYUP && e.type != SDL_MOUSEBUTTONUP && e.type != SDL_FINGERUP && s.filter(e))
+        return; // releases always pass, so nothing stays held behind the overlay
     // Mouse coordinates are window points, top-left origin; touches are normalised 0..1.
     auto mousePos = [&](int x, int y) {
         return Vec2(float(x) * s.pixelScale, float(s.screenH) - float(y) * s.pixelScale);
@@ -258,8 +263,10 @@ void Input::endFrame() {
 
 void Input::reset() {
     auto hit = std::move(st().uiHitTest);
+    auto filter = std::move(st().filter);
     st() = State{};
     st().uiHitTest = std::move(hit);
+    st().filter = std::move(filter);
 }
 
 void Input::configureSdlHints() {

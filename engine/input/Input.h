@@ -79,6 +79,10 @@ public:
     /// Forgets everything (tests, scene restarts).
     static void reset();
 
+    /// Asked for every event first: true swallows it (the debug overlay while it has the
+    /// keyboard or the pointer).
+    static void setEventFilter(std::function<bool(const SDL_Event&)> filter);
+
     /// Asked when a touch begins: true if it lands on the UI (the UI system installs it).
     static void setUiHitTest(std::function<bool(Vec2 pixelPosition)> hitTest);
 

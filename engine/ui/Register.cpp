@@ -27,7 +27,10 @@ void registerUiComponents() {
 
 void installUi(World& world, const EngineOptions& options) {
     registerUiComponents();
-    world.addSystem(std::make_unique<UiSystem>(options));
+    auto system = std::make_unique<UiSystem>(options);
+    UiSystem& ui = *system;
+    world.addSystem(std::move(system));
+    if (!options.headless) ui.attachToRenderer(world);
 }
 
 } // namespace engine

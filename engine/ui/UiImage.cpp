@@ -1,6 +1,6 @@
 #include "engine/ui/UiImage.h"
 
-#if __has_include("engine/render/Texture.h")
+#ifdef FORMSHIFT_WITH_RENDER
 #include "engine/render/Texture.h"
 #define FORMSHIFT_UI_HAS_TEXTURE 1
 #endif

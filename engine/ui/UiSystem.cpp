@@ -1,6 +1,12 @@
 #include "engine/ui/UiSystem.h"
 
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/GameComponent.h"
 #include "engine/core/Guard.h"
@@ -9,12 +15,41 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiPointer.h"
+#include "engine/core/AssetCache.h"
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/ui/DebugOverlay.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiBatcher.h"
+#include "engine/ui/UiPainter.h"
+
+#ifdef FORMSHIFT_WITH_RENDER
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#endif
 
 namespace engine {
 
-struct UiSystem::Gl {};
+namespace detail {
+void setImmediateGuiActive(bool active);
+}
 
-UiSystem::UiSystem(const EngineOptions& options) : options_(options) {
+/// What only exists with a GL context: the batcher, the painter, Dear ImGui.
+struct UiSystem::Gl {
+    UiBatcher batcher;
+    std::unique_ptr<UiPainter> painter;
+    bool triedInit = false;
+    bool batcherOk = false;
+    bool imgui = false;
+    SDL_Window* window = nullptr;
+#ifdef FORMSHIFT_WITH_RENDER
+    Window* owner = nullptr;
+    int listener = 0;
+#endif
+    int drawCalls = 0;
+};
+
+UiSystem::UiSystem(const EngineOptions& options) : options_(options), gl_(std::make_unique<Gl>()) {
     Canvas::setScreenSize(Vec2(float(options.width), float(options.height)));
     Input::setUiHitTest([](Vec2 p) {
         World* w = World::current();
@@ -22,7 +57,58 @@ UiSystem::UiSystem(const EngineOptions& options) : options_(options) {
     });
 }
 
-UiSystem::~UiSystem() { Input::setUiHitTest({}); }
+UiSystem::~UiSystem() {
+    Input::setUiHitTest({});
+    Input::setEventFilter({});
+    detail::setImmediateGuiActive(false);
+#ifdef FORMSHIFT_WITH_RENDER
+    if (gl_->owner && Window::current() == gl_->owner) gl_->owner->removeEventListener(gl_->listener);
+#endif
+    if (gl_->imgui) {
+        // the GL side can only be freed while its context is still there
+        if (SDL_GL_GetCurrentContext()) ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (!SDL_GL_GetCurrentContext()) gl_->batcher.abandon();
+}
+
+int UiSystem::drawCalls() const { return gl_->drawCalls; }
+
+void UiSystem::attachToRenderer(World& world) {
+#ifdef FORMSHIFT_WITH_RENDER
+    auto* rs = world.system<RenderSystem>();
+    if (!rs) return;
+    overlayInstalled_ = true;
+    World* w = &world;
+    rs->addOverlayPass(100, [this, w](int width, int height) { drawFrame(*w, width, height); });
+    gl_->owner = &rs->window();
+    gl_->window = gl_->owner->sdlWindow();
+    gl_->listener = gl_->owner->addEventListener([this](const SDL_Event& e) { handleWindowEvent(e); });
+    Canvas::setScreenSize(Vec2(float(gl_->owner->drawableWidth()), float(gl_->owner->drawableHeight())));
+    // While the overlay has the keyboard or the pointer, the game does not get them.
+    Input::setEventFilter([](const SDL_Event& e) {
+        if (!DebugOverlay::visible() || !ImGui::GetCurrentContext()) return false;
+        const ImGuiIO& io = ImGui::GetIO();
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN: return io.WantCaptureMouse;
+        default: return false;
+        }
+    });
+#else
+    (void)world;
+#endif
+}
+
+void UiSystem::handleWindowEvent(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) DebugOverlay::toggle();
+    if (gl_->imgui) ImGui_ImplSDL2_ProcessEvent(&e);
+}
 
 namespace {
 
@@ -130,9 +216,66 @@ void UiSystem::frame(World& world, float) {
 }
 
 void UiSystem::render(World& world) {
-    if (!overlayInstalled_) world.runImmediateGui();
+    if (!overlayInstalled_) world.runImmediateGui(); // headless: the pass runs, draws nothing
 }
 
-void UiSystem::drawFrame(World&, int, int) {}
+void UiSystem::drawFrame(World& world, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    Canvas::setScreenSize(Vec2(float(width), float(height)));
+    Input::setScreenSize(width, height);
+    Device::setScreenSize(width, height);
+    if (gl_->window) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(gl_->window, &ww, &wh);
+        if (ww > 0) Input::setPixelScale(float(width) / float(ww));
+    }
+    Gl& g = *gl_;
+    if (!g.triedInit) {
+        g.triedInit = true;
+        std::string error;
+        g.batcherOk = g.batcher.init(error);
+        if (!g.batcherOk) Log::write("UI: " + error + "; the canvases are not drawn");
+        g.painter = std::make_unique<UiPainter>(Font::standard());
+        if (g.window) {
+            IMGUI_CHECKVERSION();
+            ImGui::CreateContext();
+            ImGuiIO& io = ImGui::GetIO();
+            io.IniFilename = nullptr; // no imgui.ini next to the game
+            const auto fontFile = AssetCache::contentRoot() / "fonts" / "DejaVuSans.ttf";
+            if (std::filesystem::exists(fontFile)) io.Fonts->AddFontFromFileTTF(fontFile.string().c_str(), 18.0f);
+            ImGui::StyleColorsDark();
+            const char* glsl = UiBatcher::desktopGl() ? "#version 330 core" : "#version 300 es";
+            g.imgui = ImGui_ImplSDL2_InitForOpenGL(g.window, SDL_GL_GetCurrentContext()) && ImGui_ImplOpenGL3_Init(glsl);
+            if (!g.imgui) Log::write("UI: Dear ImGui could not start; no immediate-mode GUI or debug overlay");
+        }
+    }
+    if (g.batcherOk) {
+        g.batcher.begin(width, height);
+        g.painter->paint(drawList(world), g.batcher, true);
+        g.batcher.end();
+        g.drawCalls = g.batcher.drawCalls();
+    }
+    runGui(world, width, height);
+}
+
+void UiSystem::runGui(World& world, int width, int height) {
+    if (!gl_->imgui) {
+        world.runImmediateGui();
+        return;
+    }
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    // The pass draws in drawable pixels, whatever the window's point size.
+    io.DisplaySize = ImVec2(float(width), float(height));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    ImGui::NewFrame();
+    detail::setImmediateGuiActive(true);
+    world.runImmediateGui();
+    DebugOverlay::draw(world);
+    detail::setImmediateGuiActive(false);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
 
 } // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UiRect.h"
 
+union SDL_Event;
+
 namespace engine {
 
 class Canvas;
@@ -57,6 +59,14 @@ public:
     /// Routes one touch change (the frame does this for Input's events).
     void dispatch(World& world, const TouchEvent& event);
 
+    /// Draws into the render system's overlay pass from now on (installUi does this when
+    /// there is a renderer); without it the immediate-mode pass runs headless in render().
+    void attachToRenderer(World& world);
+    /// Draws the canvases and the GUI pass into the bound frame buffer (the overlay pass).
+    void drawFrame(World& world, int width, int height);
+    /// UI draw calls of the last frame.
+    int drawCalls() const;
+
 private:
     struct Pointer {
         int id = 0;
@@ -66,7 +76,8 @@ private:
         bool accepted = false;
     };
     Pointer* pointer(int id);
-    void drawFrame(World& world, int width, int height);
+    void handleWindowEvent(const SDL_Event& e);
+    void runGui(World& world, int width, int height);
 
     EngineOptions options_;
     std::vector<Pointer> pointers_;
