@@ -61,7 +61,7 @@ void AnimationController::bindTracks() {
                 SceneObject* target = path->empty() ? &object() : object().find(*path);
                 if (!target)
                     controller->reportOnce("AnimationController: track path \"" + *path + "\" of clip \"" +
-                                           state.clip->name + "\" matches nothing under " + object().name() + " (" +
+                                           state.clip->name + "\" matches nothing (" +
                                            controller->file + (avatar ? ", avatar " + avatar->name : std::string()) + ")");
                 bc.tracks.push_back(BoundTrack{&track, Ref<SceneObject>(target)});
             }
@@ -254,7 +254,7 @@ void AnimationController::fireEvents(const AnimationClip& clip, bool loop, doubl
         }
         if (!handled && controller)
             controller->reportOnce("AnimationController: event \"" + e.operation + "\" of clip \"" + clip.name +
-                                   "\" matches no operation on " + object().name() + " (" + controller->file + ")");
+                                   "\" matches no operation (" + controller->file + ")");
     };
     if (!loop || len <= 0) {
         for (const auto& e : clip.events) {

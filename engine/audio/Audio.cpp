@@ -32,6 +32,8 @@ void Audio::playAtPoint(const std::shared_ptr<AudioClip>& clip, Vec3 position, f
 
 void Audio::setListener(SceneObject* object) { listener() = Ref<SceneObject>(object); }
 
+Vec3 Audio::listenerPosition() { return AudioMixer::get().listenerPosition(); }
+
 bool Audio::silent() { return AudioMixer::get().silent(); }
 
 int Audio::activeVoices() { return AudioMixer::get().activeVoices(); }

@@ -22,6 +22,8 @@ public:
     /// The object the listener follows. Unset (or destroyed), the listener follows the first
     /// enabled Camera of the world.
     static void setListener(SceneObject* object);
+    /// Where the listener stood at the end of the last frame.
+    static Vec3 listenerPosition();
     /// True when sounds are only simulated (no device).
     static bool silent();
     /// Number of voices currently sounding (players, one-shots and point sounds).

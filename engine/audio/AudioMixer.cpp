@@ -215,7 +215,10 @@ void AudioMixer::setPosition(VoiceId id, Vec3 position) {
 }
 
 void AudioMixer::setListener(const Vec3& position, const Quat& rotation) {
-    if (!device_ || !math::finite(position) || !math::finite(rotation)) return;
+    if (!math::finite(position) || !math::finite(rotation)) return;
+    listenerPosition_ = position;
+    listenerRotation_ = rotation;
+    if (!device_) return;
     float p[3];
     toAl(position, p);
     alListenerfv(AL_POSITION, p);

@@ -52,6 +52,8 @@ public:
 
     /// Where the listener is; the audio system sets it every frame.
     void setListener(const Vec3& position, const Quat& rotation);
+    const Vec3& listenerPosition() const { return listenerPosition_; }
+    const Quat& listenerRotation() const { return listenerRotation_; }
 
     /// Ends finished voices, frees their sources, follows the time scale for game-time
     /// voices. Called by the audio system once per frame; cheap when nothing sounds.
@@ -94,6 +96,8 @@ private:
     std::vector<Voice> voices_;
     std::vector<uint32_t> free_;
     std::vector<Buffer> buffers_;
+    Vec3 listenerPosition_{0};
+    Quat listenerRotation_{1, 0, 0, 0};
     void* device_ = nullptr;
     void* context_ = nullptr;
 };

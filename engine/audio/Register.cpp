@@ -47,8 +47,7 @@ SceneObject* AudioSystem::listenerObject(World& world) {
 
 void AudioSystem::lateFrame(World& world) {
     auto& mixer = AudioMixer::get();
-    if (!mixer.silent())
-        if (SceneObject* l = listenerObject(world)) mixer.setListener(l->position(), l->rotation());
+    if (SceneObject* l = listenerObject(world)) mixer.setListener(l->position(), l->rotation());
     mixer.update();
 }
 

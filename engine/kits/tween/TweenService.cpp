@@ -44,6 +44,10 @@ TweenPool& pool() {
 }
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+// The end is written as given, not as from + (to - from) * 1, which can miss it by an ulp.
+template <class T>
+T lerpTo(const T& from, const T& to, float e) { return e >= 1.0f ? to : from + (to - from) * e; }
+Quat slerpTo(const Quat& from, const Quat& to, float e) { return e >= 1.0f ? to : glm::slerp(from, to, e); }
 
 } // namespace
 
@@ -53,14 +57,14 @@ void Tween::apply(float e) {
     switch (kind_) {
     case Kind::MoveLocalAxis: {
         Vec3 p = t->localPosition();
-        p[axis_] = fromF_ + (toF_ - fromF_) * e;
+        p[axis_] = lerpTo(fromF_, toF_, e);
         t->setLocalPosition(p);
         break;
     }
-    case Kind::Move: t->setPosition(fromV_ + (toV_ - fromV_) * e); break;
-    case Kind::MoveLocal: t->setLocalPosition(fromV_ + (toV_ - fromV_) * e); break;
-    case Kind::Rotate: t->setRotation(glm::slerp(fromQ_, toQ_, e)); break;
-    case Kind::RotateLocal: t->setLocalRotation(glm::slerp(fromQ_, toQ_, e)); break;
+    case Kind::Move: t->setPosition(lerpTo(fromV_, toV_, e)); break;
+    case Kind::MoveLocal: t->setLocalPosition(lerpTo(fromV_, toV_, e)); break;
+    case Kind::Rotate: t->setRotation(slerpTo(fromQ_, toQ_, e)); break;
+    case Kind::RotateLocal: t->setLocalRotation(slerpTo(fromQ_, toQ_, e)); break;
     case Kind::RotateAdd: {
         // Only the change since the last step is applied, so other rotations add up.
         const Quat now = math::fromEuler(toV_ * e);
@@ -70,7 +74,7 @@ void Tween::apply(float e) {
         break;
     }
     case Kind::Value:
-        if (owner_ && setter_) setter_(fromF_ + (toF_ - fromF_) * e);
+        if (owner_ && setter_) setter_(lerpTo(fromF_, toF_, e));
         break;
     }
 }
