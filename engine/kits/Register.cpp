@@ -4,6 +4,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/World.h"
 #include "engine/kits/ads/AdsService.h"
+#include "engine/kits/joystick/VirtualJoystick.h"
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/minimap/MinimapController.h"
 #include "engine/kits/path/PathFollower.h"
@@ -27,6 +28,7 @@ void registerKitsComponents() {
     registerComponent<PulseTween>("PulseTween");
     registerComponent<LoopRotation>("LoopRotation");
     registerComponent<PathFollower>("PathFollower");
+    registerComponent<VirtualJoystick>("VirtualJoystick");
 }
 
 void installKits(World& world, const EngineOptions& options) {

@@ -1,0 +1,116 @@
+#include "menus/SoundManager.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/core/GameTime.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/World.h"
+
+engine::Ref<SoundManager> SoundManager::instance;
+
+namespace {
+const bool registered = [] {
+    engine::StaticState::onReset([] { SoundManager::instance.reset(); });
+    return true;
+}();
+
+constexpr std::string_view kChainName = "collect_cube";
+constexpr float kChainStep = 0.01f;   ///< pitch added by each play within a chain
+constexpr float kChainLapse = 1.0f;   ///< s without a play that ends the chain
+} // namespace
+
+void SoundManager::describe(engine::ClassBuilder<SoundManager>& c) {
+    c.field("sounds", &SoundManager::sounds)
+        .field("timer", &SoundManager::timer)
+        .field("still_pitch", &SoundManager::still_pitch)
+        .op("Play", &SoundManager::Play)
+        .op("stop", &SoundManager::stop);
+}
+
+void SoundManager::onCreate() {
+    if (instance && instance.get() != this) {
+        // A manager from an earlier scene keeps serving; this scene's copy goes away whole.
+        world().destroy(object());
+        return;
+    }
+    instance = engine::Ref<SoundManager>(this);
+    object().keepAcrossLoads();
+    for (auto& s : sounds) {
+        auto& player = object().addComponent<engine::AudioPlayer>();
+        player.playOnEnable = false;
+        player.loop = false;
+        player.clip = s.clip;
+        player.volume = s.volume;
+        player.pitch = s.pitch;
+        s.audio = engine::Ref<engine::AudioPlayer>(player);
+    }
+}
+
+Sounds* SoundManager::find(std::string_view name) {
+    for (auto& s : sounds)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+void SoundManager::Play(std::string name) {
+    Sounds* s = find(name);
+    if (!s) return;
+    if (name == kChainName) {
+        if (still_pitch) {
+            timer = 0.0f;
+            s->audio->pitch += kChainStep;
+        } else {
+            s->audio->pitch = 1.0f;
+            still_pitch = true;
+        }
+    }
+    s->audio->play();
+}
+
+void SoundManager::sPlay(std::string name, float pitch) {
+    Sounds* s = find(name);
+    if (!s) return;
+    s->audio->pitch = pitch;
+    s->audio->play();
+}
+
+void SoundManager::stop(std::string name) {
+    Sounds* s = find(name);
+    if (!s) return;
+    s->audio->stop();
+}
+
+void SoundManager::onFrame() {
+    if (still_pitch && timer <= kChainLapse) {
+        timer += engine::GameTime::frameTime();
+    } else {
+        timer = 0.0f;
+        still_pitch = false;
+    }
+}
+
+namespace engine {
+
+bool FieldTraits<Sounds>::decode(const Json& j, Sounds& v, DecodeContext& ctx) {
+    if (!j.is_object()) {
+        ctx.error("expected a sound {\"name\", \"volume\", \"clip\", \"pitch\"}, found " + detail::describe(j));
+        return false;
+    }
+    Sounds out;
+    bool ok = true;
+    if (j.contains("name")) ok = FieldTraits<std::string>::decode(j["name"], out.name, ctx) && ok;
+    if (j.contains("volume")) ok = FieldTraits<float>::decode(j["volume"], out.volume, ctx) && ok;
+    if (j.contains("clip")) ok = FieldTraits<std::shared_ptr<AudioClip>>::decode(j["clip"], out.clip, ctx) && ok;
+    if (j.contains("pitch")) ok = FieldTraits<float>::decode(j["pitch"], out.pitch, ctx) && ok;
+    v = std::move(out);
+    return ok;
+}
+
+Json FieldTraits<Sounds>::encode(const Sounds& v) {
+    return Json{{"name", v.name},
+                {"volume", v.volume},
+                {"clip", FieldTraits<std::shared_ptr<AudioClip>>::encode(v.clip)},
+                {"pitch", v.pitch}};
+}
+
+} // namespace engine
