@@ -33,6 +33,8 @@ float validMass(const RigidBody& b) {
     return 1.0f;
 }
 
+btRigidBody* asBody(btCollisionObject* co) { return co ? btRigidBody::upcast(co) : nullptr; }
+
 bool isMoving(const PhysicsEntry& e) {
     return e.kind == Kind::Body || e.kind == Kind::Controller || (e.kind == Kind::Trigger && e.follows);
 }
@@ -65,7 +67,7 @@ PhysicsWorld::Impl::Impl() {
 PhysicsWorld::Impl::~Impl() {
     for (auto& e : entries) {
         if (!e.inBullet) continue;
-        if (auto* rb = btRigidBody::upcast(e.co.get())) world.removeRigidBody(rb);
+        if (auto* rb = asBody(e.co.get())) world.removeRigidBody(rb);
         else world.removeCollisionObject(e.co.get());
         e.inBullet = false;
     }
@@ -106,7 +108,7 @@ void PhysicsWorld::setSleepingAllowed(bool allowed) {
 btRigidBody* PhysicsWorld::bulletBody(const RigidBody& b) const {
     if (b.entry_ < 0 || b.entry_ >= int(impl_->entries.size())) return nullptr;
     const PhysicsEntry& e = impl_->entries[size_t(b.entry_)];
-    return e.inBullet ? btRigidBody::upcast(e.co.get()) : nullptr;
+    return e.inBullet ? asBody(e.co.get()) : nullptr;
 }
 
 const btCollisionObject* PhysicsWorld::collisionObjectOf(const Collider& c) const {
@@ -135,7 +137,7 @@ int newEntry(PhysicsWorld::Impl& im, Kind kind) {
 
 void removeFromBullet(PhysicsWorld::Impl& im, PhysicsEntry& e) {
     if (!e.inBullet) return;
-    if (auto* rb = btRigidBody::upcast(e.co.get())) im.world.removeRigidBody(rb);
+    if (auto* rb = asBody(e.co.get())) im.world.removeRigidBody(rb);
     else im.world.removeCollisionObject(e.co.get());
     e.inBullet = false;
 }
@@ -253,7 +255,7 @@ void PhysicsWorld::bodyRemoved(RigidBody& b) {
     if (b.listIndex_ < 0) return;
     if (b.entry_ >= 0) {
         PhysicsEntry& e = im.entries[size_t(b.entry_)];
-        if (auto* rb = btRigidBody::upcast(e.co.get()); rb && e.inBullet) {
+        if (auto* rb = asBody(e.co.get()); rb && e.inBullet) {
             // Kept for when it comes back.
             b.velocity_ = bt::vec(rb->getLinearVelocity());
             b.angularVelocity_ = bt::vec(rb->getAngularVelocity());
@@ -349,7 +351,7 @@ void PhysicsWorld::rebuild(int index) {
     }
 
     // Velocity survives a rebuild (a collider added, a size changed, kinematic toggled).
-    btRigidBody* oldBody = btRigidBody::upcast(e.co.get());
+    btRigidBody* oldBody = asBody(e.co.get());
     Vec3 lin(0), ang(0);
     bool hadBody = false;
     if (oldBody && e.inBullet) {
@@ -469,7 +471,7 @@ void PhysicsWorld::rebuild(int index) {
     e.co->setUserIndex2(flags);
     e.co->setUserIndex3(e.layer);
     const int group = int(1u << e.layer), mask = int(CollisionLayers::row(e.layer));
-    if (auto* rb = btRigidBody::upcast(e.co.get())) {
+    if (auto* rb = asBody(e.co.get())) {
         im.world.addRigidBody(rb, group, mask);
         applyBodySettings(index);
         if (!rb->isStaticOrKinematicObject() && e.body->wantSleep_) rb->setActivationState(ISLAND_SLEEPING);
@@ -483,7 +485,7 @@ void PhysicsWorld::rebuild(int index) {
 void PhysicsWorld::applyBodySettings(int index) {
     Impl& im = *impl_;
     PhysicsEntry& e = im.entries[size_t(index)];
-    auto* rb = btRigidBody::upcast(e.co.get());
+    auto* rb = asBody(e.co.get());
     if (!rb || !e.body) return;
     RigidBody& b = *e.body;
     if (!(std::isfinite(b.mass) && b.mass > 0) && !b.isKinematic && b.appliedMass_ != b.mass)

@@ -1,0 +1,200 @@
+// Rigid bodies: velocities, forces, continuous detection, activation, the fixed step,
+// determinism and bad values written by game code.
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/GameTime.h"
+#include "tests/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physicstest::PhysicsFixture;
+
+TEST_F(PhysicsFixture, WrittenVelocitiesMoveAndTurnTheBody) {
+    SceneObject& o = box("Puck", Vec3(0, 10, 0));
+    RigidBody& b = body(o);
+    b.useGravity = false;
+    b.angularDrag = 0;
+    b.setVelocity(Vec3(2, 0, 0)); // written before the body is in the world
+    b.setAngularVelocity(Vec3(0, math::kPi, 0));
+    simulate(1.0f);
+    EXPECT_NEAR(o.position().x, 2.0f, 0.05f);
+    EXPECT_NEAR(o.position().y, 10.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(glm::dot(o.forward(), Vec3(0, 0, 1))), 1.0f, 0.05f); // half a turn
+    EXPECT_NEAR(glm::dot(o.forward(), Vec3(0, 0, -1)), 1.0f, 0.05f);
+    // Its own axes: turned around, the x velocity is backwards along its right.
+    EXPECT_NEAR(b.localVelocity().x, -2.0f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, ForcesImpulsesAndDrag) {
+    SceneObject& o = box("Puck", Vec3(0, 10, 0));
+    RigidBody& b = body(o, 2);
+    b.useGravity = false;
+    step(); // in the world
+    b.addImpulse(Vec3(4, 0, 0)); // 4 N·s on 2 kg
+    EXPECT_NEAR(b.velocity().x, 2.0f, 1e-4f);
+    b.drag = 1.0f;
+    step();
+    EXPECT_NEAR(b.velocity().x, 2.0f / 1.02f, 1e-3f);
+    b.drag = 0;
+    const float before = b.velocity().z;
+    b.addForce(Vec3(0, 0, 100)); // 100 N on 2 kg for one 0.02 s step: +1 m/s
+    step();
+    EXPECT_NEAR(b.velocity().z - before, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsFixture, FrozenRotationAxesStayPut) {
+    ground();
+    SceneObject& o = box("Runner", Vec3(0, 0.5f, 0));
+    RigidBody& b = body(o);
+    b.setFreezeRotation(true);
+    step();
+    b.addForceAtPosition(Vec3(0, 0, 50), o.position() + Vec3(0, 0.5f, 0), ForceMode::Impulse);
+    simulate(0.5f);
+    EXPECT_NEAR(glm::dot(o.up(), Vec3(0, 1, 0)), 1.0f, 1e-4f);
+    EXPECT_GT(o.position().z, 0.5f);
+}
+
+struct CcdCase {
+    CollisionDetection mode;
+    bool stopped;
+};
+class ThinWall : public PhysicsFixture, public ::testing::WithParamInterface<CcdCase> {};
+
+TEST_P(ThinWall, FastSmallBodyAgainstAThinWall) {
+    box("Wall", Vec3(0, 0, 5), Vec3(4, 4, 0.05f));
+    SceneObject& bullet = world->createObject("Bullet");
+    bullet.addComponent<SphereCollider>().radius = 0.05f;
+    RigidBody& b = body(bullet, 0.1f);
+    b.useGravity = false;
+    b.collisionDetection = GetParam().mode;
+    b.setVelocity(Vec3(0, 0, 300)); // 6 m per step
+    simulate(0.2f);
+    EXPECT_EQ(bullet.position().z < 5.0f, GetParam().stopped) << "z = " << bullet.position().z;
+}
+INSTANTIATE_TEST_SUITE_P(Modes, ThinWall,
+                         ::testing::Values(CcdCase{CollisionDetection::Discrete, false},
+                                           CcdCase{CollisionDetection::Continuous, true},
+                                           CcdCase{CollisionDetection::ContinuousSpeculative, true}));
+
+TEST_F(PhysicsFixture, DeactivatedBodyKeepsItsVelocityForWhenItComesBack) {
+    SceneObject& o = box("Puck", Vec3(0, 10, 0));
+    RigidBody& b = body(o);
+    b.useGravity = false;
+    b.setVelocity(Vec3(3, 0, 0));
+    step(5);
+    o.setActive(false);
+    const Vec3 parked = o.position();
+    step(10);
+    EXPECT_EQ(o.position(), parked); // out of the world: nothing moves it
+    EXPECT_EQ(physics->bulletBody(b), nullptr);
+    EXPECT_NEAR(b.velocity().x, 3.0f, 1e-4f);
+    o.setActive(true);
+    step(10);
+    EXPECT_NEAR(o.position().x - parked.x, 0.6f, 0.01f);
+}
+
+TEST_F(PhysicsFixture, GameCodeMovesReachTheBodyBeforeTheStep) {
+    SceneObject& o = box("Crate", Vec3(0, 10, 0));
+    RigidBody& b = body(o);
+    b.useGravity = false;
+    step();
+    o.setPosition(Vec3(5, 1, 0)); // a teleport from game code
+    step();
+    EXPECT_NEAR(o.position().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(o.position().y, 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsFixture, NoStepsAtTimeScaleZeroAndAtMostAFewPerSlowFrame) {
+    GameTime::setScale(0);
+    step(10);
+    EXPECT_EQ(physics->steps(), 0u);
+    GameTime::setScale(1);
+    world->tick(0.3f); // 15 steps owed, capped
+    EXPECT_EQ(physics->steps(), uint64_t(World::kMaxStepsPerFrame));
+}
+
+namespace {
+uint64_t runPile(int frames) {
+    // A small pile: boxes dropped with offsets onto a ramp-like tilted box.
+    engine::StaticState::resetAll();
+    World w;
+    registerPhysicsComponents();
+    w.addSystem(std::make_unique<PhysicsWorld>());
+    SceneObject& g = w.createObject("Ground");
+    g.setEulerAngles(Vec3(0, 0, 8));
+    g.addComponent<BoxCollider>().size = Vec3(20, 1, 20);
+    std::vector<SceneObject*> boxes;
+    for (int i = 0; i < 12; ++i) {
+        SceneObject& o = w.createObject("B" + std::to_string(i));
+        o.setPosition(Vec3(0.3f * float(i % 3), 2.0f + 1.1f * float(i), 0.2f * float(i % 2)));
+        o.setEulerAngles(Vec3(7.0f * float(i), 13.0f * float(i), 0));
+        o.addComponent<BoxCollider>();
+        o.addComponent<RigidBody>();
+        boxes.push_back(&o);
+    }
+    uint64_t h = 1469598103934665603ull;
+    for (int f = 0; f < frames; ++f) {
+        w.tick(0.02f);
+        for (SceneObject* o : boxes) {
+            const Vec3 p = o->position();
+            const Quat q = o->rotation();
+            const float v[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+            unsigned char bytes[sizeof v];
+            std::memcpy(bytes, v, sizeof v);
+            for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+        }
+    }
+    return h;
+}
+} // namespace
+
+TEST(PhysicsDeterminism, SameSceneTwiceGivesTheSameTransformsEveryStep) {
+    Log::setEcho(false);
+    EXPECT_EQ(runPile(150), runPile(150));
+    Log::setEcho(true);
+}
+
+// --- bad values ------------------------------------------------------------------------------
+
+struct BadSize {
+    const char* name;
+    Vec3 size;
+};
+class BadBoxSize : public PhysicsFixture, public ::testing::WithParamInterface<BadSize> {};
+
+TEST_P(BadBoxSize, IsReportedOnceAndClampedWithoutNaN) {
+    ground();
+    SceneObject& o = box("Odd", Vec3(0, 2, 0), GetParam().size);
+    body(o);
+    simulate(1.0f);
+    int lines = 0;
+    for (auto& l : Log::lines())
+        if (l.find("BoxCollider on /Odd: size") != std::string::npos) ++lines;
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 3); // one per bad axis, not one per step
+    EXPECT_TRUE(math::finite(o.position()));
+    EXPECT_GT(o.position().y, -1.0f); // still stands on the ground
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, BadBoxSize,
+                         ::testing::Values(BadSize{"zero", Vec3(0, 1, 1)}, BadSize{"negative", Vec3(-1, 1, 1)},
+                                           BadSize{"nan", Vec3(NAN, 1, 1)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsFixture, BadMassVelocityForceAndPositionAreRefusedWithALogLine) {
+    ground();
+    SceneObject& o = box("Crate", Vec3(0, 2, 0));
+    RigidBody& b = body(o, 0);
+    step();
+    EXPECT_TRUE(Log::contains("RigidBody on /Crate: mass 0"));
+    b.setVelocity(Vec3(NAN, 0, 0));
+    b.addForce(Vec3(0, INFINITY, 0));
+    b.setAngularVelocity(Vec3(0, 0, NAN));
+    o.setPosition(Vec3(NAN, 0, 0));
+    EXPECT_TRUE(Log::contains("RigidBody on /Crate: refused a non-finite velocity"));
+    EXPECT_TRUE(Log::contains("RigidBody on /Crate: refused a non-finite force"));
+    EXPECT_TRUE(Log::contains("RigidBody on /Crate: refused a non-finite angular velocity"));
+    simulate(1.0f);
+    EXPECT_TRUE(math::finite(o.position()));
+    EXPECT_TRUE(math::finite(b.velocity()));
+    EXPECT_NEAR(o.position().y, 0.5f, 0.05f); // a 1 kg box resting on the ground
+}

@@ -1,0 +1,206 @@
+// Zone and contact events: the sequences, who receives them, compound children, and what
+// an object that leaves while touching sends.
+#include "tests/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physicstest::PhysicsFixture;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+/// A kinematic box that game code slides along x through a trigger at the origin.
+class ZoneTest : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        SceneObject& zoneObj = box("Zone", Vec3(0), Vec3(2));
+        zone = zoneObj.component<BoxCollider>();
+        zone->isTrigger = true;
+        recorder(zoneObj, "zone");
+        SceneObject& m = box("Mover", Vec3(-5, 0, 0));
+        m.setTag("Player");
+        body(m).isKinematic = true;
+        recorder(m, "mover");
+        mover = &m;
+    }
+    /// Moves the mover to x and runs one step.
+    void at(float x) {
+        mover->setPosition(Vec3(x, 0, 0));
+        step();
+    }
+    BoxCollider* zone = nullptr;
+    SceneObject* mover = nullptr;
+};
+
+} // namespace
+
+TEST_F(ZoneTest, EnterStayLeaveReachBothSidesOncePerStep) {
+    at(-5);
+    EXPECT_TRUE(journal.empty());
+    at(0);
+    EXPECT_EQ(journal, (Strings{"zone:enter:Mover", "mover:enter:Zone"}));
+    journal.clear();
+    at(0.2f);
+    at(0.4f);
+    EXPECT_EQ(journal, (Strings{"zone:stay:Mover", "mover:stay:Zone", "zone:stay:Mover", "mover:stay:Zone"}));
+    journal.clear();
+    at(5);
+    EXPECT_EQ(journal, (Strings{"zone:leave:Mover", "mover:leave:Zone"}));
+    journal.clear();
+    at(6);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ZoneTest, TheOtherSideCarriesItsTag) {
+    struct TagCheck : GameComponent {
+        std::string seen;
+        void onZoneEntered(Collider& other) override { seen = other.object().tag(); }
+    };
+    auto& check = zone->object().addComponent<TagCheck>();
+    at(0);
+    EXPECT_EQ(check.seen, "Player");
+}
+
+TEST_F(ZoneTest, DeactivatingInsideSendsOneLeaveToTheOtherSideAtOnce) {
+    at(0);
+    journal.clear();
+    mover->setActive(false);
+    EXPECT_EQ(journal, (Strings{"zone:leave:Mover"})); // the one that left hears nothing
+    step(3);
+    EXPECT_EQ(journal, (Strings{"zone:leave:Mover"}));
+    journal.clear();
+    mover->setActive(true);
+    step();
+    EXPECT_EQ(withoutStays(), (Strings{"zone:enter:Mover", "mover:enter:Zone"}));
+}
+
+TEST_F(ZoneTest, DisablingTheColliderCountsAsLeaving) {
+    at(0);
+    journal.clear();
+    mover->component<BoxCollider>()->setEnabled(false);
+    EXPECT_EQ(journal, (Strings{"zone:leave:Mover"}));
+    step();
+    EXPECT_EQ(journal, (Strings{"zone:leave:Mover"}));
+}
+
+TEST_F(ZoneTest, DestroyedInsideSendsLeaveAtTheEndOfTheFrameAndNothingAfter) {
+    at(0);
+    journal.clear();
+    world->destroy(*mover);
+    EXPECT_TRUE(journal.empty()); // destruction waits for the end of the frame
+    step();
+    EXPECT_EQ(withoutStays().back(), "zone:leave:Mover");
+    journal.clear();
+    step(3);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ZoneTest, AHandlerThatDestroysAtOnceEndsTheEventsOfThatPair) {
+    struct Destroyer : GameComponent {
+        void onZoneEntered(Collider& other) override { world().destroyNow(other.object()); }
+    };
+    zone->object().addComponent<Destroyer>();
+    at(0);
+    // The zone's recorder came first and saw the entry; the mover went before its turn, and
+    // leaving while inside told the zone at once.
+    const Strings expected{"zone:enter:Mover", "zone:leave:Mover"};
+    EXPECT_EQ(journal, expected);
+    step(2);
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(physics->collisionObjectCount(), 1u);
+}
+
+TEST_F(ZoneTest, ATriggerFlagChangedAtRunTimeTurnsZoneIntoContact) {
+    // A dynamic ball resting on a solid box falls into it once the box becomes a trigger.
+    zone->isTrigger = false;
+    SceneObject& ball = world->createObject("Ball");
+    ball.setPosition(Vec3(0, 1.49f, 0));
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    body(ball);
+    simulate(0.5f);
+    EXPECT_EQ(count("zone:contact:Ball"), 1);
+    EXPECT_NEAR(ball.position().y, 1.5f, 0.05f);
+    zone->isTrigger = true;
+    step();
+    EXPECT_EQ(count("zone:contactEnd:Ball"), 1);
+    simulate(0.4f);
+    EXPECT_EQ(count("zone:enter:Ball"), 1);
+    EXPECT_LT(ball.position().y, 1.0f);
+}
+
+TEST_F(PhysicsFixture, LandingReportsOneContactWithPointNormalAndSpeed) {
+    SceneObject& g = ground();
+    recorder(g, "ground");
+    SceneObject& crate = box("Crate", Vec3(0, 3, 0));
+    body(crate);
+    auto& rec = recorder(crate, "crate");
+    simulate(2.0f);
+    EXPECT_EQ(journal, (Strings{"ground:contact:Crate", "crate:contact:Ground"}));
+    ASSERT_EQ(rec.contacts.size(), 1u);
+    const Contact& c = rec.contacts[0];
+    EXPECT_EQ(c.otherObject, &g);
+    EXPECT_EQ(c.self, crate.component<BoxCollider>());
+    ASSERT_FALSE(c.points.empty());
+    EXPECT_NEAR(c.points[0].y, 0.0f, 0.1f); // at 7 m/s it sinks in a little on the first step
+    EXPECT_GT(c.normal.y, 0.99f); // from the ground toward the crate
+    // Fallen 2.5 m: about 7 m/s downward just before the hit.
+    EXPECT_NEAR(c.relativeVelocity.y, -7.0f, 0.5f);
+    // Lifted away: the contact ends once.
+    journal.clear();
+    crate.component<RigidBody>()->isKinematic = true;
+    crate.setPosition(Vec3(0, 5, 0));
+    step(2);
+    EXPECT_EQ(journal, (Strings{"ground:contactEnd:Crate", "crate:contactEnd:Ground"}));
+}
+
+TEST_F(PhysicsFixture, ChildColliderReportsItselfAndTheBodyRootHearsToo) {
+    SceneObject& zoneObj = box("Zone", Vec3(0, 0, 0), Vec3(2));
+    zoneObj.component<BoxCollider>()->isTrigger = true;
+    struct Seen : GameComponent {
+        Collider* other = nullptr;
+        void onZoneEntered(Collider& o) override { other = &o; }
+    };
+    auto& seen = zoneObj.addComponent<Seen>();
+    SceneObject& car = world->createObject("Car");
+    car.setPosition(Vec3(-10, 0, 0));
+    body(car).isKinematic = true;
+    recorder(car, "car");
+    SceneObject& bumper = box("Bumper", Vec3(-8, 0, 0), Vec3(0.5f), &car);
+    bumper.setTag("Player");
+    recorder(bumper, "bumper");
+    step();
+    car.setPosition(Vec3(-2, 0, 0)); // the bumper (2 m ahead) is now inside the zone
+    step();
+    ASSERT_NE(seen.other, nullptr);
+    EXPECT_EQ(&seen.other->object(), &bumper);
+    EXPECT_EQ(&seen.other->bodyRoot(), &car);
+    EXPECT_EQ(seen.other->attachedRigidBody(), car.component<RigidBody>());
+    EXPECT_EQ(withoutStays(), (Strings{"bumper:enter:Zone", "car:enter:Zone"}));
+}
+
+TEST_F(PhysicsFixture, ZonesIgnoreStaticSolidsAndOtherZones) {
+    SceneObject& z1 = box("Z1", Vec3(0), Vec3(2));
+    z1.component<BoxCollider>()->isTrigger = true;
+    recorder(z1, "z1");
+    SceneObject& z2 = box("Z2", Vec3(0.5f, 0, 0), Vec3(2));
+    z2.component<BoxCollider>()->isTrigger = true;
+    box("Wall", Vec3(0, 0, 0.5f));
+    step(3);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(PhysicsFixture, IgnoredLayersNeitherTouchNorReport) {
+    const int pickup = 9;
+    Layers::setName(pickup, "Pickup");
+    CollisionLayers::setCollides(pickup, 0, false);
+    ground();
+    SceneObject& coin = box("Coin", Vec3(0, 1, 0), Vec3(0.5f));
+    coin.setLayer(pickup);
+    body(coin);
+    recorder(coin, "coin");
+    simulate(1.0f);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_LT(coin.position().y, -1.0f); // fell through the ground
+    CollisionLayers::reset();
+    Layers::reset();
+}
