@@ -1,0 +1,214 @@
+#include "level/levelmanager.h"
+
+#include "combat/DamageManager.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+#include "engine/kits/ads/AdsService.h"
+#include "engine/kits/locomotion/CharacterLocomotion.h"
+#include "engine/kits/minimap/MinimapController.h"
+#include "engine/ui/UiText.h"
+#include "level/LevelRules.h"
+#include "level/missions.h"
+#include "level/mygamemanager.h"
+
+#if __has_include("engine/render/Material.h") && __has_include("engine/render/Texture.h")
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#define LEVEL_HAS_RENDER 1
+#endif
+
+using namespace engine;
+
+Ref<levelmanager> levelmanager::instance;
+
+namespace {
+const bool registered = [] {
+    StaticState::onReset([] { levelmanager::instance.reset(); });
+    return true;
+}();
+
+/// An editor asset that must be there; a missing one ends the operation like a missing object.
+template <class T>
+T& need(const std::shared_ptr<T>& asset, const char* what) {
+    if (!asset) throw MissingReference(std::string(what) + " not set");
+    return *asset;
+}
+} // namespace
+
+void levelmanager::describe(ClassBuilder<levelmanager>& c) {
+    c.field("levels", &levelmanager::levels)
+        .field("selectedlevel", &levelmanager::selectedlevel)
+        .field("selectedgun", &levelmanager::selectedgun)
+        .field("remaintargets", &levelmanager::remaintargets)
+        .field("coinsearned", &levelmanager::coinsearned)
+        .field("targets", &levelmanager::targets)
+        .field("targetcoins", &levelmanager::targetcoins)
+        .field("players", &levelmanager::players)
+        .field("controls", &levelmanager::controls)
+        .field("cameras", &levelmanager::cameras)
+        .field("Trans", &levelmanager::Trans)
+        .field("playerpos", &levelmanager::playerpos)
+        .field("pickups", &levelmanager::pickups)
+        .field("minimap", &levelmanager::minimap)
+        .field("currentplayer", &levelmanager::currentplayer)
+        .field("env", &levelmanager::env)
+        .field("buildings1", &levelmanager::buildings1)
+        .field("buildings2", &levelmanager::buildings2)
+        .field("trees", &levelmanager::trees)
+        .field("windance", &levelmanager::windance)
+        .field("currentpickup", &levelmanager::currentpickup)
+        .field("videobtn", &levelmanager::videobtn)
+        .field("coinstext", &levelmanager::coinstext)
+        .field("novideotext", &levelmanager::novideotext)
+        .field("currentlevelz", &levelmanager::currentlevelz)
+        .field("story", &levelmanager::story)
+        .field("enemycoinsprefab", &levelmanager::enemycoinsprefab)
+        .field("enemycoins", &levelmanager::enemycoins)
+        .field("Animals", &levelmanager::Animals)
+        .field("Animalfortrans", &levelmanager::Animalfortrans)
+        .field("animalavatars", &levelmanager::animalavatars)
+        .field("animalanims", &levelmanager::animalanims)
+        .field("animaltrans", &levelmanager::animaltrans)
+        .field("toytrans", &levelmanager::toytrans)
+        .field("tankanim", &levelmanager::tankanim)
+        .field("picked", &levelmanager::picked);
+#ifdef LEVEL_HAS_RENDER
+    c.field("robobodymat", &levelmanager::robobodymat)
+        .field("carbodymat", &levelmanager::carbodymat)
+        .field("wingmat", &levelmanager::wingmat)
+        .field("toymat", &levelmanager::toymat)
+        .field("tankmat", &levelmanager::tankmat)
+        .field("roboskins", &levelmanager::roboskins)
+        .field("carskins", &levelmanager::carskins)
+        .field("wingskins", &levelmanager::wingskins)
+        .field("toyskins", &levelmanager::toyskins)
+        .field("tankskins", &levelmanager::tankskins);
+#endif
+    c.field("rcolourmenu", &levelmanager::rcolourmenu)
+        .field("ccolourmenu", &levelmanager::ccolourmenu)
+        .field("tcolourmenu", &levelmanager::tcolourmenu)
+        .field("tkcolormenu", &levelmanager::tkcolormenu)
+        .op("soundstory", &levelmanager::soundstory)
+        .op("StartGamePlay", &levelmanager::StartGamePlay)
+        .op("delaystartup", &levelmanager::delaystartup)
+        .op("coinscount", &levelmanager::coinscount)
+        .op("cointextz", &levelmanager::cointextz)
+        .op("countfunt", &levelmanager::countfunt)
+        .op("victorydance", &levelmanager::victorydance)
+        .op("failcall", &levelmanager::failcall)
+        .op("waitfail", &levelmanager::waitfail)
+        .op("waitsuccess", &levelmanager::waitsuccess)
+        .op("colormenustart", &levelmanager::colormenustart)
+        .op("powerupchk", &levelmanager::powerupchk);
+}
+
+void levelmanager::onCreate() {
+    instance = Ref<levelmanager>(this);
+    auto& burst = world().instantiate(need(enemycoinsprefab, "enemycoinsprefab"), transform().position(),
+                                      transform().rotation());
+    enemycoins = ObjectRef(burst);
+}
+
+void levelmanager::onDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void levelmanager::onFirstFrame() {
+    Device::setSleepTimeout(true);
+
+    // The full city and its trees only where the device can afford them.
+    if (Device::systemMemoryMB() < 2048 || Device::graphicsMemoryMB() <= 512) {
+        buildings1->setActive(true);
+    } else {
+        buildings2->setActive(true);
+        trees->setActive(true);
+    }
+    env->setActive(true);
+    story->setActive(true);
+    invoke("soundstory", 3.0f);
+
+    coinsearned = 0;
+    DamageManager::playerHP = 3000;
+
+    // A store edited by hand or damaged may hold any number: play the nearest real level
+    // and write it back, so every later reader and the win rule agree on it.
+    const int stored = SettingsStore::getInt("selectedlevel");
+    selectedlevel = levelrules::clampLevel(stored);
+    if (selectedlevel != stored) {
+        Log::write("selectedlevel " + std::to_string(stored) + " is not a level, playing level " +
+                   std::to_string(selectedlevel));
+        SettingsStore::setInt("selectedlevel", selectedlevel);
+    }
+
+    coinstext->text = levelrules::coinText(0, goal(), false);
+    selectedgun = SettingsStore::getInt("Gun");
+
+    hideAllForms();
+    remaintargets = targets[selectedlevel - 1];
+
+    auto& content = world().instantiate(need(levels[selectedlevel - 1], "level template"), transform().position(),
+                                        transform().rotation());
+    content.setActive(false); // shown when the mission starts
+    currentlevelz = ObjectRef(content);
+
+    Animals[selectedgun]->setActive(true);
+    Animalfortrans[selectedgun]->setActive(true);
+    auto& animal = players[levelrules::Animal]->getComponent<AnimationController>().deref();
+    animal.setAvatar(animalavatars[selectedgun]);
+    animal.setController(animalanims[selectedgun]);
+    auto& walk = players[levelrules::Animal]->getComponent<CharacterLocomotion>().deref();
+    walk.setMoveSpeedMultiplier(0.2f);
+    walk.setAnimSpeedMultiplier(4.5f);
+
+    AdsService::initialize();
+}
+
+void levelmanager::hideAllForms() {
+    for (int i = 0; i < players.size(); ++i) {
+        players[i]->setActive(false);
+        controls[i]->setActive(false);
+        cameras[i]->setActive(false);
+    }
+}
+
+void levelmanager::soundstory() {
+    story->getComponent<AudioPlayer>()->setEnabled(true);
+    invoke("StartGamePlay", 40.0f);
+}
+
+void levelmanager::StartGamePlay() {
+    // The skip control may have ended the intro already; the start must run once.
+    if (story->activeInScene()) delaystartup();
+}
+
+void levelmanager::delaystartup() {
+    story->setActive(false);
+
+    if (auto* flow = object().component<mygamemanager>()) {
+        flow->missionpanel->setActive(true);
+        flow->statusgameplaycanvas(1);
+    }
+
+    const int slot = levelrules::startSlot(selectedlevel);
+    if (slot >= 0) {
+        minimap->componentInChildren<MinimapController>(true)->setTarget(*players[slot]);
+        controls[slot]->setActive(true);
+        cameras[slot]->setActive(true);
+        players[slot]->setActive(true);
+        currentplayer = players[slot];
+    }
+
+    SceneObject& marker = *playerpos[selectedlevel - 1];
+    currentplayer->setLocalPosition(marker.position());
+    currentplayer->setLocalRotation(marker.rotation());
+    Log::write("currentplayer :" + currentplayer->name() + "pos :" + marker.name());
+
+    auto& brief = object().getComponent<missions>().deref();
+    brief.startRoutine(brief.missionbottomread());
+}

@@ -1,0 +1,113 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/CheckedArray.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
+
+namespace engine {
+class AnimationController;
+class AnimationControllerAsset;
+class Avatar;
+class Material;
+class Texture;
+class TemplateAsset;
+class UiText;
+} // namespace engine
+
+/// The spine of the "gameplay" scene: the roster of forms, the per-level tables, the level's
+/// setup and start, and how a level is won or lost. It sits on the level manager object with
+/// mygamemanager (the panels), missions (the briefing) and an AudioPlayer.
+///
+/// Roster slots (the same index in players, controls and cameras): 0 robot, 1 animal,
+/// 2 car, 3 flying car, 4 toy, 5 tank, 6 auto-rickshaw. At most one form is active at a time
+/// and currentplayer names it.
+class levelmanager : public engine::GameComponent {
+public:
+    template <class T>
+    using Array = engine::CheckedArray<T>;
+    using ObjectRef = engine::Ref<engine::SceneObject>;
+
+    /// The live level manager (empty outside "gameplay").
+    static engine::Ref<levelmanager> instance;
+
+    Array<std::shared_ptr<engine::TemplateAsset>> levels; ///< level content, index = level - 1
+    int selectedlevel = 0;
+    int selectedgun = 0;        ///< shop item in use; picks the animal model of slot 1
+    int remaintargets = 0;
+    int coinsearned = 0;
+    Array<int> targets;         ///< targets to destroy per level
+    Array<int> targetcoins;     ///< coin goal per level
+    Array<ObjectRef> players;
+    Array<ObjectRef> controls;
+    Array<ObjectRef> cameras;
+    Array<ObjectRef> Trans;     ///< transformation rigs
+    Array<ObjectRef> playerpos; ///< start marker per level
+    Array<ObjectRef> pickups;   ///< power-ups placed in turn
+    ObjectRef minimap;          ///< the MinimapController lies in its hierarchy
+    ObjectRef currentplayer;    ///< the form under control
+    ObjectRef env;
+    ObjectRef buildings1;       ///< light city
+    ObjectRef buildings2;       ///< full city
+    ObjectRef trees;
+    ObjectRef windance;         ///< the victory dance
+    ObjectRef currentpickup;
+    ObjectRef videobtn;
+    engine::Ref<engine::UiText> coinstext;
+    engine::Ref<engine::UiText> novideotext;
+    ObjectRef currentlevelz;    ///< this level's copy of its content
+    ObjectRef story;            ///< the intro; carries the story's AudioPlayer
+    std::shared_ptr<engine::TemplateAsset> enemycoinsprefab;
+    ObjectRef enemycoins;       ///< the coin burst shared by damageables without their own
+    Array<ObjectRef> Animals;   ///< animal models inside slot 1, index = animal number
+    Array<ObjectRef> Animalfortrans;
+    Array<std::shared_ptr<engine::Avatar>> animalavatars;
+    Array<std::shared_ptr<engine::AnimationControllerAsset>> animalanims;
+private:
+    int counter = 0;            ///< animal number of the animal changer
+public:
+    engine::Ref<engine::AnimationController> animaltrans;
+    engine::Ref<engine::AnimationController> toytrans;
+    engine::Ref<engine::AnimationController> tankanim;
+private:
+    int otherz = 0;             ///< next entry of pickups
+public:
+    bool picked = false;
+    std::shared_ptr<engine::Material> robobodymat, carbodymat, wingmat, toymat, tankmat;
+    Array<std::shared_ptr<engine::Texture>> roboskins, carskins, wingskins, toyskins, tankskins;
+    engine::Ref<engine::AnimationController> rcolourmenu, ccolourmenu, tcolourmenu, tkcolormenu;
+
+    static void describe(engine::ClassBuilder<levelmanager>& c);
+
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onDestroy() override;
+
+    // --- start (setup and intro hand-over) -----------------------------------------------
+    void StartGamePlay();
+    void delaystartup();
+
+    // --- objectives and endings ------------------------------------------------------------
+    void coinscount(int coinsreceived);
+    void cointextz();
+    void countfunt();
+    void victorydance();
+    void failcall();
+    void waitfail();
+    void waitsuccess();
+    /// The coin goal of the level being played.
+    int goal() const;
+
+    // --- forms (skin menus and power-ups complete these) ------------------------------------
+    void colormenustart();
+    void powerupchk();
+
+private:
+    void soundstory();
+    void hideAllForms();
+
+    /// How the level has been decided; the first ending wins.
+    enum class Ending { None, Won, Lost };
+    Ending ending_ = Ending::None;
+};

@@ -1,0 +1,56 @@
+// How a level ends: coins against the goal, the target count, the victory dance and the
+// failure path. Part of levelmanager.
+#include "engine/core/SettingsStore.h"
+#include "engine/kits/ads/AdsService.h"
+#include "engine/ui/UiText.h"
+#include "level/LevelRules.h"
+#include "level/levelmanager.h"
+#include "level/mygamemanager.h"
+
+using namespace engine;
+
+int levelmanager::goal() const { return targetcoins[selectedlevel - 1]; }
+
+void levelmanager::cointextz() { coinstext->text = levelrules::coinText(coinsearned, goal(), coinsearned >= goal()); }
+
+void levelmanager::coinscount(int coinsreceived) {
+    coinsearned += coinsreceived;
+    cointextz();
+    // The goal pays out once: later coins still count on screen, but the level is already won
+    // (or lost), so they neither pay the whole count again nor start another dance.
+    if (coinsearned >= goal() && ending_ == Ending::None) {
+        ending_ = Ending::Won;
+        SettingsStore::setInt("Cash", SettingsStore::getInt("Cash") + coinsearned);
+        object().getComponent<mygamemanager>()->gameplaycontrols->setActive(false);
+        invoke("victorydance", 2.0f);
+    }
+}
+
+void levelmanager::countfunt() {
+    remaintargets -= 1;
+    if (remaintargets <= 0 && ending_ == Ending::None) {
+        ending_ = Ending::Won;
+        invoke("waitsuccess", 2.0f);
+        object().getComponent<mygamemanager>()->gameplaycontrols->setActive(false);
+    }
+}
+
+void levelmanager::victorydance() {
+    windance->setActive(true);
+    hideAllForms();
+    invoke("waitsuccess", 8.0f);
+    AdsService::showInterstitial();
+}
+
+void levelmanager::failcall() {
+    // A level that is already won stays won (the clock may run out during the dance), and a
+    // second failure (the timer and a death together) opens no second panel.
+    if (ending_ != Ending::None) return;
+    ending_ = Ending::Lost;
+    invoke("waitfail", 0.0f);
+    AdsService::showInterstitial();
+}
+
+void levelmanager::waitfail() { object().getComponent<mygamemanager>()->Failed(); }
+
+void levelmanager::waitsuccess() { object().getComponent<mygamemanager>()->Success(); }

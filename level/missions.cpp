@@ -1,0 +1,56 @@
+#include "level/missions.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/ui/UiText.h"
+#include "level/LevelRules.h"
+#include "level/mygamemanager.h"
+
+using namespace engine;
+
+namespace {
+/// Length in bytes of the UTF-8 sequence that starts with `lead` (1 for stray bytes), so a
+/// line in any language is typed a whole character at a time.
+size_t sequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead < 0xF8) return 4;
+    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+} // namespace
+
+void missions::describe(ClassBuilder<missions>& c) {
+    c.field("level", &missions::level)
+        .field("missionbottom", &missions::missionbottom)
+        .field("bottomstatements", &missions::bottomstatements)
+        .field("bottomstatementsaudio", &missions::bottomstatementsaudio)
+        .op("missionbottomread", &missions::missionbottomread)
+        .op("skipstartstatement", &missions::skipstartstatement);
+}
+
+void missions::onFirstFrame() {
+    level = levelrules::selectedLevel();
+    n = levelrules::selectedLevel() - 1;
+}
+
+Routine missions::missionbottomread() {
+    missionbottom->text.clear();
+    co_await waitSeconds(kLeadIn);
+    const std::string line = bottomstatements[n];
+    for (size_t i = 0; i < line.size();) {
+        const size_t len = std::min(sequenceLength(static_cast<unsigned char>(line[i])), line.size() - i);
+        co_await waitSeconds(kPerChar);
+        // The recording starts with the first character and, while the mission has not
+        // started, starts again if it ended before the typing did.
+        auto* flow = object().component<mygamemanager>();
+        if (flow && flow->soundchk) {
+            auto& voice = object().getComponent<AudioPlayer>().deref();
+            if (!voice.isPlaying()) voice.playOneShot(bottomstatementsaudio[n]);
+        }
+        missionbottom->text.append(line, i, len);
+        i += len;
+    }
+}
+
+void missions::skipstartstatement() { startRoutine(missionbottomread()); }

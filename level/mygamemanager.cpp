@@ -1,0 +1,140 @@
+#include "level/mygamemanager.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/GameTime.h"
+#include "engine/core/Log.h"
+#include "engine/ui/CanvasGroup.h"
+#include "level/LevelRules.h"
+#include "level/TimeController.h"
+#include "level/levelmanager.h"
+#include "menus/MainMenu.h"
+
+using namespace engine;
+
+void mygamemanager::describe(ClassBuilder<mygamemanager>& c) {
+    c.field("mapcanvas", &mygamemanager::mapcanvas)
+        .field("successpanel", &mygamemanager::successpanel)
+        .field("failpanel", &mygamemanager::failpanel)
+        .field("pausedpanel", &mygamemanager::pausedpanel)
+        .field("missionpanel", &mygamemanager::missionpanel)
+        .field("gameplaycontrols", &mygamemanager::gameplaycontrols)
+        .field("timeuppanel", &mygamemanager::timeuppanel)
+        .field("loading", &mygamemanager::loading)
+        .field("buttonSound", &mygamemanager::buttonSound)
+        .field("soundchk", &mygamemanager::soundchk)
+        .op("Startmission", &mygamemanager::Startmission)
+        .op("Paused", &mygamemanager::Paused)
+        .op("Resume", &mygamemanager::Resume)
+        .op("Mission", &mygamemanager::Mission)
+        .op("Timeup", &mygamemanager::Timeup)
+        .op("Success", &mygamemanager::Success)
+        .op("Failed", &mygamemanager::Failed)
+        .op("delays", &mygamemanager::delays)
+        .op("Restart", &mygamemanager::Restart)
+        .op("Next1", &mygamemanager::Next1)
+        .op("Next", &mygamemanager::Next)
+        .op("Home", &mygamemanager::Home)
+        .op("statusgameplaycanvas", &mygamemanager::statusgameplaycanvas)
+        .op("LoadYourAsyncScene", &mygamemanager::LoadYourAsyncScene)
+        .op("LoadYourAsyncScene1", &mygamemanager::LoadYourAsyncScene1);
+}
+
+void mygamemanager::onFirstFrame() { GameTimeScale::set(1); }
+
+void mygamemanager::click() { object().getComponent<AudioPlayer>()->playOneShot(buttonSound); }
+
+void mygamemanager::Startmission() {
+    soundchk = false;
+    click();
+    GameTimeScale::set(1);
+    TimeController::starttimer = true;
+    levelmanager& level = levelmanager::instance.deref();
+    level.currentlevelz->setActive(true);
+    level.colormenustart();
+    if (levelmanager::instance) levelmanager::instance->powerupchk();
+    missionpanel->setActive(false);
+    gameplaycontrols->setActive(true);
+}
+
+void mygamemanager::Paused() {
+    click();
+    GameTimeScale::set(0);
+    pausedpanel->setActive(true);
+}
+
+void mygamemanager::Resume() {
+    click();
+    pausedpanel->setActive(false);
+    GameTimeScale::set(1);
+}
+
+void mygamemanager::Mission() {
+    GameTimeScale::set(0);
+    missionpanel->setActive(true);
+}
+
+void mygamemanager::Timeup() {
+    GameTimeScale::set(0);
+    timeuppanel->setActive(true);
+}
+
+void mygamemanager::Success() {
+    levelrules::applyWinRewards();
+    successpanel->setActive(true);
+    invoke("delays", 4.0f);
+}
+
+void mygamemanager::Failed() {
+    failpanel->setActive(true);
+    invoke("delays", 4.0f);
+}
+
+void mygamemanager::delays() { GameTimeScale::set(0); }
+
+void mygamemanager::Restart() {
+    click();
+    loading->setActive(true);
+    startRoutine(LoadYourAsyncScene());
+}
+
+void mygamemanager::Next1() {
+    click();
+    MainMenu::gameplayback = true;
+    levelrules::advanceSelectedLevel();
+    loading->setActive(true);
+    startRoutine(LoadYourAsyncScene());
+}
+
+void mygamemanager::Next() {
+    click();
+    MainMenu::gameplayback = true;
+    SceneLoader::loadScene("mainmenu");
+}
+
+void mygamemanager::Home() {
+    click();
+    MainMenu::gameplayback = false;
+    startRoutine(LoadYourAsyncScene1());
+}
+
+void mygamemanager::statusgameplaycanvas(int val) { mapcanvas->getComponent<CanvasGroup>()->alpha = float(val); }
+
+Routine mygamemanager::LoadYourAsyncScene() { return loadScene("gameplay"); }
+
+Routine mygamemanager::LoadYourAsyncScene1() { return loadScene("mainmenu"); }
+
+Routine mygamemanager::loadScene(const char* name) {
+    // Frame by frame rather than on game time, so a level frozen by its end still leaves.
+    auto load = SceneLoader::loadSceneAsync(name);
+    load->allowActivation = false;
+    while (!load->isDone()) {
+        if (load->failed()) {
+            Log::write("scene load failed: " + load->error());
+            co_return;
+        }
+        if (load->progress() >= 0.9f) load->allowActivation = true;
+        co_await nextFrame();
+    }
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "engine/core/SettingsStore.h"
+#include "level/LevelRules.h"
+
+using engine::SettingsStore;
+
+namespace {
+
+// The starting form of every level, written as the level design lists it.
+TEST(StartSlot, EveryLevelStartsWithItsDesignatedForm) {
+    const std::map<int, std::set<int>> byForm = {
+        {levelrules::Tank, {1}},
+        {levelrules::Animal, {2, 5, 11, 14, 17, 23, 27, 33, 39}},
+        {levelrules::Car, {3, 7, 13, 19, 21, 24, 29, 36}},
+        {levelrules::Robot, {4, 9, 16, 22, 25, 31, 34, 37}},
+        {levelrules::FlyingCar, {6, 8, 10, 12, 15, 18, 20, 26, 28, 30, 32, 35, 38, 40}},
+    };
+    int covered = 0;
+    for (const auto& [slot, levels] : byForm)
+        for (int l : levels) {
+            EXPECT_EQ(levelrules::startSlot(l), slot) << "level " << l;
+            ++covered;
+        }
+    EXPECT_EQ(covered, 40); // the lists above name each level once
+    for (int bad : {0, -1, 41, 1000}) EXPECT_EQ(levelrules::startSlot(bad), -1) << bad;
+}
+
+TEST(CoinText, GreenAndSmallerUntilTheGoalThenYellow) {
+    EXPECT_EQ(levelrules::coinText(300, 2000, false),
+              "<size=18><color=#00FF0D>300</color></size><size=20><color=#F2FF00>/2000</color></size>");
+    EXPECT_EQ(levelrules::coinText(2100, 2000, true),
+              "<size=18><color=#F2FF00>2100</color></size><size=20><color=#F2FF00>/2000</color></size>");
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { SettingsStore::reset(); }
+    void TearDown() override { SettingsStore::reset(); }
+};
+
+struct WinCase {
+    int selected, unlocked, cash;
+    int unlockedAfter, cashAfter;
+};
+
+class WinRewards : public StoreTest, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(WinRewards, UnlockOnlyFromTheHighestLevelThenPayThousand) {
+    const WinCase c = GetParam();
+    SettingsStore::setInt("selectedlevel", c.selected);
+    SettingsStore::setInt("unlockedlevels", c.unlocked);
+    SettingsStore::setInt("Cash", c.cash);
+    levelrules::applyWinRewards();
+    EXPECT_EQ(SettingsStore::getInt("unlockedlevels"), c.unlockedAfter);
+    EXPECT_EQ(SettingsStore::getInt("Cash"), c.cashAfter);
+    EXPECT_EQ(SettingsStore::getInt("selectedlevel"), c.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WinRewards,
+                         ::testing::Values(WinCase{1, 1, 0, 2, 1000},      // first win
+                                           WinCase{12, 12, 250, 13, 1250}, // highest level
+                                           WinCase{5, 9, 0, 9, 1000},      // replay pays, unlocks nothing
+                                           WinCase{39, 39, 0, 40, 1000},   // unlocks the last level
+                                           WinCase{40, 40, 7, 40, 1007})); // nothing beyond 40
+
+TEST_F(StoreTest, NextLevelStopsAtForty) {
+    const std::pair<int, int> cases[] = {{1, 2}, {39, 40}, {40, 40}, {0, 2}, {77, 40}};
+    for (auto [from, to] : cases) {
+        SettingsStore::setInt("selectedlevel", from);
+        levelrules::advanceSelectedLevel();
+        EXPECT_EQ(SettingsStore::getInt("selectedlevel"), to) << "from " << from;
+    }
+}
+
+TEST_F(StoreTest, SelectedLevelIsKeptWithinTheLevels) {
+    const std::pair<int, int> cases[] = {{1, 1}, {40, 40}, {17, 17}, {0, 1}, {-3, 1}, {41, 40}, {100000, 40}};
+    for (auto [stored, played] : cases) {
+        SettingsStore::setInt("selectedlevel", stored);
+        EXPECT_EQ(levelrules::selectedLevel(), played) << "stored " << stored;
+    }
+    SettingsStore::deleteKey("selectedlevel");
+    EXPECT_EQ(levelrules::selectedLevel(), 1); // a fresh store
+}
+
+} // namespace

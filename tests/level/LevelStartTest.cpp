@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "combat/DamageManager.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/device/Device.h"
+#include "engine/kits/locomotion/CharacterLocomotion.h"
+#include "engine/kits/minimap/MinimapController.h"
+#include "engine/ui/CanvasGroup.h"
+#include "level/LevelRules.h"
+#include "tests/level/LevelScene.h"
+
+using namespace engine;
+
+namespace leveltest {
+namespace {
+
+
+class LevelStart : public LevelFixture {
+protected:
+    bool anyFormShown() const {
+        for (int i = 0; i < 7; ++i)
+            if (forms[i]->activeSelf() || controls[i]->activeSelf() || cameras[i]->activeSelf()) return true;
+        return false;
+    }
+};
+
+TEST_F(LevelStart, FirstFrameResetsTheLevelAndHidesEveryForm) {
+    SettingsStore::setInt("selectedlevel", 7);
+    SettingsStore::setInt("Gun", 2);
+    DamageManager::playerHP = 12; // left over from an earlier level
+    start();
+
+    EXPECT_EQ(level->selectedlevel, 7);
+    EXPECT_EQ(level->coinsearned, 0);
+    EXPECT_EQ(DamageManager::playerHP, 3000);
+    EXPECT_EQ(level->remaintargets, 3);
+    EXPECT_EQ(coinstext->text, levelrules::coinText(0, 1700, false));
+    EXPECT_FALSE(anyFormShown());
+    EXPECT_TRUE(env->activeSelf());
+    EXPECT_TRUE(story->activeSelf());
+    EXPECT_TRUE(Device::sleepDisabled());
+    EXPECT_EQ(ads->count("initialize"), 1);
+
+    // This level's content is copied, and stays hidden until the mission starts.
+    ASSERT_TRUE(level->currentlevelz);
+    EXPECT_EQ(level->currentlevelz->name(), "Level7");
+    EXPECT_FALSE(level->currentlevelz->activeSelf());
+    ASSERT_TRUE(level->enemycoins);
+    EXPECT_EQ(level->enemycoins->name(), "CoinBurst");
+    EXPECT_EQ(levelmanager::instance.get(), level);
+
+    // The shop item in use dresses the animal form, whatever the animal.
+    EXPECT_FALSE(animals[0]->activeSelf());
+    EXPECT_TRUE(animals[2]->activeSelf());
+    EXPECT_TRUE(level->Animalfortrans[2]->activeSelf());
+    auto* anim = forms[1]->component<AnimationController>();
+    EXPECT_EQ(anim->avatar, level->animalavatars[2]);
+    EXPECT_EQ(anim->controller, level->animalanims[2]);
+    auto* walk = forms[1]->component<CharacterLocomotion>();
+    EXPECT_FLOAT_EQ(walk->moveSpeedMultiplier, 0.2f);
+    EXPECT_FLOAT_EQ(walk->animSpeedMultiplier, 4.5f);
+
+    // Nothing is under control during the intro.
+    run(30);
+    EXPECT_FALSE(anyFormShown());
+    EXPECT_FALSE(missionpanel->activeSelf());
+}
+
+struct MemoryCase {
+    int systemMB, graphicsMB;
+    bool full;
+};
+class EnvironmentVariant : public LevelStart, public ::testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(EnvironmentVariant, FullCityOnlyWhereTheDeviceAffordsIt) {
+    EngineOptions options;
+    options.headless = true;
+    options.deviceMemoryMB = GetParam().systemMB;
+    options.graphicsMemoryMB = GetParam().graphicsMB;
+    Device::configure(options);
+    start();
+    EXPECT_EQ(buildings1->activeSelf(), !GetParam().full);
+    EXPECT_EQ(buildings2->activeSelf(), GetParam().full);
+    EXPECT_EQ(trees->activeSelf(), GetParam().full);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EnvironmentVariant,
+                         ::testing::Values(MemoryCase{2048, 512, false}, MemoryCase{2048, 513, true},
+                                           MemoryCase{2047, 4096, false}, MemoryCase{8192, 2048, true},
+                                           MemoryCase{1024, 256, false}));
+
+TEST_F(LevelStart, IntroPlaysItsSoundAtThreeSecondsAndHandsOverAtFortyThree) {
+    start();
+    auto* storyVoice = story->component<AudioPlayer>();
+    run(2.9f);
+    EXPECT_FALSE(storyVoice->enabled());
+    run(0.2f);
+    EXPECT_TRUE(storyVoice->enabled());
+
+    run(39.8f); // t = 42.9
+    EXPECT_TRUE(story->activeSelf());
+    EXPECT_FALSE(missionpanel->activeSelf());
+    run(0.2f);
+    EXPECT_FALSE(story->activeSelf());
+    EXPECT_TRUE(missionpanel->activeSelf());
+    EXPECT_FLOAT_EQ(mapcanvas->component<CanvasGroup>()->alpha, 1.0f);
+
+    // Level 1 starts as the tank, at its marker, and the minimap follows it.
+    EXPECT_EQ(level->currentplayer.get(), forms[levelrules::Tank]);
+    EXPECT_TRUE(forms[levelrules::Tank]->activeSelf());
+    EXPECT_TRUE(controls[levelrules::Tank]->activeSelf());
+    EXPECT_TRUE(cameras[levelrules::Tank]->activeSelf());
+    EXPECT_EQ(forms[levelrules::Tank]->position(), markers[0]->position());
+    EXPECT_EQ(minimap->component<MinimapController>()->tracked(), forms[levelrules::Tank]);
+    EXPECT_EQ(logCount("currentplayer :tankpos :Start1"), 1);
+}
+
+TEST_F(LevelStart, SkippingTheIntroStartsTheLevelOnce) {
+    start();
+    run(10);
+    skipIntro();
+    EXPECT_FALSE(story->activeSelf());
+    EXPECT_TRUE(missionpanel->activeSelf());
+    EXPECT_TRUE(forms[levelrules::Tank]->activeSelf());
+
+    // The player walks off; the timed hand-over at 43 s must not put the form back.
+    forms[levelrules::Tank]->setPosition(Vec3(50, 0, 50));
+    skipIntro(); // a second press of the skip button
+    run(40);
+    EXPECT_EQ(logCount("currentplayer :"), 1);
+    EXPECT_EQ(forms[levelrules::Tank]->position(), Vec3(50, 0, 50));
+}
+
+struct StoredLevel {
+    int stored, played, slot;
+};
+class StoredLevelNumber : public LevelStart, public ::testing::WithParamInterface<StoredLevel> {};
+
+// A hand-edited or damaged store must still give the player a form to control.
+TEST_P(StoredLevelNumber, PlaysTheNearestLevelAndRepairsTheStore) {
+    SettingsStore::setInt("selectedlevel", GetParam().stored);
+    start();
+    skipIntro();
+    EXPECT_EQ(level->selectedlevel, GetParam().played);
+    EXPECT_EQ(SettingsStore::getInt("selectedlevel"), GetParam().played);
+    EXPECT_EQ(level->currentplayer.get(), forms[GetParam().slot]);
+    EXPECT_TRUE(forms[GetParam().slot]->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoredLevelNumber,
+                         ::testing::Values(StoredLevel{40, 40, levelrules::FlyingCar},
+                                           StoredLevel{37, 37, levelrules::Robot},
+                                           StoredLevel{0, 1, levelrules::Tank},
+                                           StoredLevel{-5, 1, levelrules::Tank},
+                                           StoredLevel{41, 40, levelrules::FlyingCar}));
+
+} // namespace
+} // namespace leveltest
