@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/AutomationConsole.h"
+#include "app/EngineCommands.h"
 #include "app/Platform.h"
 #include "app/Systems.h"
 #include "engine/content/SceneLoader.h"
@@ -107,6 +108,7 @@ int runApp(const AppOptions& given) {
         }
         if (!platform) platform = makeHeadlessPlatform();
         installAllSystems(world, eo);
+        OverlayConsoleLink overlayConsole(world, platform.get()); // the F1 overlay's prompt
         world.setEndOfFrameHook([] { engine::SettingsStore::flushIfDirty(); });
 
         // --- the first scene -------------------------------------------------------------

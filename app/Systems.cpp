@@ -3,6 +3,8 @@
 // folder's Register.h offers an install function.
 #include "app/Systems.h"
 
+#include "app/EngineCommands.h"
+
 #include "engine/core/World.h"
 
 #ifdef FORMSHIFT_HAS_ENGINE_CONTENT
@@ -92,6 +94,8 @@ void registerAllComponents() {
 #ifdef FORMSHIFT_HAS_GAME_MINIGAME
     registerMinigameComponents();
 #endif
+    // The input backend's console commands (axis, key).
+    registerEngineConsoleCommands();
 }
 
 void installAllSystems(engine::World& world, const engine::EngineOptions& options) {

@@ -1,0 +1,71 @@
+#include "app/EngineCommands.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/AutomationConsole.h"
+
+#ifdef FORMSHIFT_HAS_ENGINE_INPUT
+#include "engine/input/Input.h"
+#endif
+#ifdef FORMSHIFT_HAS_ENGINE_UI
+#include "engine/ui/DebugOverlay.h"
+#endif
+
+namespace {
+
+#ifdef FORMSHIFT_HAS_ENGINE_INPUT
+bool cmdAxis(AutomationConsole::Context& c) {
+    if (!c.need(2, "axis NAME VALUE|clear")) return false;
+    const std::string& name = c.args[0];
+    const std::string& value = c.args[1];
+    if (value == "clear") {
+        engine::Input::clearAxisOverride(name);
+        c.output = "axis " + name + " cleared";
+        return true;
+    }
+    char* end = nullptr;
+    const float v = std::strtof(value.c_str(), &end);
+    if (end == value.c_str() || *end != '\0' || !std::isfinite(v))
+        return c.fail("axis: '" + value + "' is not a number");
+    engine::Input::setAxisOverride(name, v);
+    c.output = "axis " + name + " = " + value;
+    return true;
+}
+
+bool cmdKey(AutomationConsole::Context& c) {
+    if (!c.need(2, "key NAME down|up")) return false;
+    const std::string& state = c.args[1];
+    if (state != "down" && state != "up") return c.fail("key: '" + state + "' is not down or up");
+    engine::Input::setKeyOverride(c.args[0], state == "down");
+    c.output = "key " + c.args[0] + " " + state;
+    return true;
+}
+#endif
+
+} // namespace
+
+void registerEngineConsoleCommands() {
+#ifdef FORMSHIFT_HAS_ENGINE_INPUT
+    AutomationConsole::addCommand("axis", cmdAxis);
+    AutomationConsole::addCommand("key", cmdKey);
+#endif
+}
+
+OverlayConsoleLink::OverlayConsoleLink(engine::World& world, Platform* platform)
+    : console_(std::make_unique<AutomationConsole>(world, platform)) {
+#ifdef FORMSHIFT_HAS_ENGINE_UI
+    AutomationConsole* console = console_.get();
+    engine::DebugOverlay::setConsoleHandler([console](const std::string& line) {
+        std::string output;
+        const bool ok = console->execute(line, output);
+        return ok ? output : "error: " + output;
+    });
+#endif
+}
+
+OverlayConsoleLink::~OverlayConsoleLink() {
+#ifdef FORMSHIFT_HAS_ENGINE_UI
+    engine::DebugOverlay::setConsoleHandler({});
+#endif
+}
