@@ -14,7 +14,7 @@ void AnimationController::describe(ClassBuilder<AnimationController>& c) {
     c.field("controller", &AnimationController::controller)
         .field("avatar", &AnimationController::avatar)
         .field("speed", &AnimationController::speed)
-        .op("play", &AnimationController::playState)
+        .op("playState", &AnimationController::playState)
         .op("setTrigger", &AnimationController::setTrigger)
         .op("setSpeed", &AnimationController::setSpeed);
 }

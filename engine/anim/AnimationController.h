@@ -72,7 +72,7 @@ private:
         std::vector<BoundTrack> tracks;
     };
 
-    void playState(std::string_view state); ///< the operation "play" (console, events)
+    void playState(std::string_view state); ///< the operation "playState" (console, events)
     void bind();
     void bindTracks();
     void ensureBound();
