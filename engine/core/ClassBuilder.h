@@ -106,6 +106,7 @@ ClassInfo& registerComponent(const char* name) {
     if (!info.create) {
         if constexpr (!std::is_same_v<Base, GameComponent>) info.base = ComponentRegistry::get().find(typeid(Base));
         info.create = [] { return std::unique_ptr<GameComponent>(new T()); };
+        info.hooks = hookMaskOf<T>();
         info.isInstance = [](const GameComponent& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         ClassBuilder<T> b(info);
         if constexpr (requires { T::describe(b); }) T::describe(b);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct ClassInfo;
 /// active in the scene; only live components take part in the frame.
 class GameComponent : public Object {
 public:
+    static constexpr uint8_t kAllHooks = 0xFF;
     GameComponent() = default;
     ~GameComponent() override = default;
 
@@ -93,6 +95,33 @@ private:
     bool live_ = false;
     bool firstFrameDone_ = false;
     bool firstFramePending_ = false;
+    uint8_t hooks_ = kAllHooks;   ///< the per-frame hooks its class overrides (HookBits)
 };
+
+/// Per-frame hooks a class overrides. The frame passes skip components whose class keeps the
+/// empty default, so a scene of many small components pays only for the hooks it uses.
+enum HookBits : uint8_t {
+    kHookPhysicsStep = 1,
+    kHookFrame = 2,
+    kHookLateFrame = 4,
+    kHookImmediateGui = 8,
+};
+
+/// `&T::hook` names GameComponent's own member (type `void (GameComponent::*)()`) unless T or a
+/// base between overrides it. A hook that cannot be named from here (private) is kept.
+template <class T>
+constexpr uint8_t hookMaskOf() {
+    using Hook = void (GameComponent::*)();
+    uint8_t m = 0;
+    if constexpr (!requires { &T::onPhysicsStep; }) m |= kHookPhysicsStep;
+    else if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), Hook>) m |= kHookPhysicsStep;
+    if constexpr (!requires { &T::onFrame; }) m |= kHookFrame;
+    else if constexpr (!std::is_same_v<decltype(&T::onFrame), Hook>) m |= kHookFrame;
+    if constexpr (!requires { &T::onLateFrame; }) m |= kHookLateFrame;
+    else if constexpr (!std::is_same_v<decltype(&T::onLateFrame), Hook>) m |= kHookLateFrame;
+    if constexpr (!requires { &T::onImmediateGui; }) m |= kHookImmediateGui;
+    else if constexpr (!std::is_same_v<decltype(&T::onImmediateGui), Hook>) m |= kHookImmediateGui;
+    return m;
+}
 
 } // namespace engine

@@ -60,6 +60,7 @@ struct ClassInfo {
     std::function<bool(const GameComponent&)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    uint8_t hooks = 0xFF; ///< per-frame hooks the class overrides (HookBits in GameComponent.h)
 
     /// Looks in this class, then its bases; matches aliases too.
     const FieldInfo* field(std::string_view name) const;

@@ -243,9 +243,12 @@ GameComponent* SceneObject::componentByClass(std::string_view className) const {
     return nullptr;
 }
 
+void SceneObject::setHooks(GameComponent& c, uint8_t hooks) { c.hooks_ = hooks; }
+
 void SceneObject::attachComponent(std::unique_ptr<GameComponent> c, const ClassInfo* info) {
     c->object_ = this;
     c->info_ = info;
+    if (info) c->hooks_ = info->hooks;
     GameComponent& ref = *c;
     components_.push_back(std::move(c));
     world_->registerComponent(ref);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ namespace engine {
 
 class GameComponent;
 class World;
+template <class T>
+constexpr uint8_t hookMaskOf(); // GameComponent.h
 
 /// A node of the scene graph: name, tag, layer, active flag, transform and components.
 /// It is active in the scene only if it and all its parents are active and it is attached
@@ -107,6 +110,7 @@ public:
     T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        setHooks(ref, hookMaskOf<T>());
         attachComponent(std::move(c), classInfoFor<T>());
         return ref;
     }
@@ -161,6 +165,7 @@ private:
     template <class T>
     static const ClassInfo* classInfoFor();
     static const ClassInfo* classInfoForType(const std::type_info& type);
+    static void setHooks(GameComponent& c, uint8_t hooks);
     void touchTransform();
     void setParentRaw(SceneObject* parent);
 

@@ -163,11 +163,19 @@ SceneObject& World::instantiate(const TemplateAsset& tmpl, const Vec3& position,
 void World::registerComponent(GameComponent& c) {
     c.worldIndex_ = uint32_t(components_.size());
     components_.push_back(&c);
+    runFlags_.push_back(0);
+    syncRunFlags(c);
+}
+
+void World::syncRunFlags(const GameComponent& c) {
+    if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
+        runFlags_[c.worldIndex_] = c.live_ && c.firstFrameDone_ ? c.hooks_ : 0;
 }
 
 void World::unregisterComponent(GameComponent& c) {
     if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c) {
         components_[c.worldIndex_] = nullptr;
+        runFlags_[c.worldIndex_] = 0;
         ++nullCount_;
     }
 }
@@ -175,6 +183,7 @@ void World::unregisterComponent(GameComponent& c) {
 void World::setLive(GameComponent& c, bool live) {
     if (c.live_ == live) return;
     c.live_ = live;
+    syncRunFlags(c);
     if (live) {
         if (!c.firstFrameDone_ && !c.firstFramePending_) {
             c.firstFramePending_ = true;
@@ -355,9 +364,11 @@ void World::compact() {
     for (size_t r = 0; r < components_.size(); ++r)
         if (components_[r]) {
             components_[r]->worldIndex_ = uint32_t(w);
+            runFlags_[w] = runFlags_[r];
             components_[w++] = components_[r];
         }
     components_.resize(w);
+    runFlags_.resize(w);
     nullCount_ = 0;
 }
 
@@ -438,17 +449,18 @@ void World::addSystem(std::unique_ptr<EngineSystem> system) {
 }
 
 template <class F>
-void World::forLive(F&& f, bool needFirstFrame) {
+void World::forLive(uint8_t hook, F&& f) {
+    // Components made during the pass are appended and join in the next frame; ones destroyed
+    // or deactivated during it have their flags cleared at once.
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        GameComponent* c = components_[i];
-        if (!c || !c->live_ || (needFirstFrame && !c->firstFrameDone_)) continue;
-        f(*c);
+        if (!(runFlags_[i] & hook)) continue;
+        f(*components_[i]);
     }
 }
 
 void World::runImmediateGui() {
-    forLive([](GameComponent& c) { Guard::run(&c, "onImmediateGui", [&] { c.onImmediateGui(); }); }, true);
+    forLive(kHookImmediateGui, [](GameComponent& c) { Guard::run(&c, "onImmediateGui", [&] { c.onImmediateGui(); }); });
 }
 
 void World::beginScene(std::string name, int index) {
@@ -482,7 +494,7 @@ void World::tick(float realDelta) {
     const double step = double(GameTime::kFixedStep);
     int steps = 0;
     while (accumulator_ + 1e-9 >= step && steps < kMaxStepsPerFrame) {
-        forLive([](GameComponent& c) { Guard::run(&c, "onPhysicsStep", [&] { c.onPhysicsStep(); }); }, true);
+        forLive(kHookPhysicsStep, [](GameComponent& c) { Guard::run(&c, "onPhysicsStep", [&] { c.onPhysicsStep(); }); });
         for (auto& s : systems_) s->fixedStep(*this, GameTime::kFixedStep);
         accumulator_ -= step;
         ++steps;
@@ -500,12 +512,13 @@ void World::tick(float realDelta) {
         }
         c->firstFramePending_ = false;
         c->firstFrameDone_ = true;
+        syncRunFlags(*c);
         Guard::run(c, "onFirstFrame", [&] { c->onFirstFrame(); });
     }
     firstFrameRunning_.clear();
 
     // 3. frame
-    forLive([](GameComponent& c) { Guard::run(&c, "onFrame", [&] { c.onFrame(); }); }, true);
+    forLive(kHookFrame, [](GameComponent& c) { Guard::run(&c, "onFrame", [&] { c.onFrame(); }); });
 
     // 4. delayed calls, routines
     delayed_.run(GameTime::time_, frame_);
@@ -513,7 +526,7 @@ void World::tick(float realDelta) {
     for (auto& s : systems_) s->frame(*this, dt);
 
     // 5. late frame
-    forLive([](GameComponent& c) { Guard::run(&c, "onLateFrame", [&] { c.onLateFrame(); }); }, true);
+    forLive(kHookLateFrame, [](GameComponent& c) { Guard::run(&c, "onLateFrame", [&] { c.onLateFrame(); }); });
     for (auto& s : systems_) s->lateFrame(*this);
 
     // 6. end of frame

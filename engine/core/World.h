@@ -154,11 +154,16 @@ private:
     SceneObject& attachPlaced(std::unique_ptr<SceneObject> obj, const Vec3& position, const Quat& rotation, SceneObject* parent);
     std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, std::vector<std::pair<Object*, Object*>>& map);
     template <class F>
-    void forLive(F&& f, bool needFirstFrame);
+    void forLive(uint8_t hook, F&& f);
+    void syncRunFlags(const GameComponent& c);
 
     std::vector<std::unique_ptr<SceneObject>> roots_;  ///< scene roots and kept roots
     std::vector<std::unique_ptr<SceneObject>> graveyard_; ///< destroyed, freed at the end of the frame
     std::vector<GameComponent*> components_;           ///< creation order; null = gone
+    /// Beside each entry of components_: the hooks it takes part in now (its class's hooks
+    /// while it is live and past its first frame, else 0). The frame passes read this dense
+    /// list, so components that skip a hook are not even touched.
+    std::vector<uint8_t> runFlags_;
     size_t nullCount_ = 0;
     std::vector<Ref<GameComponent>> firstFramePending_;
     std::vector<Ref<GameComponent>> firstFrameRunning_;
