@@ -15,8 +15,8 @@ void Collider::describe(ClassBuilder<Collider>& c) {
 
 RigidBody* Collider::attachedRigidBody() const {
     for (SceneObject* o = &object(); o; o = o->parent())
-        for (RigidBody* b : o->components<RigidBody>())
-            if (b->live()) return b;
+        for (auto& comp : o->allComponents()) // no list built: events call this every step
+            if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->live()) return b;
     return nullptr;
 }
 
@@ -34,15 +34,14 @@ void Collider::onDeactivate() {
 }
 
 uint64_t Collider::digest(std::initializer_list<float> values) {
-    // FNV-1a over the bit patterns: any change of a field changes the digest.
-    uint64_t h = 1469598103934665603ull;
+    // Word-wise mix of the bit patterns: any change of a field changes the digest. Cheap,
+    // because every collider is checked every step.
+    uint64_t h = 0x9E3779B97F4A7C15ull;
     for (float v : values) {
         uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 4; ++i) {
-            h ^= (bits >> (8 * i)) & 0xFFu;
-            h *= 1099511628211ull;
-        }
+        h = (h ^ bits) * 0x100000001B3ull;
+        h ^= h >> 29;
     }
     return h;
 }

@@ -19,8 +19,7 @@ namespace engine {
 namespace {
 using Kind = PhysicsEntry::Kind;
 
-/// Solid contacts count while Bullet keeps the point (it drops points past its breaking
-/// threshold); a trigger counts only real overlap, so a zone is not entered early.
+/// A trigger counts only real overlap, so a zone is not entered early.
 constexpr float kTriggerDistance = 0.0f;
 
 template <class T>
@@ -678,29 +677,37 @@ void PhysicsWorld::collectPairs() {
         const int e0 = o0->getUserIndex(), e1 = o1->getUserIndex();
         const bool zone = (o0->getUserIndex2() | o1->getUserIndex2()) & kTriggerFlag;
         const size_t first = im.current.size();
+        const bool single = !im.entries[size_t(e0)].compound && !im.entries[size_t(e1)].compound;
+        const float limit = zone ? kTriggerDistance : m->getContactBreakingThreshold();
+        PhysicsPair* pair = nullptr;
+        bool swap = false;
         for (int k = 0; k < n; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
-            if (zone && pt.getDistance() > kTriggerDistance) continue;
-            Collider* c0 = im.colliderAt(e0, pt.m_index0);
-            Collider* c1 = im.colliderAt(e1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            const bool swap = c1->serial_ < c0->serial_;
-            Collider* a = swap ? c1 : c0;
-            Collider* b = swap ? c0 : c1;
-            PhysicsPair* pair = nullptr;
-            for (size_t q = first; q < im.current.size(); ++q)
-                if (im.current[q].a == a && im.current[q].b == b) pair = &im.current[q];
-            if (!pair) {
-                im.current.emplace_back();
-                pair = &im.current.back();
-                pair->a = a;
-                pair->b = b;
-                pair->sa = a->serial_;
-                pair->sb = b->serial_;
-                pair->zone = zone;
-                const Vec3 va = im.entries[size_t(swap ? e1 : e0)].preVelocity;
-                const Vec3 vb = im.entries[size_t(swap ? e0 : e1)].preVelocity;
-                pair->relativeVelocity = va - vb;
+            // Zones count real overlap only; solids count points within Bullet's contact
+            // threshold (a predictive contact of a fast body further off is not a touch yet).
+            if (pt.getDistance() > limit) continue;
+            if (!pair || !single) {
+                Collider* c0 = im.colliderAt(e0, pt.m_index0);
+                Collider* c1 = im.colliderAt(e1, pt.m_index1);
+                if (!c0 || !c1 || c0 == c1) continue;
+                swap = c1->serial_ < c0->serial_;
+                Collider* a = swap ? c1 : c0;
+                Collider* b = swap ? c0 : c1;
+                pair = nullptr;
+                for (size_t q = first; q < im.current.size(); ++q)
+                    if (im.current[q].a == a && im.current[q].b == b) pair = &im.current[q];
+                if (!pair) {
+                    im.current.emplace_back();
+                    pair = &im.current.back();
+                    pair->a = a;
+                    pair->b = b;
+                    pair->sa = a->serial_;
+                    pair->sb = b->serial_;
+                    pair->zone = zone;
+                    const Vec3 va = im.entries[size_t(swap ? e1 : e0)].preVelocity;
+                    const Vec3 vb = im.entries[size_t(swap ? e0 : e1)].preVelocity;
+                    pair->relativeVelocity = va - vb;
+                }
             }
             if (pair->count < 4)
                 pair->points[pair->count++] = bt::vec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
@@ -821,14 +828,17 @@ void PhysicsWorld::dispatch() {
     }
     im.dispatching = false;
     // This step's pairs become the touching state.
-    prev.clear();
-    for (const auto& p : cur)
-        if (!p.gone) {
-            prev.push_back(p);
-            prev.back().announced = true;
-            prev.back().carried = false;
-            prev.back().ended = false;
-        }
+    prev.swap(cur);
+    size_t w = 0;
+    for (size_t r = 0; r < prev.size(); ++r) {
+        if (prev[r].gone) continue;
+        if (w != r) prev[w] = prev[r];
+        prev[w].announced = true;
+        prev[w].carried = false;
+        prev[w].ended = false;
+        ++w;
+    }
+    prev.resize(w);
     cur.clear();
 }
 

@@ -56,6 +56,21 @@ struct PhysicsPair {
     bool sameKey(const PhysicsPair& o) const { return sa == o.sa && sb == o.sb && zone == o.zone; }
 };
 
+/// Bullet's world, with one change: the predictive contacts of continuous detection are
+/// released without freeing their list, so a step with fast bodies allocates nothing.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
+        m_predictiveManifolds.resize(0);
+        if (m_nonStaticRigidBodies.size() > 0)
+            createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(), timeStep);
+    }
+};
+
 struct LayerFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
@@ -65,7 +80,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
 
     std::vector<PhysicsEntry> entries;

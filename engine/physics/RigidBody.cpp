@@ -85,7 +85,8 @@ void RigidBody::addForce(const Vec3& force, ForceMode mode) {
         else pendingForce_ += force * m;
         break;
     case ForceMode::Impulse:
-        setVelocity(velocity() + force / m);
+        if (b) b->applyCentralImpulse(bt::vec(force));
+        else setVelocity(velocity() + force / m);
         break;
     case ForceMode::VelocityChange:
         setVelocity(velocity() + force);
@@ -124,7 +125,7 @@ void RigidBody::addTorque(const Vec3& torque, ForceMode mode) {
     switch (mode) {
     case ForceMode::Force: b->applyTorque(bt::vec(torque)); break;
     case ForceMode::Impulse: b->applyTorqueImpulse(bt::vec(torque)); break;
-    case ForceMode::Acceleration: b->applyTorque(bt::vec(torque) * (b->getInvMass() > 0 ? 1.0f / b->getInvMass() : 1.0f)); break;
+    case ForceMode::Acceleration: b->applyTorque(b->getInvInertiaTensorWorld().inverse() * bt::vec(torque)); break;
     case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + bt::vec(torque)); break;
     }
     b->activate();

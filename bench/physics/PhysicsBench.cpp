@@ -1,0 +1,145 @@
+// B4: N unit boxes in a square grid (side ceil(sqrt N), 1.5 m apart) fall onto a ground
+// plane for 600 steps, with sleeping allowed and not; the same scene on bare Bullet.
+// Reported per step; "allocs/step" counts every heap allocation (operator new and
+// Bullet's btAlignedAlloc) over 100 steps once the pile has settled.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "bench/physics/BulletAllocations.h"
+#include "engine/core/GameTime.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Register.h"
+#include "engine/physics/RigidBody.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kSteps = 600;
+constexpr int kSettledSteps = 100;
+
+void gridPosition(int i, int n, float& x, float& z) {
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    x = 1.5f * float(i % side - side / 2);
+    z = 1.5f * float(i / side - side / 2);
+}
+
+struct OurScene {
+    World world;
+    PhysicsWorld* physics = nullptr;
+    OurScene(int n, bool sleeping) {
+        physics = new PhysicsWorld();
+        world.addSystem(std::unique_ptr<PhysicsWorld>(physics));
+        physics->setSleepingAllowed(sleeping);
+        SceneObject& g = world.createObject("Ground");
+        g.setPosition(Vec3(0, -0.5f, 0));
+        g.addComponent<BoxCollider>().size = Vec3(1000, 1, 1000);
+        for (int i = 0; i < n; ++i) {
+            float x, z;
+            gridPosition(i, n, x, z);
+            SceneObject& o = world.createObject("Box");
+            o.setPosition(Vec3(x, 3.0f, z));
+            o.addComponent<BoxCollider>();
+            o.addComponent<RigidBody>().angularDrag = 0; // bare Bullet bodies have no damping
+        }
+    }
+    void step() { world.tick(GameTime::kFixedStep); }
+};
+
+struct BareScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(500, 0.5f, 500)};
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    BareScene(int n, bool sleeping) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false); // as ours: static boxes are not refreshed each step
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        ground.setFriction(0.6f);
+        ground.setActivationState(ISLAND_SLEEPING); // what addRigidBody does for a static body
+        world.addCollisionObject(&ground, btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(1, inertia);
+        for (int i = 0; i < n; ++i) {
+            float x, z;
+            gridPosition(i, n, x, z);
+            btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, &boxShape, inertia);
+            ci.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(x, 3.0f, z));
+            ci.m_friction = 0.6f; // our colliders' friction
+            bodies.push_back(std::make_unique<btRigidBody>(ci));
+            if (!sleeping) bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(bodies.back().get());
+        }
+    }
+    ~BareScene() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&ground);
+    }
+    void step() { world.stepSimulation(GameTime::kFixedStep, 0, GameTime::kFixedStep); }
+};
+
+template <class Scene>
+void runFallingBoxes(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const bool sleeping = state.range(1) != 0;
+    StaticState::resetAll();
+    Log::setEcho(false);
+    double allocsPerStep = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(n, sleeping);
+        scene->step(); // bodies enter the world
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i) scene->step();
+        state.PauseTiming();
+        const uint64_t before = physicsbench::allHeapAllocations();
+        for (int i = 0; i < kSettledSteps; ++i) scene->step();
+        allocsPerStep = double(physicsbench::allHeapAllocations() - before) / kSettledSteps;
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["step_us"] = benchmark::Counter(double(state.iterations()) * kSteps * 1e-6,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/step"] = allocsPerStep;
+}
+
+void B4_Ours(benchmark::State& state) {
+    registerPhysicsComponents();
+    runFallingBoxes<OurScene>(state);
+}
+void B4_BareBullet(benchmark::State& state) { runFallingBoxes<BareScene>(state); }
+
+void fallingArgs(benchmark::internal::Benchmark* b) {
+    for (int n : {100, 1000})
+        for (int sleeping : {1, 0}) b->Args({n, sleeping});
+    b->ArgNames({"N", "sleeping"})->Unit(benchmark::kMillisecond)->MinTime(1.0);
+}
+} // namespace
+
+BENCHMARK(B4_BareBullet)->Apply(fallingArgs);
+BENCHMARK(B4_Ours)->Apply(fallingArgs);
+
+int main(int argc, char** argv) {
+    physicsbench::installBulletAllocationCounter();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
