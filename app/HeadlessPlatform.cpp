@@ -1,12 +1,22 @@
 #include <chrono>
 
 #include "app/Platform.h"
+#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
+#include "engine/device/Device.h"
+#endif
 
 namespace {
 
 class HeadlessPlatform final : public Platform {
 public:
-    bool processEvents(engine::World&) override { return true; }
+    /// No events without a window; the game's own quit still ends the run.
+    bool processEvents(engine::World&) override {
+#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
+        return !engine::Device::quitRequested();
+#else
+        return true;
+#endif
+    }
     float realDelta() override {
         const auto now = std::chrono::steady_clock::now();
         const float dt = std::chrono::duration<float>(now - last_).count();
