@@ -166,20 +166,21 @@ int runApp(const AppOptions& given) {
             ended = scriptEnded();
             platform->endFrame(world);
             if (ended) break;
-            if ((options.frames && frames >= *options.frames) || (options.seconds && elapsed + 1e-9 >= *options.seconds)) {
-                if (console) {
-                    fail(options.script + ": the run ended (--frames/--seconds) before the script did");
-                    status = 1;
-                }
+            if ((options.frames && frames >= *options.frames) || (options.seconds && elapsed + 1e-9 >= *options.seconds))
                 break;
-            }
         }
         std::signal(SIGINT, previousInt);
         std::signal(SIGTERM, previousTerm);
 
-        if (console && console->state() != AutomationConsole::State::Running) {
-            status = console->status();
-            if (console->state() == AutomationConsole::State::Failed) fail(console->error());
+        if (console) {
+            if (console->state() == AutomationConsole::State::Running) {
+                // Cut short by --frames/--seconds, the window, a signal or the game's quit.
+                fail(options.script + ": the run ended before the script did");
+                status = 1;
+            } else {
+                status = console->status();
+                if (console->state() == AutomationConsole::State::Failed) fail(console->error());
+            }
         }
         if (!options.screenshot.empty()) {
             std::string shotError;
