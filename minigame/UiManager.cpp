@@ -1,0 +1,75 @@
+#include "minigame/UiManager.h"
+
+#include <cmath>
+
+#include "engine/content/SceneLoader.h"
+#include "engine/core/GameTime.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiText.h"
+#include "menus/MainMenu.h"
+#include "menus/SoundManager.h"
+#include "minigame/PlayerController1.h"
+#include "minigame/SceneSingle.h"
+
+using namespace engine;
+
+Ref<UiManager> UiManager::instance;
+
+namespace {
+const bool registered = [] {
+    StaticState::onReset([] { UiManager::instance.reset(); });
+    return true;
+}();
+} // namespace
+
+void UiManager::describe(ClassBuilder<UiManager>& c) {
+    c.field("red", &UiManager::red)
+        .field("green", &UiManager::green)
+        .field("startpanel", &UiManager::startpanel)
+        .field("gameplaypanel", &UiManager::gameplaypanel)
+        .field("losepanel", &UiManager::losepanel)
+        .field("winpanel", &UiManager::winpanel)
+        .field("wineffet", &UiManager::wineffet)
+        .field("timershow", &UiManager::timershow)
+        .field("t", &UiManager::t)
+        .field("startcount", &UiManager::startcount)
+        .field("bloodeefect", &UiManager::bloodeefect)
+        .op("btnstart", &UiManager::btnstart)
+        .op("btn_retry", &UiManager::btn_retry)
+        .op("btnhome", &UiManager::btnhome);
+}
+
+std::string UiManager::countdownText(float t) { return std::to_string(static_cast<long long>(std::trunc(t))); }
+
+void UiManager::onCreate() {
+    if (!instance) instance = Ref<UiManager>(this);
+}
+
+void UiManager::onFirstFrame() { SoundManager::instance->Play("start"); }
+
+void UiManager::onFrame() {
+    if (!startcount) return;
+    t -= GameTime::frameTime();
+    timershow->text = countdownText(t);
+}
+
+void UiManager::btnstart() {
+    SoundManager::instance->stop("start");
+    SoundManager::instance->Play("click");
+    minigame::sceneSingle<PlayerController1>(*this, "PlayerController1").GmRun = true;
+    startpanel->setActive(false);
+    gameplaypanel->setActive(true);
+    startcount = true;
+}
+
+void UiManager::btn_retry() {
+    SoundManager::instance->stop("enem");
+    SoundManager::instance->stop("search");
+    SceneLoader::loadScene(world().sceneIndex());
+}
+
+void UiManager::btnhome() {
+    MainMenu::gameplayback = false;
+    SceneLoader::loadScene("mainmenu");
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class UiText;
+}
+
+/// The bonus race's screen layer: start panel, in-race panel with the countdown and the
+/// doll's lights, lose and win panels, the win effect and the blood-effect template. The race
+/// time counts down from 65 s once the start button is pressed, and goes on below 0 until
+/// the scene is left; the runner and the contestants treat 0 or less as time up.
+class UiManager : public engine::GameComponent {
+public:
+    /// The first live HUD.
+    static engine::Ref<UiManager> instance;
+
+    engine::Ref<engine::SceneObject> red;
+    engine::Ref<engine::SceneObject> green;
+    engine::Ref<engine::SceneObject> startpanel;
+    engine::Ref<engine::SceneObject> gameplaypanel;
+    engine::Ref<engine::SceneObject> losepanel;
+    engine::Ref<engine::SceneObject> winpanel;
+    engine::Ref<engine::SceneObject> wineffet;
+    engine::Ref<engine::UiText> timershow;
+    float t = 65.0f;          ///< s of race time left
+    bool startcount = false;  ///< the race has started; the countdown runs
+    engine::Ref<engine::SceneObject> bloodeefect; ///< hidden object copied onto a shot runner
+
+    static void describe(engine::ClassBuilder<UiManager>& c);
+
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onFrame() override;
+
+    void btnstart();
+    void btn_retry();
+    void btnhome();
+
+    /// What the countdown shows for `t`: whole seconds, truncated toward zero.
+    static std::string countdownText(float t);
+};

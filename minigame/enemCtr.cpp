@@ -1,0 +1,82 @@
+#include "minigame/enemCtr.h"
+
+#include "engine/core/GameTime.h"
+#include "engine/core/World.h"
+#include "menus/SoundManager.h"
+#include "minigame/PlayerController1.h"
+#include "minigame/SceneSingle.h"
+#include "minigame/UiManager.h"
+
+using namespace engine;
+using minigame::sceneSingle;
+
+void enemCtr::describe(ClassBuilder<enemCtr>& c) {
+    c.field("pc", &enemCtr::pc)
+        .field("mytimer", &enemCtr::mytimer)
+        .field("firsttime", &enemCtr::firsttime)
+        .field("endcount", &enemCtr::endcount)
+        .field("startturn", &enemCtr::startturn)
+        .field("animcor", &enemCtr::animcor)
+        .field("i", &enemCtr::i)
+        .field("a", &enemCtr::a)
+        .op("singagain", &enemCtr::singagain);
+}
+
+float enemCtr::heading() const { return object().eulerAngles().y; }
+
+void enemCtr::setHeading(float deg) { object().setEulerAngles(Vec3(0.0f, deg, 0.0f)); }
+
+void enemCtr::setLights(bool green, bool red) {
+    UiManager& hud = sceneSingle<UiManager>(*this, "UiManager");
+    hud.green->setActive(green);
+    hud.red->setActive(red);
+}
+
+void enemCtr::onFirstFrame() {
+    pc = Ref<PlayerController1>(world().findFirst<PlayerController1>());
+}
+
+void enemCtr::onFrame() {
+    if (!pc->GmRun) return;
+    const float dt = GameTime::frameTime();
+
+    // A new green phase: lights, the song, and the next cycle's pitch.
+    if (!firsttime) {
+        setLights(true, false);
+        if (i <= 4) ++i;
+        firsttime = true;
+        SoundManager::instance->sPlay("enem", a);
+        if (a < 2.0f) a = 1.0f + 0.2f * float(i);
+    }
+
+    if (mytimer > 0.0f && !endcount) mytimer -= dt;
+
+    // Turn toward the runners; the heading runs down from 360 (0 wraps) to 181.
+    if (mytimer <= 0.0f && !startturn) {
+        endcount = true;
+        const float yaw = heading();
+        if (yaw > kFacingRunners || yaw == 0.0f) setHeading(yaw - dt * kTurnRate * float(i));
+        if (!animcor) startRoutine(singagain());
+    }
+
+    // The search is over: turn back away from them.
+    if (startturn && heading() < 350.0f) setHeading(heading() + dt * kTurnRate * float(i));
+
+    if (startturn && heading() >= kFacingAway) {
+        firsttime = false;
+        endcount = false;
+        startturn = false;
+        animcor = false;
+        mytimer = kGreenLength / a;
+        sceneSingle<UiManager>(*this, "UiManager").green->setActive(true);
+    }
+}
+
+Routine enemCtr::singagain() {
+    animcor = true;
+    setLights(false, true);
+    co_await waitSeconds(1.5f);
+    SoundManager::instance->Play("search");
+    co_await waitSeconds(3.0f);
+    startturn = true;
+}
