@@ -324,6 +324,11 @@ bool SettingsStore::open(const std::filesystem::path& file) {
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
     if (!std::filesystem::exists(file, ec)) return true; // a fresh installation
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        // Not ours to move: saves will fail (and say so) until it is cleared.
+        Log::write("SettingsStore: " + file.string() + " is not a file; starting from defaults");
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         Log::write("SettingsStore: cannot read " + file.string() + ": " + errnoText(errno) +

@@ -326,6 +326,17 @@ TEST_F(StoreTest, aReadOnlyFolderKeepsTheGameRunningInMemory) {
     EXPECT_EQ(SettingsStore::getInt("Cash"), 1);
 }
 
+TEST_F(StoreTest, aFolderInThePlaceOfTheFileIsLeftAlone) {
+    fs::create_directory(file);
+    EXPECT_FALSE(SettingsStore::open(file));
+    EXPECT_EQ(logLinesContaining("is not a file"), 1);
+    SettingsStore::setInt("Cash", 3);
+    SettingsStore::close();
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(setAsideFiles().empty());
+    EXPECT_EQ(logLinesContaining("save failed"), 1);
+}
+
 TEST_F(StoreTest, withoutAFileTheStoreIsMemoryOnly) {
     SettingsStore::setInt("Cash", 1);
     EXPECT_FALSE(SettingsStore::save());
