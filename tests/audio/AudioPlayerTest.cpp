@@ -2,9 +2,12 @@
 // driver: both keep the same playback clock, driven here by the fixture's hand clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <sndfile.h>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
@@ -259,6 +262,24 @@ TEST_F(ClipFiles, DecodesOnceAndSharesTheClip) {
     EXPECT_EQ(a->sampleRate(), 22050);
     EXPECT_EQ(a->channels(), 1);
     EXPECT_EQ(AssetCache::load<AudioClip>("audio/blip.wav", err), a);
+}
+
+TEST_F(ClipFiles, DecodesOggVorbis) {
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    const auto file = dir / "audio/tone.ogg";
+    SNDFILE* f = sf_open(file.string().c_str(), SFM_WRITE, &info);
+    ASSERT_TRUE(f) << sf_strerror(nullptr);
+    std::vector<short> tone(22050 * 3 / 4);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = short(8000 * std::sin(double(i) * 0.1));
+    sf_writef_short(f, tone.data(), sf_count_t(tone.size()));
+    sf_close(f);
+    std::string err;
+    auto clip = AssetCache::load<AudioClip>("audio/tone.ogg", err);
+    ASSERT_TRUE(clip) << err;
+    EXPECT_NEAR(clip->length(), 0.75f, 0.01f);
 }
 
 TEST_F(ClipFiles, UnreadableFilesFailWithOneReason) {

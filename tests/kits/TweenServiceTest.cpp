@@ -185,6 +185,27 @@ TEST_F(TweenTest, DestroyedTargetEndsSilentlyAndCallbacksMayChain) {
     EXPECT_EQ(calls, 1);
 }
 
+#ifdef FORMSHIFT_TWEEN_UI
+TEST_F(TweenTest, FadeAlphaReachesItsAlphaAndValueTweensStopWithTheirOwner) {
+    auto& panel = world->createObject("Panel");
+    auto& image = panel.addComponent<UiImage>();
+    image.color = Color(0.2f, 0.4f, 0.6f, 1.0f);
+    int calls = 0;
+    TweenService::fadeAlpha(image, 0.0f, 0.5f).setEase(Ease::Linear).onComplete([&] { ++calls; });
+    simulate(0.25f);
+    EXPECT_NEAR(image.color.a, 0.5f, 0.03f);
+    simulate(0.3f);
+    EXPECT_EQ(image.color, Color(0.2f, 0.4f, 0.6f, 0.0f)) << "only the alpha moves";
+    EXPECT_EQ(calls, 1);
+
+    TweenService::fadeAlpha(image, 1.0f, 1.0f).onComplete([&] { ++calls; });
+    simulate(0.2f);
+    world->destroyNow(image);
+    simulate(1.0f);
+    EXPECT_EQ(calls, 1) << "a tween of a destroyed component ends silently";
+}
+#endif
+
 // --- the looping components ---------------------------------------------------------------
 
 TEST_F(TweenTest, PulseTweenBreathesWhileEnabledAndRestoresTheScale) {

@@ -270,20 +270,25 @@ Tween* TweenService::find(uint64_t id) {
     return nullptr;
 }
 
-void TweenService::update(float dt) {
+void TweenService::update(float dt, const World* world) {
     TweenPool& p = pool();
     p.updating = true;
     size_t keep = 0;
     // Index loop: callbacks may start new tweens (they go to `added`) or kill others.
     for (size_t i = 0; i < p.running.size(); ++i) {
         Tween* t = p.running[i];
+        if (world && t->target_ && &t->target_->world() != world) {
+            p.running[keep++] = t; // another world's tween: its own system runs it
+            continue;
+        }
         const bool ended = t->step(dt);
         if (!ended) {
             p.running[keep++] = t;
             continue;
         }
-        // Reached its end (killed tweens have no callback left): the callback runs once.
-        if (t->onComplete_ && t->target_) {
+        // Reached its end: the callback runs once. Killed tweens have no callback left, and
+        // tweens whose target or owner is gone end without reaching it (done_ stays false).
+        if (t->done_ && t->onComplete_) {
             auto fn = std::move(t->onComplete_);
             t->onComplete_ = nullptr;
             Guard::run(nullptr, "tween onComplete", fn);
@@ -299,6 +304,6 @@ void TweenService::update(float dt) {
     }
 }
 
-void TweenSystem::frame(World& world, float dt) { TweenService::update(dt); }
+void TweenSystem::frame(World& world, float dt) { TweenService::update(dt, &world); }
 
 } // namespace engine

@@ -43,9 +43,9 @@ public:
     /// Any float owned by a component (an alpha, a volume): `set` receives each value.
     static Tween& value(GameComponent& owner, float from, float to, float seconds, std::function<void(float)> set);
 #ifdef FORMSHIFT_TWEEN_UI
-    /// The image's colour alpha, from its current value.
-    static Tween& fadeAlpha(UiImage& image, float to, float seconds) {
-        Ref<UiImage> ref(&image);
+    /// The colour alpha of an image (or text), from its current value.
+    static Tween& fadeAlpha(UiGraphic& image, float to, float seconds) {
+        Ref<UiGraphic> ref(&image);
         return value(image, image.color.a, to, seconds, [ref](float a) {
             if (ref) ref->color.a = a;
         });
@@ -63,8 +63,9 @@ public:
     /// A tween by id, nullptr once it has ended.
     static Tween* find(uint64_t id);
 
-    /// Advances every tween by `dt` seconds of game time (the TweenSystem calls it).
-    static void update(float dt);
+    /// Advances every tween by `dt` seconds of game time (the TweenSystem calls it); with
+    /// `world`, only the tweens of that world's objects.
+    static void update(float dt, const World* world = nullptr);
 
 private:
     static Tween& make(Tween::Kind kind, SceneObject& target, float seconds);
