@@ -110,6 +110,8 @@ struct StartCase {
     int expectLayer;
     float expectTime; ///< seconds into the state
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PlayAt : public AnimTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -290,6 +292,8 @@ struct BadDoc {
     const char* text;
     const char* reason;
 };
+void PrintTo(const BadDoc& c, std::ostream* os) { *os << c.name; }
+
 
 class BadControllers : public ::testing::TestWithParam<BadDoc> {};
 

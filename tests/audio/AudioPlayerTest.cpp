@@ -48,6 +48,8 @@ struct LengthCase {
     float stillPlayingAt; ///< seconds after play
     float endedAt;        ///< < 0: never ends
 };
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ClipLength : public AudioTest, public ::testing::WithParamInterface<LengthCase> {};
 

@@ -32,6 +32,8 @@ struct ModeCase {
     float seconds;
     Vec3 expect;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.mode << " after " << c.seconds << " s"; }
+
 
 class Modes : public PathTest, public ::testing::WithParamInterface<ModeCase> {};
 

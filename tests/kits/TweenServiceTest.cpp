@@ -38,6 +38,8 @@ struct EndCase {
     std::function<Tween&(SceneObject&)> start;
     std::function<void(const SceneObject&)> checkEnd;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 
 class EndValues : public TweenTest, public ::testing::WithParamInterface<EndCase> {};
 
