@@ -54,6 +54,12 @@ struct OurScene {
     void step() { world.tick(GameTime::kFixedStep); }
 };
 
+/// The same, stepping the physics world alone (no frame around it): what physics itself adds.
+struct OurPhysicsOnly : OurScene {
+    using OurScene::OurScene;
+    void step() { physics->fixedStep(world, GameTime::kFixedStep); }
+};
+
 struct BareScene {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -124,6 +130,10 @@ void B4_Ours(benchmark::State& state) {
     runFallingBoxes<OurScene>(state);
 }
 void B4_BareBullet(benchmark::State& state) { runFallingBoxes<BareScene>(state); }
+void B4_OursPhysicsOnly(benchmark::State& state) {
+    registerPhysicsComponents();
+    runFallingBoxes<OurPhysicsOnly>(state);
+}
 
 void fallingArgs(benchmark::internal::Benchmark* b) {
     for (int n : {100, 1000})
@@ -134,6 +144,7 @@ void fallingArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(B4_BareBullet)->Apply(fallingArgs);
 BENCHMARK(B4_Ours)->Apply(fallingArgs);
+BENCHMARK(B4_OursPhysicsOnly)->Apply(fallingArgs);
 
 int main(int argc, char** argv) {
     physicsbench::installBulletAllocationCounter();

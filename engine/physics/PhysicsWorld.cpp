@@ -172,6 +172,23 @@ void collectSubtreeColliders(SceneObject& o, std::vector<Collider*>& out) {
 }
 } // namespace
 
+void PhysicsWorld::fillContact(Contact& ct, Collider& self, Collider& other, const PhysicsPair& p, bool selfIsA) const {
+    ct.self = &self;
+    ct.other = &other;
+    ct.otherObject = &other.object();
+    ct.points.clear();
+    if (p.detail >= 0 && p.detail < int(impl_->details.size())) {
+        const PairDetail& d = impl_->details[size_t(p.detail)];
+        ct.points.assign(d.points, d.points + d.count);
+        ct.normal = selfIsA ? d.normal : -d.normal;
+        ct.relativeVelocity = selfIsA ? d.relativeVelocity : -d.relativeVelocity;
+    } else {
+        // An end: the pair was not read this step, so there is nothing to measure.
+        ct.normal = Vec3(0);
+        ct.relativeVelocity = Vec3(0);
+    }
+}
+
 void PhysicsWorld::colliderAdded(Collider& c) {
     Impl& im = *impl_;
     if (c.serial_ == 0) c.serial_ = im.nextSerial++;
@@ -196,13 +213,7 @@ void PhysicsWorld::colliderRemoved(Collider& c) {
         ++im.contactDepth;
         if (size_t(im.contactDepth) >= im.contacts.size()) im.contacts.resize(size_t(im.contactDepth) + 1);
         Contact& ct = im.contacts[size_t(im.contactDepth)];
-        const bool otherIsA = &other == p.a;
-        ct.self = &other;
-        ct.other = &c;
-        ct.otherObject = &c.object();
-        ct.points.assign(p.points, p.points + p.count);
-        ct.normal = otherIsA ? p.normal : -p.normal;
-        ct.relativeVelocity = otherIsA ? p.relativeVelocity : -p.relativeVelocity;
+        fillContact(ct, other, c, p, &other == p.a);
         deliver(other, c, p.zone ? Event::ZoneLeft : Event::ContactEnd, ct, nullptr);
         --im.contactDepth;
     };
@@ -396,7 +407,8 @@ void PhysicsWorld::rebuild(int index) {
     btCollisionShape* shape = nullptr;
     if (parts.size() == 1 && (e.kind != Kind::Body || (parts[0].c->center == Vec3(0) && &parts[0].c->object() == e.object))) {
         shape = parts[0].shape;
-        e.offset = parts[0].local;
+        // A body keeps its shape at its origin (centre of mass); a lone collider sits at its centre.
+        e.offset = e.kind == Kind::Body ? btTransform::getIdentity() : parts[0].local;
         e.children.push_back(parts[0].c);
     } else if (!parts.empty() || e.kind == Kind::Body) {
         e.compoundShape = std::make_unique<btCompoundShape>(true, int(parts.size()));
@@ -571,10 +583,7 @@ void PhysicsWorld::pollChanges() {
         else if (flags != b.appliedFlags_ || b.mass != b.appliedMass_ || b.collisionDetection != b.appliedDetection_)
             applyBodySettings(b.entry_);
     }
-    for (size_t i = 0; i < im.entries.size(); ++i) {
-        PhysicsEntry& e = im.entries[i];
-        if (e.inBullet && e.object->layer() != e.layer) markDirty(im, int(i));
-    }
+    // A layer change rebuilds the entry (its filter group); see syncTransforms.
 }
 
 void PhysicsWorld::syncTransforms(bool stepping) {
@@ -583,6 +592,11 @@ void PhysicsWorld::syncTransforms(bool stepping) {
     for (size_t i = 0; i < im.entries.size(); ++i) {
         PhysicsEntry& e = im.entries[i];
         if (!e.inBullet) continue;
+        if (e.object->layer() != e.layer) {
+            // Rebuilt now, so that the new layer filters this very step.
+            rebuild(int(i));
+            if (!e.inBullet) continue;
+        }
         const uint32_t v = e.object->transformVersion();
         if (e.kind == Kind::Body) {
             auto* rb = static_cast<btRigidBody*>(e.co.get());
@@ -641,7 +655,7 @@ void PhysicsWorld::writeBack() {
         if (e.kind != Kind::Body || !e.inBullet || e.body->isKinematic) continue;
         auto* rb = static_cast<btRigidBody*>(e.co.get());
         if (!rb->isActive()) continue;
-        const btTransform t = rb->getWorldTransform() * e.offset.inverse();
+        const btTransform& t = rb->getWorldTransform(); // a body's shape sits at its origin
         const Vec3 p = bt::vec(t.getOrigin());
         const Quat q = bt::quat(t.getRotation());
         if (!math::finite(p) || !math::finite(q) || !math::finite(bt::vec(rb->getLinearVelocity())) ||
@@ -667,6 +681,7 @@ void PhysicsWorld::writeBack() {
 void PhysicsWorld::collectPairs() {
     Impl& im = *impl_;
     im.current.clear();
+    im.details.clear();
     const int manifolds = im.dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
@@ -674,6 +689,9 @@ void PhysicsWorld::collectPairs() {
         if (n == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // Bullet did not touch a manifold whose both sides rest: its pairs are carried over
+        // from the last step below, without reading the points again.
+        if (!o0->isActive() && !o1->isActive()) continue;
         const int e0 = o0->getUserIndex(), e1 = o1->getUserIndex();
         const bool zone = (o0->getUserIndex2() | o1->getUserIndex2()) & kTriggerFlag;
         const size_t first = im.current.size();
@@ -704,16 +722,18 @@ void PhysicsWorld::collectPairs() {
                     pair->sa = a->serial_;
                     pair->sb = b->serial_;
                     pair->zone = zone;
+                    pair->detail = int(im.details.size());
+                    PairDetail& d = im.details.emplace_back();
                     const Vec3 va = im.entries[size_t(swap ? e1 : e0)].preVelocity;
                     const Vec3 vb = im.entries[size_t(swap ? e0 : e1)].preVelocity;
-                    pair->relativeVelocity = va - vb;
+                    d.relativeVelocity = va - vb;
                 }
             }
-            if (pair->count < 4)
-                pair->points[pair->count++] = bt::vec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            PairDetail& d = im.details[size_t(pair->detail)];
+            if (d.count < 4) d.points[d.count++] = bt::vec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             // Bullet's normal points from body 1 toward body 0; ours from b toward a.
             const Vec3 nB = bt::vec(pt.m_normalWorldOnB);
-            pair->normal += swap ? -nB : nB;
+            d.normal += swap ? -nB : nB;
         }
     }
     std::sort(im.current.begin(), im.current.end());
@@ -721,8 +741,8 @@ void PhysicsWorld::collectPairs() {
     size_t w = 0;
     for (size_t r = 0; r < im.current.size(); ++r) {
         if (w > 0 && im.current[w - 1].sameKey(im.current[r])) {
-            PhysicsPair& into = im.current[w - 1];
-            const PhysicsPair& from = im.current[r];
+            PairDetail& into = im.details[size_t(im.current[w - 1].detail)];
+            const PairDetail& from = im.details[size_t(im.current[r].detail)];
             for (int k = 0; k < from.count && into.count < 4; ++k) into.points[into.count++] = from.points[k];
             into.normal += from.normal;
             continue;
@@ -731,9 +751,26 @@ void PhysicsWorld::collectPairs() {
         ++w;
     }
     im.current.resize(w);
-    for (auto& p : im.current) {
-        const float len = glm::length(p.normal);
-        p.normal = len > 1e-6f ? p.normal / len : Vec3(0, 1, 0);
+    for (auto& d : im.details) {
+        const float len = glm::length(d.normal);
+        d.normal = len > 1e-6f ? d.normal / len : Vec3(0, 1, 0);
+    }
+    // Pairs whose both sides rest were not read above; they carry over as they were.
+    auto resting = [&im](const Collider* c) {
+        if (c->entry_ < 0) return false;
+        const PhysicsEntry& e = im.entries[size_t(c->entry_)];
+        return e.inBullet && !e.co->isActive();
+    };
+    im.resting.clear();
+    for (const PhysicsPair& p : im.previous)
+        if (!p.gone && resting(p.a) && resting(p.b)) {
+            im.resting.push_back(p);
+            im.resting.back().detail = -1;
+        }
+    if (!im.resting.empty()) {
+        im.merged.clear();
+        std::merge(im.current.begin(), im.current.end(), im.resting.begin(), im.resting.end(), std::back_inserter(im.merged));
+        im.current.swap(im.merged);
     }
 }
 
@@ -770,14 +807,7 @@ void PhysicsWorld::send(PhysicsPair& p, Event ev) {
     for (int side = 0; side < 2 && !p.gone; ++side) {
         Collider& self = side == 0 ? *p.a : *p.b;
         Collider& other = side == 0 ? *p.b : *p.a;
-        if (!p.zone) {
-            ct.self = &self;
-            ct.other = &other;
-            ct.otherObject = &other.object();
-            ct.points.assign(p.points, p.points + p.count);
-            ct.normal = side == 0 ? p.normal : -p.normal;
-            ct.relativeVelocity = side == 0 ? p.relativeVelocity : -p.relativeVelocity;
-        }
+        if (!p.zone) fillContact(ct, self, other, p, side == 0);
         deliver(self, other, ev, ct, &p.gone);
     }
     --im.contactDepth;
@@ -833,6 +863,7 @@ void PhysicsWorld::dispatch() {
     for (size_t r = 0; r < prev.size(); ++r) {
         if (prev[r].gone) continue;
         if (w != r) prev[w] = prev[r];
+        prev[w].detail = -1;
         prev[w].announced = true;
         prev[w].carried = false;
         prev[w].ended = false;

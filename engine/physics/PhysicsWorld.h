@@ -21,6 +21,7 @@ namespace engine {
 class Collider;
 class RigidBody;
 class SceneObject;
+struct PhysicsPair;
 
 /// The Bullet world behind the components. Each fixed step (after every onPhysicsStep):
 ///   1. sync: colliders and bodies that were activated, deactivated or changed are placed
@@ -89,7 +90,8 @@ private:
     void writeBack();
     void collectPairs();
     void dispatch();
-    void send(struct PhysicsPair& p, Event ev);
+    void send(PhysicsPair& p, Event ev);
+    void fillContact(Contact& ct, Collider& self, Collider& other, const PhysicsPair& p, bool selfIsA) const;
     /// Runs the hook on the live components of self's object and of its body's object.
     /// Stops early when *stop turns true (a collider of the pair left meanwhile).
     void deliver(Collider& self, Collider& other, Event ev, const Contact& contact, const bool* stop);

@@ -34,20 +34,26 @@ struct PhysicsEntry {
     Vec3 preVelocity{0, 0, 0};         ///< linear velocity just before the step
 };
 
-/// A touching pair, by the colliders' creation serials (a < b).
+/// Where and how hard a pair touched, kept for the step in which its contact begins.
+struct PairDetail {
+    int count = 0;
+    Vec3 points[4];
+    Vec3 normal{0, 0, 0};           ///< from b toward a
+    Vec3 relativeVelocity{0, 0, 0}; ///< a's minus b's
+};
+
+/// A touching pair, by the colliders' creation serials (a < b). Small, because every
+/// touching pair is sorted and carried every step.
 struct PhysicsPair {
     Collider* a = nullptr;
     Collider* b = nullptr;
     uint32_t sa = 0, sb = 0;
+    int detail = -1;        ///< index into this step's details; -1 when not read this step
     bool zone = false;
     bool announced = false; ///< its begin / enter went out
     bool carried = false;   ///< present in the previous step and this one
     bool ended = false;     ///< its end / leave went out
     bool gone = false;      ///< a collider left; no more events
-    int count = 0;
-    Vec3 points[4];
-    Vec3 normal{0, 0, 0};   ///< from b toward a
-    Vec3 relativeVelocity{0, 0, 0}; ///< a's minus b's
     bool operator<(const PhysicsPair& o) const {
         if (sa != o.sa) return sa < o.sa;
         if (sb != o.sb) return sb < o.sb;
@@ -93,6 +99,8 @@ struct PhysicsWorld::Impl {
     uint32_t nextSerial = 1;
 
     std::vector<PhysicsPair> previous, current;
+    std::vector<PhysicsPair> resting, merged; ///< scratch of the pair collection
+    std::vector<PairDetail> details;          ///< this step's, by PhysicsPair::detail
     std::vector<Contact> contacts;        ///< one per nesting depth of dispatch
     int contactDepth = 0;
     bool dispatching = false;

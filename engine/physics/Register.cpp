@@ -43,6 +43,12 @@ void installPhysics(World& world, const EngineOptions& options) {
     if (world.system<PhysicsWorld>()) return;
     CollisionLayers::load(options.contentDir + "/layers.json");
     world.addSystem(std::make_unique<PhysicsWorld>());
+    // Whatever is live already (physics installed after objects were made) joins now.
+    PhysicsWorld& physics = *world.system<PhysicsWorld>();
+    for (RigidBody* b : world.findAll<RigidBody>())
+        if (b->live()) physics.bodyAdded(*b);
+    for (Collider* c : world.findAll<Collider>())
+        if (c->live()) physics.colliderAdded(*c);
 }
 
 } // namespace engine

@@ -198,3 +198,18 @@ TEST_F(PhysicsFixture, BadMassVelocityForceAndPositionAreRefusedWithALogLine) {
     EXPECT_TRUE(math::finite(b.velocity()));
     EXPECT_NEAR(o.position().y, 0.5f, 0.05f); // a 1 kg box resting on the ground
 }
+
+TEST_F(PhysicsFixture, SleepingBodyStaysPutUntilWokenOrHit) {
+    ground();
+    SceneObject& o = box("Crate", Vec3(0, 0.5f, 0));
+    RigidBody& b = body(o);
+    step();
+    b.sleep();
+    step();
+    EXPECT_TRUE(b.isSleeping());
+    b.wakeUp();
+    b.setVelocity(Vec3(0, 5, 0));
+    step(5);
+    EXPECT_FALSE(b.isSleeping());
+    EXPECT_GT(o.position().y, 0.8f);
+}

@@ -201,6 +201,12 @@ TEST_F(PhysicsFixture, IgnoredLayersNeitherTouchNorReport) {
     simulate(1.0f);
     EXPECT_TRUE(journal.empty());
     EXPECT_LT(coin.position().y, -1.0f); // fell through the ground
+    // Moved to a layer that touches the ground, it lands and reports it.
+    coin.setLayer(0);
+    coin.setPosition(Vec3(0, 1, 0));
+    simulate(1.0f);
+    EXPECT_EQ(journal, (Strings{"coin:contact:Ground"}));
+    EXPECT_NEAR(coin.position().y, 0.25f, 0.05f);
     CollisionLayers::reset();
     Layers::reset();
 }
