@@ -293,10 +293,19 @@ void AnimationController::applyPose(int layer) {
         SceneObject* o = b.target.get();
         if (!o) continue;
         const Vec3 v = b.track->sample(float(t));
+        // Unchanged values are not written: a held pose costs no transform updates.
         switch (b.track->property) {
-        case TrackProperty::Position: o->setLocalPosition(v); break;
-        case TrackProperty::Rotation: o->setLocalEulerAngles(v); break;
-        case TrackProperty::Scale: o->setLocalScale(v); break;
+        case TrackProperty::Position:
+            if (o->localPosition() != v) o->setLocalPosition(v);
+            break;
+        case TrackProperty::Rotation: {
+            const Quat q = math::fromEuler(v);
+            if (o->localRotation() != q) o->setLocalRotation(q);
+            break;
+        }
+        case TrackProperty::Scale:
+            if (o->localScale() != v) o->setLocalScale(v);
+            break;
         case TrackProperty::Active: {
             const bool on = v.x >= 0.5f;
             if (o->activeSelf() != on) o->setActive(on);

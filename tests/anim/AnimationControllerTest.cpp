@@ -202,8 +202,10 @@ TEST_F(AnimTest, SpeedZeroFreezesThePoseAndTheEvents) {
     anim->setSpeed(0);
     const Vec3 pose = body->localPosition();
     const float t = anim->stateTime(0);
+    const uint32_t version = body->transformVersion();
     simulate(2.0f);
     EXPECT_EQ(body->localPosition(), pose);
+    EXPECT_EQ(body->transformVersion(), version) << "a held pose is not written again";
     EXPECT_FLOAT_EQ(anim->stateTime(0), t);
     EXPECT_TRUE(probe->calls.empty());
     anim->setSpeed(2);
