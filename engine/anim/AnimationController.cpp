@@ -299,7 +299,7 @@ void AnimationController::applyPose(int layer) {
             if (o->localPosition() != v) o->setLocalPosition(v);
             break;
         case TrackProperty::Rotation: {
-            const Quat q = math::fromEuler(v);
+            const Quat q = glm::normalize(math::fromEuler(v));
             if (o->localRotation() != q) o->setLocalRotation(q);
             break;
         }

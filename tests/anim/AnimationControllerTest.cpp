@@ -213,6 +213,15 @@ TEST_F(AnimTest, SpeedZeroFreezesThePoseAndTheEvents) {
     EXPECT_EQ(probe->calls, std::vector<std::string>{"Footstep:left"});
 }
 
+TEST_F(AnimTest, HeldRotationsAreNotWrittenAgain) {
+    anim->play("idle", 0, 0.5f);
+    anim->setSpeed(0);
+    step();
+    const uint32_t version = arm->transformVersion();
+    step(5);
+    EXPECT_EQ(arm->transformVersion(), version);
+}
+
 TEST_F(AnimTest, DisabledControllerHoldsItsPose) {
     step(10);
     anim->setEnabled(false);
