@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/AutomationConsole.h"
@@ -150,13 +153,27 @@ int runApp(const AppOptions& given) {
         g_stopRequested = 0;
         auto previousInt = std::signal(SIGINT, onStopSignal);
         auto previousTerm = std::signal(SIGTERM, onStopSignal);
+        // The run's length in frames; with a fixed step --seconds is a whole number of frames
+        // (summing the step would fall a hair short and run one frame too many).
+        std::optional<uint64_t> frameLimit = options.frames;
+        if (options.seconds && options.fixedDt) {
+            // The step is a float (0.02 is 0.0199999996): a quotient a hair above a whole
+            // number is that number.
+            const double q = *options.seconds / double(*options.fixedDt);
+            const auto n = uint64_t(q - std::floor(q) < 1e-4 ? std::floor(q) : std::ceil(q));
+            frameLimit = frameLimit ? std::min(*frameLimit, n) : n;
+        }
         uint64_t frames = 0;
         double elapsed = 0;
+        const auto limitReached = [&] {
+            if (frameLimit && frames >= *frameLimit) return true;
+            return options.seconds && !options.fixedDt && elapsed >= *options.seconds;
+        };
         platform->realDelta(); // start the real clock at the first frame, not at startup
         // Lines before the script's first wait run on the loaded scene, before its first frame.
         const auto scriptEnded = [&] { return console && console->step() != AutomationConsole::State::Running; };
         bool ended = scriptEnded();
-        while (!ended) {
+        while (!ended && !limitReached()) {
             if (g_stopRequested || !platform->processEvents(world)) break;
             const float real = platform->realDelta();
             const float dt = options.fixedDt ? *options.fixedDt : real;
@@ -165,9 +182,6 @@ int runApp(const AppOptions& given) {
             elapsed += double(dt);
             ended = scriptEnded();
             platform->endFrame(world);
-            if (ended) break;
-            if ((options.frames && frames >= *options.frames) || (options.seconds && elapsed + 1e-9 >= *options.seconds))
-                break;
         }
         std::signal(SIGINT, previousInt);
         std::signal(SIGTERM, previousTerm);

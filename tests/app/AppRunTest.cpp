@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -96,14 +97,33 @@ TEST_F(AppRun, aScriptCutShortByTheFrameLimitFails) {
     EXPECT_EQ(runWithScript("wait 5"), 1);
 }
 
-TEST_F(AppRun, withoutAScriptTheRunEndsAtTheLimitCleanly) {
-    options.seconds = 1.0;
-    EXPECT_EQ(runApp(options), 0);
-    options.seconds.reset();
-    options.frames = 3;
+struct LimitCase {
+    const char* name;
+    std::optional<uint64_t> frames;
+    std::optional<double> seconds;
+    int expectedFrames; ///< -1: no frame ran
+};
+
+class AppRunLimit : public AppRun, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(AppRunLimit, runsExactlyTheFramesAskedFor) {
     options.scene = "quiet";
+    options.frames = GetParam().frames;
+    options.seconds = GetParam().seconds;
     EXPECT_EQ(runApp(options), 0);
+    const auto store = storeOnDisk();
+    if (GetParam().expectedFrames < 0) EXPECT_FALSE(store.is_object() && store["values"].contains("frames"));
+    else EXPECT_EQ(store["values"]["frames"]["value"], GetParam().expectedFrames);
 }
+
+// At --fixed-dt 0.02: 5 s are 250 frames, not the 251 that summing 0.02f would give.
+INSTANTIATE_TEST_SUITE_P(Limits, AppRunLimit,
+                         ::testing::Values(LimitCase{"five_seconds", std::nullopt, 5.0, 250},
+                                           LimitCase{"three_frames", 3, std::nullopt, 3},
+                                           LimitCase{"frames_first", 3, 5.0, 3},
+                                           LimitCase{"seconds_first", 1000, 0.1, 5},
+                                           LimitCase{"no_frames", 0, std::nullopt, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppRun, anUnknownSceneOrMissingContentIsAStartupFailure) {
     options.scene = "nowhere";

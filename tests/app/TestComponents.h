@@ -66,7 +66,15 @@ public:
     }
 };
 
+/// Writes the number of frames it took part in to the store key "frames".
+class FrameTally : public engine::GameComponent {
+public:
+    int frames = 0;
+    void onFrame() override { engine::SettingsStore::setInt("frames", ++frames); }
+};
+
 inline void registerTestComponents() {
+    engine::registerComponent<FrameTally>("FrameTally");
     engine::registerComponent<Fuse>("Fuse");
     engine::registerComponent<FakeButton>("FakeButton");
 }
