@@ -1,6 +1,7 @@
 #include "level/Register.h"
 
 #include "engine/core/ClassBuilder.h"
+#include "level/LevelCoin.h"
 #include "level/Story.h"
 #include "level/TimeController.h"
 #include "level/levelmanager.h"
@@ -14,4 +15,5 @@ void registerLevelComponents() {
     registerComponent<TimeController>("TimeController");
     registerComponent<missions>("missions");
     registerComponent<Story>("Story");
+    registerComponent<LevelCoin>("LevelCoin");
 }

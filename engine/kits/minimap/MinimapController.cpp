@@ -19,8 +19,11 @@ void MinimapController::setTarget(SceneObject& tracked) {
 void MinimapController::onLateFrame() { follow(); }
 
 void MinimapController::follow() {
-    // Nothing tracked yet (the intro) or no camera: the map simply holds still.
-    if (!target || !mapCamera) return;
+    if (!mapCamera) return;
+    // The map camera draws only while something is tracked (not during the intro).
+    if (GameComponent* camera = mapCamera->componentByClass("Camera"))
+        if (camera->enabled() != bool(target)) camera->setEnabled(bool(target));
+    if (!target) return;
     const Vec3 p = target->position();
     const float yaw = target->eulerAngles().y;
     mapCamera->setPosition(Vec3(p.x, p.y + height, p.z));

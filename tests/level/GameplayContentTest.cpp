@@ -1,0 +1,107 @@
+// The shipped "gameplay" scene: every field the level reads is filled for all 40 levels,
+// and every level's content holds enough coins to reach its goal.
+#ifdef FORMSHIFT_CONTENT_DIR
+#include <gtest/gtest.h>
+
+#include "app/Systems.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/AssetCache.h"
+#include "engine/core/Guard.h"
+#include "engine/core/SettingsStore.h"
+#include "level/LevelCoin.h"
+#include "level/LevelRules.h"
+#include "level/Story.h"
+#include "level/TimeController.h"
+#include "level/levelmanager.h"
+#include "level/missions.h"
+#include "level/mygamemanager.h"
+#include "tests/support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class GameplayContent : public testsupport::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        SettingsStore::reset();
+        SettingsStore::setInt("selectedlevel", 1);
+        registerAllComponents();
+        EngineOptions options;
+        options.headless = true;
+        options.contentDir = FORMSHIFT_CONTENT_DIR;
+        installAllSystems(*world, options);
+        AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
+        SceneLoader::reset();
+        ASSERT_TRUE(SceneLoader::readBuildList());
+        std::string error;
+        ASSERT_TRUE(SceneLoader::loadNow(*world, "gameplay", error)) << error;
+        level = world->findFirst<levelmanager>(true);
+        ASSERT_NE(level, nullptr);
+    }
+    void TearDown() override {
+        SceneLoader::reset();
+        WorldFixture::TearDown();
+        SettingsStore::reset();
+    }
+    levelmanager* level = nullptr;
+};
+
+TEST_F(GameplayContent, LoadsWithoutAReportAndFillsTheRoster) {
+    // The loader reports each bad value as "file: object path: what".
+    for (const auto& line : Log::lines()) EXPECT_EQ(line.find(": object "), std::string::npos) << line;
+    ASSERT_EQ(level->players.size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_TRUE(level->players[i]) << i;
+        EXPECT_TRUE(level->controls[i]) << i;
+        EXPECT_TRUE(level->cameras[i]) << i;
+    }
+    EXPECT_EQ(level->players[levelrules::Animal]->name(), "animal");
+    EXPECT_EQ(level->Animals.size(), level->Animalfortrans.size());
+    EXPECT_EQ(level->Animals.size(), level->animalavatars.size());
+    EXPECT_EQ(level->Animals.size(), level->animalanims.size());
+    for (auto& a : level->animalanims) EXPECT_TRUE(a);
+    for (auto* o : {&level->minimap, &level->env, &level->buildings1, &level->buildings2, &level->trees,
+                    &level->windance, &level->story, &level->enemycoins})
+        EXPECT_TRUE(*o);
+    auto* flow = level->object().component<mygamemanager>();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_TRUE(flow->buttonSound);
+    for (auto* p : {&flow->mapcanvas, &flow->successpanel, &flow->failpanel, &flow->pausedpanel, &flow->missionpanel,
+                    &flow->gameplaycontrols, &flow->timeuppanel, &flow->loading})
+        EXPECT_TRUE(*p);
+    auto* intro = level->story->componentInChildren<Story>(true);
+    ASSERT_NE(intro, nullptr);
+    EXPECT_TRUE(intro->flyObject && intro->storyCamera && intro->skipPanel && intro->players);
+}
+
+TEST_F(GameplayContent, EveryLevelHasItsTablesAMissionAndCoinsEnoughToWin) {
+    auto* brief = level->object().component<missions>();
+    auto* clock = world->findFirst<TimeController>(true);
+    ASSERT_NE(brief, nullptr);
+    ASSERT_NE(clock, nullptr);
+    for (int l = 1; l <= levelrules::kLevelCount; ++l) {
+        SCOPED_TRACE("level " + std::to_string(l));
+        EXPECT_GT(clock->timeToCompleteLevels[l - 1], 0);
+        EXPECT_GT(level->targets[l - 1], 0);
+        EXPECT_FALSE(brief->bottomstatements[l - 1].empty());
+        ASSERT_TRUE(brief->bottomstatementsaudio[l - 1]);
+        EXPECT_GT(brief->bottomstatementsaudio[l - 1]->length(), 1.0f);
+        EXPECT_TRUE(level->playerpos[l - 1]);
+
+        ASSERT_TRUE(level->levels[l - 1]);
+        SceneObject& content = world->instantiate(*level->levels[l - 1]);
+        EXPECT_FALSE(content.activeSelf());
+        std::vector<LevelCoin*> coins;
+        content.componentsInChildren(coins, true);
+        int value = 0;
+        for (auto* c : coins) value += c->value;
+        EXPECT_GE(value, level->targetcoins[l - 1]);
+        world->destroyNow(content);
+    }
+}
+
+} // namespace
+#endif

@@ -1,0 +1,624 @@
+#!/usr/bin/env python3
+"""Writes the "gameplay" scene and its templates.
+
+    python3 tools/make_gameplay.py
+
+Output (commit it with this script):
+    content/scenes/gameplay.json         the level scene: level manager, forms, panels, intro
+    content/templates/levels/levelNN.json   the 40 level contents (coins to collect)
+    content/templates/coinburst.json     the coin burst shown for enemy rewards
+    content/anim/level/*.json            the animal form's avatars and controllers
+    content/tables/levels.json           the per-level tables, for reading and tools
+
+The mission recordings are made by tools/make_mission_audio.sh from the same lines
+(tools/mission_lines.txt, written here too).
+"""
+import json
+import math
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+CONTENT = os.path.join(ROOT, "content")
+LEVELS = 40
+
+# Roster slots of the level manager.
+FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
+FORM_TITLES = ["ROBOT", "ANIMAL", "CAR", "FLYING CAR", "TOY", "TANK", "AUTO-RICKSHAW"]
+FORM_SPEED = [6.0, 5.0, 12.0, 14.0, 5.0, 8.0, 9.0]  # m/s at full stick
+
+START_SLOT = {1: 5}
+for lv in (2, 5, 11, 14, 17, 23, 27, 33, 39):
+    START_SLOT[lv] = 1
+for lv in (3, 7, 13, 19, 21, 24, 29, 36):
+    START_SLOT[lv] = 2
+for lv in (4, 9, 16, 22, 25, 31, 34, 37):
+    START_SLOT[lv] = 0
+for lv in (6, 8, 10, 12, 15, 18, 20, 26, 28, 30, 32, 35, 38, 40):
+    START_SLOT[lv] = 3
+assert sorted(START_SLOT) == list(range(1, LEVELS + 1))
+
+ANIMALS = [  # name, body colour, size
+    ("Dog", "#B5835A", 1.0), ("Cat", "#8C8C8C", 0.8), ("Deer", "#C89B62", 1.2),
+    ("Horse", "#6B4226", 1.5), ("Bear", "#4A3426", 1.4), ("Tiger", "#E8892B", 1.3),
+]
+
+MISSIONS = [
+    "Roll the tank out and collect the coins along the main road.",
+    "Run through the park as an animal and gather every coin you find.",
+    "Drive the car through downtown and pick up the scattered coins.",
+    "Robot, patrol the harbour and recover the lost coins.",
+    "Sneak past the guards on four legs and grab the coins.",
+    "Take to the sky in the flying car and collect the rooftop coins.",
+    "Race across the bridge and sweep up the coins before time runs out.",
+    "Fly over the stadium and collect the coins in the stands.",
+    "Robot, clear the market square and gather the coins.",
+    "Soar above the towers and pick up every floating coin.",
+    "Track the coin trail through the forest as an animal.",
+    "Glide along the river and collect the coins on the water.",
+    "Drift through the industrial zone and collect the coins.",
+    "Dash through the alleys as an animal and find the hidden coins.",
+    "Fly low over the highway and grab the coins between the cars.",
+    "Robot, march to the power plant and recover the coins.",
+    "Race through the old town on four legs and gather the coins.",
+    "Circle the airport in the flying car and collect the coins.",
+    "Speed down the coast road and pick up the coins.",
+    "Hover over the city park and collect the coins by the lake.",
+    "Drive into the tunnel district and sweep up the coins.",
+    "Robot, storm the train yard and recover the coins.",
+    "Run through the zoo as an animal and find every coin.",
+    "Drive around the ring road and collect the coins.",
+    "Robot, search the construction site for the coins.",
+    "Fly through the canyon of towers and collect the coins.",
+    "Prowl the night market and gather the coins.",
+    "Fly past the clock tower and collect the coins on the roofs.",
+    "Take the car up the hill road and collect the coins.",
+    "Cross the bay in the flying car and pick up the coins.",
+    "Robot, guard the dam and recover the coins.",
+    "Fly over the university and collect the coins in the courtyards.",
+    "Run the rooftops as an animal and grab the coins.",
+    "Robot, sweep the docks and recover every coin.",
+    "Fly through the storm and collect the coins before it passes.",
+    "Race through the financial district and collect the coins.",
+    "Robot, hold the city centre and gather the coins.",
+    "Fly across the whole city and collect the scattered coins.",
+    "Run through the wild lands as an animal and find the coins.",
+    "The final flight: collect every coin and save the city.",
+]
+assert len(MISSIONS) == LEVELS
+
+
+def coin_goal(level):
+    """Coins to collect in a level: 5 coins at first, one more every four levels."""
+    return 100 * (5 + (level - 1) // 4)
+
+
+def coin_count(level):
+    """Coins laid out in a level's content: a few more than the goal needs."""
+    return coin_goal(level) // 100 + 3
+
+
+def time_limit(level):
+    return 120 + 5 * (level - 1)
+
+
+def targets(level):
+    return 3 + (level - 1) // 5
+
+
+def start_position(level):
+    """Start markers on a ring around the city centre, facing north (+z)."""
+    angle = 2 * math.pi * (level - 1) / LEVELS
+    r = 40.0 + 4 * ((level - 1) % 5)
+    return [round(r * math.sin(angle), 2), 0.0, round(r * math.cos(angle), 2)]
+
+
+# --- small builders --------------------------------------------------------------------------
+
+def obj(name, components=None, children=None, **kw):
+    o = {"name": name}
+    for key in ("id", "tag", "layer", "active", "position", "rotation", "scale"):
+        if key in kw:
+            o[key] = kw[key]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_, enabled=None, **fields):
+    c = {"type": type_}
+    if enabled is not None:
+        c["enabled"] = enabled
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def mesh(name, shape, color, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, **kw):
+    o = obj(name, [comp("MeshRenderer", mesh=shape, color=color)], position=list(position), scale=list(scale), **kw)
+    if rotation is not None:
+        o["rotation"] = list(rotation)
+    return o
+
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return comp("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
+                anchoredPosition=list(pos), sizeDelta=list(size))
+
+
+def full():
+    return rect((0, 0), (1, 1))
+
+
+def centered(pos, size):
+    return rect((0.5, 0.5), (0.5, 0.5), pos, size)
+
+
+def text(name, value, pos, size, font=28, color="#FFFFFF", align="middle-center", anchor=(0.5, 0.5), **kw):
+    return obj(name, [rect(anchor, anchor, pos, size), comp("UiText", text=value, fontSize=font, color=color,
+                                                             alignment=align)], layer="UI", **kw)
+
+
+def image(name, color, pos, size, anchor=(0.5, 0.5), children=None, **kw):
+    return obj(name, [rect(anchor, anchor, pos, size), comp("UiImage", color=color)], children, layer="UI", **kw)
+
+
+def binding(operation, target="#manager", component="mygamemanager", argument=""):
+    return {"target": target, "component": component, "operation": operation, "argument": argument}
+
+
+def button(name, label, pos, size, operation, color="#2E7D32", anchor=(0.5, 0.5), font=30, **kw):
+    b = binding(operation) if isinstance(operation, str) else operation
+    return obj(name, [rect(anchor, anchor, pos, size), comp("UiImage", color=color),
+                      comp("UiButton", interactable=True, onClick=[b])],
+               [text("Label", label, (0, 0), size, font=font)], layer="UI", **kw)
+
+
+def panel(name, id_, title, children, color=(0, 0, 0, 0.6), active=False):
+    return obj(name, [full(), comp("UiImage", color=list(color))],
+               [text("Title", title, (0, 200), (900, 90), font=64, color="#FFD54F")] + children,
+               id=id_, layer="UI", active=active)
+
+
+# --- models from primitives ------------------------------------------------------------------
+
+def wheels(y, xs, zs, r=0.45, color="#222222"):
+    out = []
+    for i, x in enumerate(xs):
+        for j, z in enumerate(zs):
+            out.append(mesh("Wheel%d%d" % (i, j), "cylinder", color, (x, y, z), (r * 2, 0.3, r * 2), rotation=(0, 0, 90)))
+    return out
+
+
+def model(form):
+    if form == "robot":
+        return [mesh("Legs", "box", "#455A64", (0, 0.8, 0), (0.9, 1.6, 0.5)),
+                mesh("Torso", "box", "#1E88E5", (0, 2.1, 0), (1.4, 1.2, 0.8)),
+                mesh("Head", "box", "#CFD8DC", (0, 3.0, 0), (0.6, 0.5, 0.6)),
+                mesh("Visor", "box", "#00E5FF", (0, 3.05, 0.3), (0.5, 0.15, 0.05)),
+                mesh("ArmL", "capsule", "#1565C0", (-0.95, 2.0, 0), (0.35, 1.2, 0.35)),
+                mesh("ArmR", "capsule", "#1565C0", (0.95, 2.0, 0), (0.35, 1.2, 0.35))]
+    if form == "car":
+        return [mesh("Body", "box", "#E53935", (0, 0.7, 0), (1.8, 0.6, 4.0)),
+                mesh("Cabin", "box", "#B0BEC5", (0, 1.25, -0.2), (1.5, 0.5, 2.0))] + wheels(0.45, (-0.95, 0.95), (-1.3, 1.3))
+    if form == "flyingcar":
+        return [mesh("Body", "box", "#8E24AA", (0, 0.8, 0), (1.8, 0.5, 3.8)),
+                mesh("Canopy", "sphere", "#80DEEA", (0, 1.2, 0.2), (1.2, 0.6, 1.6)),
+                mesh("WingL", "wedge", "#6A1B9A", (-1.6, 0.8, -0.3), (1.6, 0.15, 1.6)),
+                mesh("WingR", "wedge", "#6A1B9A", (1.6, 0.8, -0.3), (1.6, 0.15, 1.6)),
+                mesh("Jet", "cone", "#FF7043", (0, 0.8, -2.2), (0.5, 0.8, 0.5), rotation=(-90, 0, 0))]
+    if form == "toy":
+        return [mesh("Body", "sphere", "#FDD835", (0, 0.9, 0), (1.4, 1.4, 1.4)),
+                mesh("Hat", "cone", "#F4511E", (0, 1.9, 0), (0.7, 0.8, 0.7)),
+                mesh("EyeL", "sphere", "#212121", (-0.25, 1.1, 0.62), (0.18, 0.18, 0.18)),
+                mesh("EyeR", "sphere", "#212121", (0.25, 1.1, 0.62), (0.18, 0.18, 0.18))]
+    if form == "tank":
+        return [mesh("Hull", "box", "#558B2F", (0, 0.7, 0), (2.4, 0.8, 4.2)),
+                mesh("TrackL", "box", "#263238", (-1.3, 0.45, 0), (0.5, 0.9, 4.4)),
+                mesh("TrackR", "box", "#263238", (1.3, 0.45, 0), (0.5, 0.9, 4.4)),
+                mesh("Turret", "cylinder", "#689F38", (0, 1.35, -0.2), (1.6, 0.5, 1.6)),
+                mesh("Barrel", "cylinder", "#33691E", (0, 1.4, 1.6), (0.25, 1.4, 0.25), rotation=(90, 0, 0))]
+    if form == "rickshaw":
+        return [mesh("Body", "box", "#FFEB3B", (0, 0.9, 0), (1.4, 1.0, 2.4)),
+                mesh("Roof", "box", "#212121", (0, 1.75, -0.1), (1.5, 0.12, 2.2)),
+                mesh("Front", "wedge", "#FBC02D", (0, 0.8, 1.5), (1.2, 0.8, 0.8))] + wheels(0.4, (-0.7, 0.7), (-0.9,)) \
+            + [mesh("FrontWheel", "cylinder", "#222222", (0, 0.4, 1.6), (0.8, 0.25, 0.8), rotation=(0, 0, 90))]
+    raise ValueError(form)
+
+
+def animal_model(name, color, size, active):
+    s = size
+    return obj(name, [], [
+        obj("Body", [comp("MeshRenderer", mesh="capsule", color=color)], position=[0, 0.9 * s, 0],
+            rotation=[90, 0, 0], scale=[0.7 * s, 0.8 * s, 0.7 * s]),
+        obj("Head", [comp("MeshRenderer", mesh="sphere", color=color)], position=[0, 1.3 * s, 0.9 * s],
+            scale=[0.55 * s] * 3),
+        obj("LegFL", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[-0.25 * s, 0.35 * s, 0.45 * s],
+            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
+        obj("LegFR", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[0.25 * s, 0.35 * s, 0.45 * s],
+            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
+        obj("LegBL", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[-0.25 * s, 0.35 * s, -0.45 * s],
+            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
+        obj("LegBR", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[0.25 * s, 0.35 * s, -0.45 * s],
+            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
+    ], active=active)
+
+
+def animal_assets():
+    """One avatar and one controller per animal: a trot that swings the legs."""
+    out = {}
+    for name, _, _ in ANIMALS:
+        key = name.lower()
+        bones = {"Body": name + "/Body", "Head": name + "/Head", "LegFL": name + "/LegFL", "LegFR": name + "/LegFR",
+                 "LegBL": name + "/LegBL", "LegBR": name + "/LegBR"}
+        out["anim/level/%s_avatar.json" % key] = {"avatar": key, "bones": bones}
+        swing = [[0, 25, 0, 0], [0.25, -25, 0, 0], [0.5, 25, 0, 0]]
+        back = [[0, -25, 0, 0], [0.25, 25, 0, 0], [0.5, -25, 0, 0]]
+        out["anim/level/%s.json" % key] = {
+            "controller": key,
+            "parameters": [{"name": "Forward", "type": "float", "default": 0}],
+            "clips": {
+                "idle": {"length": 1.0, "loop": True, "tracks": [
+                    {"bone": "Head", "property": "rotation", "keys": [[0, 0, 0, 0], [0.5, 8, 0, 0], [1, 0, 0, 0]]}]},
+                "trot": {"length": 0.5, "loop": True, "tracks": [
+                    {"bone": "LegFL", "property": "rotation", "keys": swing},
+                    {"bone": "LegBR", "property": "rotation", "keys": swing},
+                    {"bone": "LegFR", "property": "rotation", "keys": back},
+                    {"bone": "LegBL", "property": "rotation", "keys": back}]},
+            },
+            "layers": [{"name": "Base", "default": "idle", "states": [
+                {"name": "idle", "clip": "idle", "transitions": [
+                    {"to": "trot", "duration": 0.1, "conditions": [{"parameter": "Forward", "mode": "greater", "value": 0.1}]}]},
+                {"name": "trot", "clip": "trot", "transitions": [
+                    {"to": "idle", "duration": 0.1, "conditions": [{"parameter": "Forward", "mode": "less", "value": 0.1}]}]},
+            ]}],
+        }
+    return out
+
+
+def form_object(slot):
+    form = FORMS[slot]
+    children = [obj("Model", [], model(form))] if form != "animal" else \
+        [animal_model(n, c, s, False) for n, c, s in ANIMALS]
+    comps = [comp("CharacterLocomotion", moveSpeed=FORM_SPEED[slot], turnSpeed=360.0, useInput=True)]
+    if form == "animal":
+        comps.insert(0, comp("AnimationController", controller="anim/level/dog.json",
+                             avatar="anim/level/dog_avatar.json"))
+    return obj(form, comps, children + [form_camera(slot)], id=form, tag="Player", layer="Player")
+
+
+def form_camera(slot):
+    form = FORMS[slot]
+    back, up = (-9.0, 5.0) if form not in ("robot", "animal", "toy") else (-7.0, 4.0)
+    # Rides on the form, behind and above it.
+    return {"id": form + "_cam", "name": "Camera", "position": [0, up, back], "rotation": [18, 0, 0],
+            "components": [comp("Camera", fieldOfView=60, clearColor="#87CEEB", farClip=600, depth=0)],
+            "tag": "MainCamera"}
+
+
+# --- the scene -------------------------------------------------------------------------------
+
+def city(block_count, seed, tall):
+    out = []
+    colors = ["#90A4AE", "#B0BEC5", "#78909C", "#A1887F", "#BCAAA4", "#9FA8DA"]
+    for i in range(block_count):
+        a = (i * 137.508 + seed) % 360
+        r = 20 + (i * 7919 % 100)
+        x = round(r * math.cos(math.radians(a)), 1)
+        z = round(r * math.sin(math.radians(a)), 1)
+        h = 6 + (i * 31 % (30 if tall else 12))
+        out.append(mesh("Block%02d" % i, "box", colors[i % len(colors)], (x, h / 2, z), (8, h, 8)))
+    return out
+
+
+def trees():
+    out = []
+    for i in range(24):
+        a = i * 15.0
+        r = 75 + (i % 3) * 6
+        x = round(r * math.cos(math.radians(a)), 1)
+        z = round(r * math.sin(math.radians(a)), 1)
+        out.append(obj("Tree%02d" % i, [], [mesh("Trunk", "cylinder", "#6D4C41", (0, 1.5, 0), (0.5, 1.5, 0.5)),
+                                             mesh("Crown", "sphere", "#2E7D32", (0, 3.8, 0), (3, 3, 3))],
+                       position=[x, 0, z]))
+    return out
+
+
+def story():
+    # The story root sits high so that the ship's descent (local y -35) ends near the ground.
+    animals = []
+    for i, (n, c, s) in enumerate(ANIMALS[:4]):
+        a = animal_model("Runner%d" % i, c, s, False)
+        a["id"] = "runner%d" % i
+        a["position"] = [40 + 4 * i, -36, 10 + 3 * i]
+        a["rotation"] = [0, -90, 0]
+        animals.append(a)
+    robots = []
+    for i in range(3):
+        r = obj("StaticRobot%d" % i, [], model("robot"), id="staticrobot%d" % i,
+                position=[3.38 - 5 + 5 * i, -36, 28], rotation=[0, 180, 0])
+        robots.append(r)
+    players = obj("Players", [], [
+        obj("Tank", [], model("tank"), position=[-3, 0, 0], rotation=[0, 160, 0]),
+        obj("Robot", [], model("robot"), position=[3, 0, 0], rotation=[0, 200, 0]),
+        obj("Car", [], model("car"), position=[8, 0, 2], rotation=[0, 190, 0]),
+    ], id="storyplayers", active=False, position=[1.38, -36, 28])
+    ship = obj("Ship", [], [mesh("Hull", "capsule", "#ECEFF1", (0, 0, 0), (2.5, 5.0, 2.5), rotation=(0, 0, 90)),
+                            mesh("Wing", "box", "#90A4AE", (0, 0, 0), (3.0, 0.3, 9.0)),
+                            mesh("Engine", "cone", "#FF7043", (5.5, 0, 0), (1.2, 1.5, 1.2), rotation=(0, 0, 90))],
+               id="ship", position=[70, 0, 20])
+    camera = {"id": "storycam", "name": "StoryCamera", "position": [0, -32, -30], "rotation": [-5, 0, 0],
+              "components": [comp("Camera", fieldOfView=60, clearColor="#FFCC80", farClip=800, depth=0)],
+              "tag": "MainCamera"}
+    canvas = obj("StoryCanvas", [comp("Canvas", sortOrder=5)], [
+        obj("StoryPanel", [full()], [
+            text("Caption", "The city is under attack. One robot can become anything.", (0, -280), (1200, 60), font=30,
+                 color="#FFFFFF")], id="storypanel", layer="UI"),
+        obj("SkipPanel", [full()], [
+            button("SkipButton", "SKIP", (-90, -60), (160, 64), binding("StartGamePlay", component="levelmanager"),
+                   color="#37474F", anchor=(1, 1))], id="skippanel", layer="UI", active=False),
+    ], layer="UI")
+    return obj("Story", [
+        comp("AudioPlayer", enabled=False, clip="audio/missions/story.ogg", playOnEnable=True, volume=1.0),
+        comp("Story", flyObject="#ship", storyCamera="#storycam", cameraRot=[50, 0, 0], storyPanel="#storypanel",
+             skipPanel="#skippanel", animals=["#runner%d" % i for i in range(len(animals))],
+             staticRobots=["#staticrobot%d" % i for i in range(len(robots))], players="#storyplayers"),
+    ], [ship, camera, canvas, players] + animals + robots, id="story", active=False, position=[0, 36, 60])
+
+
+def control_panel(slot):
+    form = FORMS[slot]
+    children = [text("FormName", FORM_TITLES[slot], (160, 40), (300, 50), font=28, anchor=(0, 0), color="#FFFFFF"),
+                text("Hint", "Arrows / WASD to move", (160, 90), (300, 40), font=18, anchor=(0, 0), color="#E0E0E0")]
+    if form in ("robot", "car", "toy", "tank"):
+        children.append(obj("ColourMenu", [rect((1, 0), (1, 0), (-120, 160), (200, 200)), comp("UiImage", color=[0, 0, 0, 0.3]),
+                                           comp("AnimationController")], id=form + "_colours", layer="UI"))
+    return obj(form.capitalize() + "Controls", [full()], children, id=form + "_controls", layer="UI", active=True)
+
+
+def gameplay_canvas():
+    controls_row = [control_panel(i) for i in range(len(FORMS))]
+    coin_counter = obj("CoinCounter", [rect((0, 1), (0, 1), (170, -50), (300, 60)), comp("UiImage", color=[0, 0, 0, 0.45])],
+                       [mesh_icon("CoinIcon", (-120, 0)),
+                        obj("CoinText", [rect((0.5, 0.5), (0.5, 0.5), (20, 0), (220, 60)),
+                                         comp("UiText", text="0/0", fontSize=20, color="#FFFFFF", alignment="middle-center")],
+                            id="coinstext", layer="UI")], layer="UI")
+    time_box = obj("TimePanel", [rect((0.5, 1), (0.5, 1), (0, -50), (200, 64)), comp("UiImage", color=[0, 0, 0, 0.45]),
+                                 comp("TimeController", timeTM="#timetext",
+                                      timeToCompleteLevels=[time_limit(l) for l in range(1, LEVELS + 1)],
+                                      timer="#timerwarning")],
+                   [obj("TimeText", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 64)),
+                                     comp("UiText", text="", fontSize=40, color="#FFFFFF", alignment="middle-center")],
+                        id="timetext", layer="UI"),
+                    obj("TimerWarning", [comp("AudioPlayer", enabled=False, clip="audio/tick.wav", loop=True,
+                                              playOnEnable=True, volume=0.6)], id="timerwarning")], layer="UI")
+    gameplay = obj("GameplayControls", [full()], [
+        coin_counter, time_box,
+        button("PauseButton", "II", (-60, -50), (80, 80), "Paused", color="#37474F", anchor=(1, 1), font=34),
+        obj("VideoButton", [rect((1, 1), (1, 1), (-90, -150), (150, 60)), comp("UiImage", color="#6A1B9A"),
+                            comp("UiButton", interactable=True)],
+            [text("Label", "VIDEO", (0, 0), (150, 60), font=22)], id="videobtn", layer="UI", active=False),
+        text("NoVideoText", "No video available", (0, 120), (600, 50), font=26, color="#FFCDD2", id="novideotext",
+             active=False),
+    ], id="gameplaycontrols", layer="UI", active=False)
+
+    mission = panel("MissionPanel", "missionpanel", "MISSION", [
+        obj("MissionLine", [centered((0, 40), (1000, 200)),
+                            comp("UiText", text="", fontSize=34, color="#FFFFFF", alignment="middle-center", wrap=True)],
+            id="missionline", layer="UI"),
+        button("StartButton", "START", (0, -180), (280, 90), "Startmission", color="#2E7D32", font=40),
+    ])
+    pause = panel("PausePanel", "pausedpanel", "PAUSED", [
+        button("ResumeButton", "RESUME", (0, 20), (300, 90), "Resume"),
+        button("HomeButton", "HOME", (0, -100), (300, 90), "Home", color="#1565C0"),
+    ])
+    success = panel("SuccessPanel", "successpanel", "MISSION COMPLETE", [
+        text("Reward", "+1000 CASH", (0, 90), (600, 60), font=40, color="#FFF176"),
+        button("NextButton", "NEXT LEVEL", (0, -30), (340, 90), "Next1"),
+        button("LevelsButton", "LEVELS", (0, -250), (300, 70), "Next", color="#00838F", font=26),
+        button("RestartButton", "RESTART", (-190, -150), (300, 80), "Restart", color="#EF6C00"),
+        button("HomeButton", "HOME", (190, -150), (300, 80), "Home", color="#1565C0"),
+    ])
+    fail = panel("FailPanel", "failpanel", "MISSION FAILED", [
+        button("RestartButton", "RESTART", (0, 0), (320, 90), "Restart", color="#EF6C00"),
+        button("HomeButton", "HOME", (0, -120), (320, 90), "Home", color="#1565C0"),
+    ], color=(0.3, 0, 0, 0.6))
+    timeup = panel("TimeUpPanel", "timeuppanel", "TIME UP", [
+        button("RestartButton", "RESTART", (0, 0), (320, 90), "Restart", color="#EF6C00"),
+        button("HomeButton", "HOME", (0, -120), (320, 90), "Home", color="#1565C0"),
+    ])
+    loading = obj("Loading", [full(), comp("UiImage", color="#101820")], [
+        text("Label", "LOADING...", (0, 60), (600, 80), font=48),
+        image("BarBack", "#37474F", (0, -40), (700, 30)),
+        obj("Bar", [centered((0, -40), (700, 30)), comp("UiImage", color="#FFD54F", fillAmount=0.9)], layer="UI"),
+    ], id="loading", layer="UI", active=False)
+
+    return obj("GameCanvas", [comp("Canvas", sortOrder=1)],
+               controls_row + [gameplay, mission, pause, success, fail, timeup, loading], layer="UI")
+
+
+def mesh_icon(name, pos):
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (40, 40)), comp("UiImage", color="#FFD600")], layer="UI")
+
+
+def map_canvas():
+    return obj("MapCanvas", [comp("Canvas", sortOrder=2), comp("CanvasGroup", alpha=0.0, interactable=False,
+                                                                 blocksRaycasts=False)], [
+        obj("Minimap", [rect((1, 1), (1, 1), (-150, -150), (260, 260), pivot=(0.5, 0.5)),
+                        comp("UiImage", color=[1, 1, 1, 0.15]),
+                        comp("MinimapController", mapCamera="#mapcamera", height=80.0, marker="#mapmarker")],
+            [obj("Marker", [centered((0, 0), (18, 18)), comp("UiImage", color="#FF1744")], id="mapmarker",
+                 layer="UI")], id="minimap", layer="UI"),
+    ], id="mapcanvas", layer="UI")
+
+
+def level_manager(content_paths):
+    fields = {
+        "levels": content_paths,
+        "targets": [targets(l) for l in range(1, LEVELS + 1)],
+        "targetcoins": [coin_goal(l) for l in range(1, LEVELS + 1)],
+        "players": ["#" + f for f in FORMS],
+        "controls": ["#%s_controls" % f for f in FORMS],
+        "cameras": ["#%s_cam" % f for f in FORMS],
+        "Trans": ["#rig_%s" % f for f in FORMS[1:]],
+        "playerpos": ["#start%02d" % l for l in range(1, LEVELS + 1)],
+        "pickups": ["#pickup%d" % i for i in range(4)],
+        "minimap": "#minimap",
+        "currentplayer": None,
+        "env": "#env",
+        "buildings1": "#buildings1",
+        "buildings2": "#buildings2",
+        "trees": "#trees",
+        "windance": "#windance",
+        "currentpickup": "#pickup0",
+        "videobtn": "#videobtn",
+        "coinstext": "#coinstext",
+        "novideotext": "#novideotext",
+        "story": "#story",
+        "enemycoinsprefab": "templates/coinburst.json",
+        "Animals": ["#animal_%s" % n.lower() for n, _, _ in ANIMALS],
+        "Animalfortrans": ["#rig_animal_%s" % n.lower() for n, _, _ in ANIMALS],
+        "animalavatars": ["anim/level/%s_avatar.json" % n.lower() for n, _, _ in ANIMALS],
+        "animalanims": ["anim/level/%s.json" % n.lower() for n, _, _ in ANIMALS],
+        "animaltrans": "#rig_animal",
+        "toytrans": "#rig_toy",
+        "tankanim": "#rig_tank",
+        "picked": False,
+        "rcolourmenu": "#robot_colours",
+        "ccolourmenu": "#car_colours",
+        "tcolourmenu": "#toy_colours",
+        "tkcolormenu": "#tank_colours",
+    }
+    return obj("LevelManager", [
+        comp("AudioPlayer", playOnEnable=False, volume=1.0),
+        comp("levelmanager", **fields),
+        comp("mygamemanager", mapcanvas="#mapcanvas", successpanel="#successpanel", failpanel="#failpanel",
+             pausedpanel="#pausedpanel", missionpanel="#missionpanel", gameplaycontrols="#gameplaycontrols",
+             timeuppanel="#timeuppanel", loading="#loading", buttonSound="audio/click.wav", soundchk=True),
+        comp("missions", level=0, missionbottom="#missionline", bottomstatements=MISSIONS,
+             bottomstatementsaudio=["audio/missions/mission%02d.ogg" % l for l in range(1, LEVELS + 1)]),
+    ], id="manager", tag="manager", position=[0, 0, 0])
+
+
+def rigs():
+    out = []
+    for f in FORMS[1:]:
+        comps = [comp("AnimationController")] if f in ("animal", "toy", "tank") else []
+        children = [animal_model("Rig" + n, c, s, False) for n, c, s in ANIMALS] if f == "animal" else []
+        for child, (n, _, _) in zip(children, ANIMALS):
+            child["id"] = "rig_animal_%s" % n.lower()
+        out.append(obj("Rig_" + f, comps, children, id="rig_" + f, active=False))
+    return obj("TransformRigs", [], out)
+
+
+def pickups():
+    kinds = [("PickupHealth", "health", "#E53935"), ("PickupAnimal", "monster", "#8E24AA"),
+             ("PickupHealth2", "health", "#E53935"), ("PickupAnimal2", "monster", "#8E24AA")]
+    return obj("Pickups", [], [
+        obj(n, [comp("LoopRotation")], [mesh("Mesh", "box", c, (0, 1, 0), (0.8, 0.8, 0.8))], id="pickup%d" % i,
+            tag=t, active=False) for i, (n, t, c) in enumerate(kinds)])
+
+
+def windance():
+    return obj("WinDance", [], [
+        obj("Dancer", [comp("LoopRotation")], model("robot"), position=[0, 0, 0]),
+        {"name": "DanceCamera", "position": [0, 3, -9], "rotation": [8, 0, 0], "tag": "MainCamera",
+         "components": [comp("Camera", fieldOfView=55, clearColor="#FFE082", farClip=300)]},
+        mesh("Stage", "cylinder", "#FFD54F", (0, -0.1, 0), (6, 0.1, 6)),
+    ], id="windance", active=False, position=[0, 200, 0])
+
+
+def scene(content_paths):
+    objects = [
+        obj("SceneRoot", [], [
+            obj("Sun", [comp("Light", intensity=1.1)], rotation=[50, -30, 0]),
+            obj("env", [], [
+                mesh("Ground", "box", "#7CB342", (0, -0.5, 0), (400, 1, 400)),
+                mesh("RoadNS", "box", "#424242", (0, 0.01, 0), (10, 0.02, 400)),
+                mesh("RoadEW", "box", "#424242", (0, 0.01, 0), (400, 0.02, 10)),
+                mesh("Ring", "cylinder", "#616161", (0, 0.005, 0), (110, 0.01, 110)),
+                mesh("Plaza", "cylinder", "#9E9E9E", (0, 0.02, 0), (30, 0.01, 30)),
+            ], id="env", active=False),
+            obj("buildings1", [], city(14, 11, False), id="buildings1", active=False),
+            obj("buildings2", [], city(36, 11, True), id="buildings2", active=False),
+            obj("trees", [], trees(), id="trees", active=False),
+        ]),
+        level_manager(content_paths),
+        obj("StartMarkers", [], [obj("Start%02d" % l, [], id="start%02d" % l, position=start_position(l))
+                                 for l in range(1, LEVELS + 1)]),
+        obj("Forms", [], [form_object(i) for i in range(len(FORMS))]),
+        rigs(),
+        pickups(),
+        windance(),
+        story(),
+        {"id": "mapcamera", "name": "MapCamera", "position": [0, 80, 0], "rotation": [90, 0, 0],
+         "components": [comp("Camera", orthographic=True, orthographicSize=40, clearFlags="depth", depth=10,
+                             viewport=[0.78, 0.62, 0.2, 0.35], farClip=300)]},
+        map_canvas(),
+        gameplay_canvas(),
+    ]
+    # Animal models inside the animal form need ids for the level manager.
+    for o in objects:
+        if o["name"] == "Forms":
+            for f in o["children"]:
+                if f["name"] == "animal":
+                    for child, (n, _, _) in zip(f["children"], ANIMALS):
+                        child["id"] = "animal_%s" % n.lower()
+    return {"scene": "gameplay", "objects": objects}
+
+
+def level_content(level):
+    """Coins laid in a line ahead of the start marker, then an arc: every level can be won."""
+    sx, _, sz = start_position(level)
+    coins = []
+    for i in range(coin_count(level)):
+        if i < 6:
+            x, z = sx, sz + 6.0 + 6.0 * i
+        else:
+            a = math.radians(30 * (i - 6) - 60)
+            x, z = sx + 14 * math.sin(a), sz + 36 + 14 * math.cos(a) - 14
+        coins.append(obj("Coin%02d" % (i + 1), [comp("LevelCoin", value=100, radius=2.0, sound="audio/coin.wav"),
+                                                 comp("LoopRotation")],
+                         [mesh("Mesh", "cylinder", "#FFD600", (0, 1.0, 0), (1.0, 0.12, 1.0), rotation=(90, 0, 0))],
+                         tag="coin", position=[round(x, 2), 0, round(z, 2)]))
+    return {"template": obj("Level%02d" % level, [], coins, active=False)}
+
+
+def coin_burst():
+    return {"template": obj("CoinBurst", [], [
+        mesh("Coin%d" % i, "cylinder", "#FFD600", (math.cos(i) * 0.8, 1 + 0.3 * i, math.sin(i) * 0.8),
+             (0.5, 0.06, 0.5), rotation=(90, 0, 0)) for i in range(5)], active=False)}
+
+
+def write(rel, data):
+    path = os.path.join(CONTENT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def main():
+    content_paths = []
+    for l in range(1, LEVELS + 1):
+        rel = "templates/levels/level%02d.json" % l
+        write(rel, level_content(l))
+        content_paths.append(rel)
+    write("templates/coinburst.json", coin_burst())
+    for rel, data in animal_assets().items():
+        write(rel, data)
+    write("scenes/gameplay.json", scene(content_paths))
+    write("tables/levels.json", {"levels": [
+        {"level": l, "startForm": FORMS[START_SLOT[l]], "coinGoal": coin_goal(l), "coins": coin_count(l),
+         "targets": targets(l), "timeLimit": time_limit(l), "mission": MISSIONS[l - 1]}
+        for l in range(1, LEVELS + 1)]})
+    with open(os.path.join(ROOT, "tools", "mission_lines.txt"), "w", encoding="utf-8") as f:
+        f.write("# level<TAB>line, written by tools/make_gameplay.py; spoken by tools/make_mission_audio.sh\n")
+        for l, line in enumerate(MISSIONS, 1):
+            f.write("%02d\t%s\n" % (l, line))
+    print("wrote content/scenes/gameplay.json, %d level templates" % LEVELS)
+
+
+if __name__ == "__main__":
+    main()
