@@ -3,18 +3,209 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 
+#include "engine/core/GameTime.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace engine {
 
-GlRenderer::GlRenderer() = default;
+namespace {
+
+// Texture units of the lit shader.
+constexpr int kUnitMain = 0, kUnitEmission = 1, kUnitDetail = 2, kUnitShadow = 3;
+
+struct EffectVertex {
+    float position[3];
+    float color[4];
+    float uv[2];
+};
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+/// The six planes of a view-projection matrix (normals point inward).
+void frustumPlanes(const Mat4& m, Plane out[6]) {
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const Vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(Vec3(p[i]));
+        out[i] = {Vec3(p[i]) / len, p[i].w / len};
+    }
+}
+
+bool boxVisible(const Plane planes[6], const Bounds& b) {
+    const Vec3 c = b.center(), e = b.extents();
+    for (int i = 0; i < 6; ++i) {
+        const Vec3& n = planes[i].n;
+        const float r = e.x * std::abs(n.x) + e.y * std::abs(n.y) + e.z * std::abs(n.z);
+        if (glm::dot(n, c) + planes[i].d + r < 0) return false;
+    }
+    return true;
+}
+
+Color mix(const Color& a, const Color& b, float t) {
+    return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+}
+
+uint32_t solidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    const uint8_t px[4] = {r, g, b, a};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return t;
+}
+
+void setVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
+
+} // namespace
+
+GlRenderer::GlRenderer() {
+    std::string error;
+    ready_ = lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment, error) &&
+             shadow_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
+             effect_.build("effect", shaders::kEffectVertex, shaders::kEffectFragment, error);
+    if (!ready_) {
+        Log::write(error);
+        return;
+    }
+    glUseProgram(lit_.id());
+    glUniform1i(lit_.uniform("uMainTex"), kUnitMain);
+    glUniform1i(lit_.uniform("uEmissionMap"), kUnitEmission);
+    glUniform1i(lit_.uniform("uDetailTex"), kUnitDetail);
+    glUniform1i(lit_.uniform("uShadowMap"), kUnitShadow);
+    glUseProgram(0);
+    white_ = solidTexture(255, 255, 255, 255);
+    black_ = solidTexture(0, 0, 0, 255);
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &effectVao_);
+    glGenBuffers(1, &effectVbo_);
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), (void*)offsetof(EffectVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), (void*)offsetof(EffectVertex, color));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), (void*)offsetof(EffectVertex, uv));
+    glBindVertexArray(0);
+}
 
 GlRenderer::~GlRenderer() {
+    for (auto& [mesh, g] : meshes_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ebo);
+    }
+    const GLuint buffers[] = {instanceVbo_, effectVbo_};
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &effectVao_);
+    const GLuint textures[] = {white_, black_, shadowTex_};
+    glDeleteTextures(3, textures);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
-    if (frameColor_) glDeleteRenderbuffers(1, &frameColor_);
-    if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
+    const GLuint rbs[] = {frameColor_, frameDepth_};
+    glDeleteRenderbuffers(2, rbs);
+}
+
+void GlRenderer::abandon() {
+    meshes_.clear();
+    instanceVbo_ = effectVbo_ = effectVao_ = white_ = black_ = shadowTex_ = shadowFbo_ = 0;
+    frameFbo_ = frameColor_ = frameDepth_ = 0;
+    lit_.abandon();
+    shadow_.abandon();
+    effect_.abandon();
+}
+
+// --- binds ------------------------------------------------------------------------------
+
+void GlRenderer::forgetBindings() {
+    boundProgram_ = boundVao_ = boundFbo_ = ~0u;
+    for (auto& t : boundTex_) t = ~0u;
+    activeUnit_ = -1;
+    materialApplied_ = false;
+}
+
+void GlRenderer::useProgram(uint32_t p, RenderSystem::Stats& s) {
+    if (p == boundProgram_) return;
+    glUseProgram(p);
+    boundProgram_ = p;
+    materialApplied_ = false;
+    ++s.stateChanges;
+}
+
+void GlRenderer::bindVao(uint32_t v, RenderSystem::Stats& s) {
+    if (v == boundVao_) return;
+    glBindVertexArray(v);
+    boundVao_ = v;
+    ++s.stateChanges;
+}
+
+void GlRenderer::bindTexture(int unit, uint32_t t, RenderSystem::Stats& s) {
+    if (boundTex_[unit] == t) return;
+    if (activeUnit_ != unit) {
+        glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        activeUnit_ = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, t);
+    boundTex_[unit] = t;
+    ++s.stateChanges;
+}
+
+void GlRenderer::bindFramebuffer(uint32_t f, RenderSystem::Stats& s) {
+    if (f == boundFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, f);
+    boundFbo_ = f;
+    ++s.stateChanges;
+}
+
+// --- buffers ----------------------------------------------------------------------------
+
+GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh* mesh) {
+    auto it = meshes_.find(mesh);
+    if (it != meshes_.end()) return it->second;
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    boundVao_ = ~0u;
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(Vertex)), mesh->vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = 3; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = int(mesh->indices.size());
+    return meshes_.emplace(mesh, g).first->second;
 }
 
 void GlRenderer::ensureFrameBuffer(int width, int height) {
@@ -29,21 +220,464 @@ void GlRenderer::ensureFrameBuffer(int width, int height) {
     glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    boundFbo_ = ~0u;
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
     frameW_ = width;
     frameH_ = height;
+    hasFrame_ = false;
 }
+
+void GlRenderer::ensureShadowMap() {
+    if (shadowFbo_) return;
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering on a compare texture gives 2x2 percentage-closer filtering for free.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    boundFbo_ = ~0u;
+    for (auto& t : boundTex_) t = ~0u;
+}
+
+// --- the frame ----------------------------------------------------------------------------
 
 void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::Stats& stats) {
     ensureFrameBuffer(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    // The overlays of the last frame (UI, ImGui) left their own GL state behind.
+    forgetBindings();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    // The scene's light and look for every camera of this frame.
+    lighting_ = Lighting{};
+    Light* light = nullptr;
+    for (Light* l : world.findAll<Light>())
+        if (l->enabled()) {
+            light = l;
+            break;
+        }
+    if (light) {
+        lighting_.direction = glm::normalize(light->direction());
+        lighting_.color = rgb(light->color) * light->intensity;
+        lighting_.shadows = light->shadows && light->shadowStrength > 0;
+        lighting_.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+        lighting_.shadowDistance = std::max(light->shadowDistance, 1.0f);
+    }
+    for (RenderSettings* s : world.findAll<RenderSettings>())
+        if (s->enabled()) {
+            lighting_.ambient = rgb(s->ambientColor);
+            lighting_.fog = s->fog;
+            lighting_.fogColor = rgb(s->fogColor);
+            lighting_.fogStart = s->fogStart;
+            lighting_.fogEnd = s->fogEnd;
+            break;
+        }
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : world.findAll<Camera>())
+        if (c->enabled()) cameras.push_back(c);
+    // Texture cameras first, so that a screen camera sees this frame's minimap.
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+
+    bool screenCleared = false;
+    for (Camera* c : cameras) {
+        if (c->targetTexture) {
+            Texture& t = *c->targetTexture;
+            if (!t.isRenderTarget() || !ready_) continue;
+            t.glTexture();
+            renderCamera(world, *c, t.glFramebuffer_, t.width(), t.height(), false, stats);
+        } else {
+            if (!screenCleared) {
+                // Whatever no camera covers is black, not last frame's leftovers.
+                bindFramebuffer(frameFbo_, stats);
+                glViewport(0, 0, width, height);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                screenCleared = true;
+            }
+            if (ready_) renderCamera(world, *c, frameFbo_, width, height, true, stats);
+        }
+    }
+    if (!screenCleared) {
+        bindFramebuffer(frameFbo_, stats);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+
+    // A plain state for the overlay passes.
+    bindFramebuffer(frameFbo_, stats);
     glViewport(0, 0, width, height);
-    Color clear(0, 0, 0, 1);
-    if (Camera* c = Camera::main()) clear = c->clearColor;
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    forgetBindings();
     hasFrame_ = true;
+}
+
+void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer, int targetW, int targetH, bool isScreen,
+                              RenderSystem::Stats& stats) {
+    const Vec4 vp = camera.viewport;
+    int x = 0, y = 0, w = targetW, h = targetH;
+    if (isScreen) {
+        x = int(std::clamp(vp.x, 0.0f, 1.0f) * float(targetW));
+        y = int(std::clamp(vp.y, 0.0f, 1.0f) * float(targetH));
+        w = std::max(1, int(std::clamp(vp.z, 0.0f, 1.0f) * float(targetW)));
+        h = std::max(1, int(std::clamp(vp.w, 0.0f, 1.0f) * float(targetH)));
+    }
+    const float aspect = float(w) / float(h);
+
+    View view;
+    view.viewProj = camera.projectionMatrix(aspect) * camera.viewMatrix();
+    const SceneObject& co = camera.object();
+    view.position = co.position();
+    view.forward = co.forward();
+    view.right = co.right();
+    view.up = co.up();
+    view.cullingMask = camera.cullingMask;
+
+    std::vector<MeshRenderer*> renderers;
+    for (MeshRenderer* r : world.findAll<MeshRenderer>())
+        if (r->enabled() && (view.cullingMask & (1 << r->object().layer()))) renderers.push_back(r);
+
+    std::vector<Batch> scene, casters;
+    collect(renderers, view, false, scene, &stats);
+    const bool shadows = isScreen && lighting_.shadows;
+    if (shadows) {
+        lightViewProj_ = shadowMatrix(lighting_, view);
+        View lightView = view;
+        lightView.viewProj = lightViewProj_;
+        collect(renderers, lightView, true, casters, nullptr);
+    }
+    upload(scene, casters);
+
+    if (shadows) {
+        ensureShadowMap();
+        bindFramebuffer(shadowFbo_, stats);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE); // planes and open shapes cast from both sides
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        useProgram(shadow_.id(), stats);
+        glUniformMatrix4fv(shadow_.uniform("uLightViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
+        drawBatches(casters, true, stats);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    bindFramebuffer(framebuffer, stats);
+    glViewport(x, y, w, h);
+    if (camera.clearFlags != "nothing") {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glDepthMask(GL_TRUE);
+        if (camera.clearFlags == "depth") {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        } else {
+            const Color c = camera.clearColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    useProgram(lit_.id(), stats);
+    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
+    glUniformMatrix4fv(lit_.uniform("uLightViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
+    setLightingUniforms(lighting_, view, shadows);
+    bindTexture(kUnitShadow, shadows ? shadowTex_ : 0, stats);
+    drawBatches(scene, false, stats);
+
+    drawEffects(world, view, stats);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View& view, bool forShadow, std::vector<Batch>& out,
+                         RenderSystem::Stats* stats) {
+    Plane planes[6];
+    frustumPlanes(view.viewProj, planes);
+    std::map<std::tuple<const Mesh*, const Material*, bool>, size_t> index;
+    for (MeshRenderer* r : renderers) {
+        if (forShadow && !r->castShadows) continue;
+        const Mesh* mesh = r->meshData();
+        if (!mesh) continue;
+        const Mat4 model = r->object().localToWorld();
+        if (!boxVisible(planes, mesh->bounds.transformed(model))) {
+            if (stats) ++stats->objectsCulled;
+            continue;
+        }
+        if (stats) ++stats->objectsDrawn;
+        const Material* material = r->material.get();
+        const Color color = material ? material->color : r->color;
+        const bool transparent = !forShadow && color.a < 0.999f;
+        Instance inst;
+        std::memcpy(inst.model, &model[0][0], sizeof inst.model);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        std::memcpy(inst.normal, &normal[0][0], sizeof inst.normal);
+        inst.color[0] = color.r;
+        inst.color[1] = color.g;
+        inst.color[2] = color.b;
+        inst.color[3] = color.a;
+        if (transparent) {
+            // Each see-through renderer is its own draw so that they can go back to front.
+            Batch b;
+            b.mesh = mesh;
+            b.material = material;
+            b.receiveShadows = r->receiveShadows;
+            b.transparent = true;
+            b.sortDistance = glm::distance(view.position, Vec3(model[3]));
+            b.instances.push_back(inst);
+            out.push_back(std::move(b));
+            continue;
+        }
+        const auto key = std::make_tuple(mesh, forShadow ? nullptr : material, forShadow || r->receiveShadows);
+        auto it = index.find(key);
+        if (it == index.end()) {
+            Batch b;
+            b.mesh = mesh;
+            b.material = material;
+            b.receiveShadows = r->receiveShadows;
+            out.push_back(std::move(b));
+            it = index.emplace(key, out.size() - 1).first;
+        }
+        out[it->second].instances.push_back(inst);
+    }
+    // Opaque first, grouped by material so textures change as seldom as possible; then the
+    // see-through ones, farthest first.
+    std::stable_sort(out.begin(), out.end(), [](const Batch& a, const Batch& b) {
+        if (a.transparent != b.transparent) return !a.transparent;
+        if (a.transparent) return a.sortDistance > b.sortDistance;
+        return std::less<const Material*>()(a.material, b.material);
+    });
+}
+
+void GlRenderer::upload(std::vector<Batch>& a, std::vector<Batch>& b) {
+    instanceData_.clear();
+    for (auto* list : {&a, &b})
+        for (auto& batch : *list) {
+            batch.firstInstance = instanceData_.size();
+            instanceData_.insert(instanceData_.end(), batch.instances.begin(), batch.instances.end());
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t bytes = instanceData_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW); // orphan
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instanceData_.data());
+}
+
+void GlRenderer::applyMaterial(const Material* m, RenderSystem::Stats& stats) {
+    if (materialApplied_ && appliedMaterial_ == m) return;
+    appliedMaterial_ = m;
+    materialApplied_ = true;
+    auto st = [&](const char* uniform, const char* slot) {
+        const Vec2 s = m ? m->textureScale(slot) : Vec2(1, 1), o = m ? m->textureOffset(slot) : Vec2(0, 0);
+        glUniform4f(lit_.uniform(uniform), s.x, s.y, o.x, o.y);
+    };
+    auto tex = [&](const char* slot) -> uint32_t {
+        if (!m) return 0;
+        auto t = m->texture(slot);
+        return t ? t->glTexture() : 0;
+    };
+    const uint32_t main = tex("_MainTex"), emission = tex("_EmissionMap"), detail = tex("_DetailAlbedoMap");
+    bindTexture(kUnitMain, main ? main : white_, stats);
+    bindTexture(kUnitEmission, emission ? emission : (m && m->emissionColor != Color(0, 0, 0, 1) ? white_ : black_), stats);
+    bindTexture(kUnitDetail, detail ? detail : white_, stats);
+    st("uMainST", "_MainTex");
+    st("uEmissionST", "_EmissionMap");
+    st("uDetailST", "_DetailAlbedoMap");
+    glUniform1f(lit_.uniform("uHasDetail"), detail ? 1.0f : 0.0f);
+    glUniform1f(lit_.uniform("uUnlit"), m && m->unlit ? 1.0f : 0.0f);
+    const Color e = m ? m->emissionColor : Color(0, 0, 0, 1);
+    setVec3(lit_.uniform("uEmissionColor"), rgb(e));
+}
+
+void GlRenderer::setLightingUniforms(const Lighting& l, const View& view, bool shadowsOn) {
+    setVec3(lit_.uniform("uLightDir"), l.direction);
+    setVec3(lit_.uniform("uLightColor"), l.color);
+    setVec3(lit_.uniform("uAmbient"), l.ambient);
+    glUniform1f(lit_.uniform("uShadowStrength"), shadowsOn ? l.shadowStrength : 0.0f);
+    setVec3(lit_.uniform("uCameraPos"), view.position);
+    setVec3(lit_.uniform("uFogColor"), l.fogColor);
+    glUniform3f(lit_.uniform("uFog"), l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
+}
+
+Mat4 GlRenderer::shadowMatrix(const Lighting& l, const View& view) const {
+    // A square around the nearer part of the view, seen from the light, snapped to whole
+    // shadow-map texels so that shadows do not crawl as the camera moves.
+    const float r = l.shadowDistance * 0.5f;
+    const Vec3 centre = view.position + view.forward * r;
+    const Vec3 dir = glm::normalize(l.direction);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const float back = r + 100; // casters up to 100 m beyond the square still throw shadows
+    const Mat4 lightView = glm::lookAtLH(centre - dir * back, centre, up);
+    Mat4 proj = glm::orthoLH_NO(-r, r, -r, r, 0.1f, back + r);
+    const Mat4 vpm = proj * lightView;
+    Vec4 origin = vpm * Vec4(0, 0, 0, 1);
+    const float half = float(kShadowMapSize) * 0.5f;
+    const Vec2 texel = Vec2(origin) * half;
+    const Vec2 snapped = glm::round(texel);
+    proj[3][0] += (snapped.x - texel.x) / half;
+    proj[3][1] += (snapped.y - texel.y) / half;
+    return proj * lightView;
+}
+
+void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass, RenderSystem::Stats& stats) {
+    bool blending = false;
+    float receiving = -1;
+    for (const Batch& b : batches) {
+        if (b.instances.empty()) continue;
+        if (!shadowPass) {
+            if (b.transparent != blending) {
+                blending = b.transparent;
+                if (blending) {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+            }
+            applyMaterial(b.material, stats);
+            const float want = b.receiveShadows ? lighting_.shadowStrength : 0.0f;
+            if (want != receiving) {
+                // Shadows apply only where the light casts them this frame.
+                glUniform1f(lit_.uniform("uShadowStrength"), boundTex_[kUnitShadow] ? want : 0.0f);
+                receiving = want;
+            }
+        }
+        GpuMesh& g = gpuMesh(b.mesh);
+        bindVao(g.vao, stats);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const size_t base = b.firstInstance * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, model) + c * 16));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, normal) + c * 12));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
+        ++stats.drawCalls;
+        stats.triangles += g.indexCount / 3 * int(b.instances.size());
+    }
+    if (blending) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+void GlRenderer::drawEffects(World& world, const View& view, RenderSystem::Stats& stats) {
+    std::vector<EffectVertex> particles, trails;
+    auto push = [](std::vector<EffectVertex>& out, const Vec3& p, const Color& c, Vec2 uv) {
+        out.push_back({{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}});
+    };
+    auto quad = [&](std::vector<EffectVertex>& out, const Vec3 corner[4], const Color c[4]) {
+        static const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i : {0, 1, 2, 0, 2, 3}) push(out, corner[i], c[i], uv[i]);
+    };
+    for (ParticleSystem* ps : world.findAll<ParticleSystem>()) {
+        if (!ps->enabled() || !(view.cullingMask & (1 << ps->object().layer()))) continue;
+        for (const auto& p : ps->particles()) {
+            const Vec3 centre = ps->worldPosition(p);
+            const float s = ps->sizeOf(p) * 0.5f;
+            const Color c = ps->colorOf(p);
+            const Vec3 r = view.right * s, u = view.up * s;
+            const Vec3 corners[4] = {centre - r - u, centre + r - u, centre + r + u, centre - r + u};
+            const Color cs[4] = {c, c, c, c};
+            quad(particles, corners, cs);
+        }
+    }
+    const double now = GameTime::time();
+    for (TrailRenderer* tr : world.findAll<TrailRenderer>()) {
+        if (!tr->enabled() || !(view.cullingMask & (1 << tr->object().layer()))) continue;
+        struct P {
+            Vec3 pos;
+            float t;
+        };
+        std::vector<P> pts;
+        for (const auto& p : tr->points()) pts.push_back({p.position, float((now - p.born) / std::max(double(tr->time), 1e-3))});
+        if (tr->emitting) pts.push_back({tr->object().position(), 0});
+        for (size_t i = 1; i < pts.size(); ++i) {
+            const P& a = pts[i - 1];
+            const P& b = pts[i];
+            const Vec3 along = b.pos - a.pos;
+            if (glm::dot(along, along) < 1e-10f) continue;
+            const Vec3 toCamera = view.position - (a.pos + b.pos) * 0.5f;
+            Vec3 side = glm::cross(along, toCamera);
+            if (glm::dot(side, side) < 1e-10f) side = view.right;
+            side = glm::normalize(side);
+            auto width = [&](float t) { return (tr->startWidth + (tr->endWidth - tr->startWidth) * std::clamp(t, 0.0f, 1.0f)) * 0.5f; };
+            const Color ca = mix(tr->startColor, tr->endColor, std::clamp(a.t, 0.0f, 1.0f));
+            const Color cb = mix(tr->startColor, tr->endColor, std::clamp(b.t, 0.0f, 1.0f));
+            const Vec3 corners[4] = {a.pos - side * width(a.t), a.pos + side * width(a.t), b.pos + side * width(b.t), b.pos - side * width(b.t)};
+            const Color cs[4] = {ca, ca, cb, cb};
+            quad(trails, corners, cs);
+        }
+    }
+    if (particles.empty() && trails.empty()) return;
+
+    useProgram(effect_.id(), stats);
+    glUniformMatrix4fv(effect_.uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
+    setVec3(effect_.uniform("uCameraPos"), view.position);
+    setVec3(effect_.uniform("uFogColor"), lighting_.fogColor);
+    glUniform3f(effect_.uniform("uFog"), lighting_.fogStart, lighting_.fogEnd, lighting_.fog ? 1.0f : 0.0f);
+    bindVao(effectVao_, stats);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    const size_t bytes = (particles.size() + trails.size()) * sizeof(EffectVertex);
+    if (bytes > effectCapacity_) effectCapacity_ = std::max(bytes, effectCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(effectCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(particles.size() * sizeof(EffectVertex)), particles.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(particles.size() * sizeof(EffectVertex)), GLsizeiptr(trails.size() * sizeof(EffectVertex)),
+                    trails.data());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    if (!particles.empty()) {
+        glUniform1f(effect_.uniform("uRound"), 1.0f);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(particles.size()));
+        ++stats.drawCalls;
+    }
+    if (!trails.empty()) {
+        glUniform1f(effect_.uniform("uRound"), 0.0f);
+        glDrawArrays(GL_TRIANGLES, GLint(particles.size()), GLsizei(trails.size()));
+        ++stats.drawCalls;
+    }
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::blitToWindow(int width, int height) {
@@ -52,6 +686,7 @@ void GlRenderer::blitToWindow(int width, int height) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    boundFbo_ = ~0u;
 }
 
 bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -62,6 +697,7 @@ bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    boundFbo_ = ~0u;
     // GL rows run bottom-up; images top-down.
     const size_t row = size_t(width) * 4;
     for (int y = 0; y < height / 2; ++y)

@@ -1,29 +1,125 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShaderProgram.h"
 
 namespace engine {
 
+class Camera;
+class Material;
+class MeshRenderer;
+class Texture;
 class World;
 
 /// The OpenGL side of the RenderSystem (internal to engine/render).
+///
+/// Per camera: cull the renderers against the view frustum, group the survivors by mesh and
+/// material (one instanced draw per group), draw the shadow map for the light, the opaque
+/// groups, the transparent ones back to front, then particles and trails. Redundant binds
+/// are skipped and the rest counted (the stats' state changes).
 class GlRenderer {
 public:
     GlRenderer();
     ~GlRenderer();
+    /// False (and a log line) when the shaders did not build; nothing is drawn then.
+    bool ready() const { return ready_; }
     /// Draws every camera into the frame buffer (width x height pixels) and leaves it bound.
     void renderFrame(World& world, int width, int height, RenderSystem::Stats& stats);
     /// Copies the frame buffer to the window's framebuffer.
     void blitToWindow(int width, int height);
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+    /// Forgets every GL name without deleting (the context is gone).
+    void abandon();
+
+    static constexpr int kShadowMapSize = 2048;
 
 private:
+    struct GpuMesh {
+        uint32_t vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+    };
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+    };
+    struct Batch {
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        bool receiveShadows = true;
+        bool transparent = false;
+        float sortDistance = 0;
+        std::vector<Instance> instances;
+        size_t firstInstance = 0;  ///< into the frame's instance buffer
+    };
+    struct View {
+        Mat4 viewProj{1};
+        Vec3 position{0};
+        Vec3 forward{0, 0, 1};
+        Vec3 right{1, 0, 0};
+        Vec3 up{0, 1, 0};
+        int cullingMask = -1;
+    };
+    struct Lighting {
+        Vec3 direction{0.3f, -1, 0.5f};
+        Vec3 color{0.8f, 0.8f, 0.8f};
+        Vec3 ambient{0.35f, 0.37f, 0.42f};
+        bool shadows = false;
+        float shadowStrength = 0;
+        float shadowDistance = 60;
+        bool fog = false;
+        Vec3 fogColor{0.6f, 0.65f, 0.7f};
+        float fogStart = 30, fogEnd = 150;
+    };
+
+    void renderCamera(World& world, Camera& camera, uint32_t framebuffer, int targetW, int targetH, bool isScreen,
+                      RenderSystem::Stats& stats);
+    void collect(const std::vector<MeshRenderer*>& renderers, const View& view, bool forShadow, std::vector<Batch>& out,
+                 RenderSystem::Stats* stats);
+    void upload(std::vector<Batch>& a, std::vector<Batch>& b);
+    void drawBatches(const std::vector<Batch>& batches, bool shadowPass, RenderSystem::Stats& stats);
+    void drawEffects(World& world, const View& view, RenderSystem::Stats& stats);
+    void applyMaterial(const Material* material, RenderSystem::Stats& stats);
+    void setLightingUniforms(const Lighting& l, const View& view, bool shadowsOn);
+    Mat4 shadowMatrix(const Lighting& l, const View& view) const;
+    GpuMesh& gpuMesh(const Mesh* mesh);
     void ensureFrameBuffer(int width, int height);
+    void ensureShadowMap();
+
+    // Bind helpers: skip what is already bound, count what is not.
+    void useProgram(uint32_t p, RenderSystem::Stats& s);
+    void bindVao(uint32_t v, RenderSystem::Stats& s);
+    void bindTexture(int unit, uint32_t t, RenderSystem::Stats& s);
+    void bindFramebuffer(uint32_t f, RenderSystem::Stats& s);
+    void forgetBindings();
+
+    bool ready_ = false;
+    ShaderProgram lit_, shadow_, effect_;
+    std::map<const Mesh*, GpuMesh> meshes_;
+    uint32_t instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::vector<Instance> instanceData_;
+    uint32_t effectVao_ = 0, effectVbo_ = 0;
+    size_t effectCapacity_ = 0;
+    uint32_t white_ = 0, black_ = 0;
+    uint32_t shadowFbo_ = 0, shadowTex_ = 0;
     uint32_t frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
     int frameW_ = 0, frameH_ = 0;
     bool hasFrame_ = false;
+    Lighting lighting_;
+    Mat4 lightViewProj_{1};
+
+    uint32_t boundProgram_ = ~0u, boundVao_ = ~0u, boundFbo_ = ~0u;
+    uint32_t boundTex_[4] = {~0u, ~0u, ~0u, ~0u};
+    int activeUnit_ = -1;
+    const Material* appliedMaterial_ = nullptr;
+    bool materialApplied_ = false;
 };
 
 } // namespace engine

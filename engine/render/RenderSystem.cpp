@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include "engine/core/World.h"
@@ -16,11 +15,16 @@ namespace {
 int g_targetFrameRate = 0;
 }
 
-RenderSystem::RenderSystem(Window& window) : window_(window), gl_(std::make_unique<GlRenderer>()) {}
+RenderSystem::RenderSystem(Window& window)
+    : window_(window), generation_(Window::contextGeneration()), gl_(std::make_unique<GlRenderer>()) {}
+
 RenderSystem::~RenderSystem() {
-    window_.makeCurrent();
+    if (windowAlive()) window_.makeCurrent();
+    else gl_->abandon(); // the context is gone and took our GL objects with it
     gl_.reset();
 }
+
+bool RenderSystem::windowAlive() const { return Window::current() == &window_ && Window::contextGeneration() == generation_; }
 
 void RenderSystem::setTargetFrameRate(int fps) { g_targetFrameRate = fps; }
 int RenderSystem::targetFrameRate() { return g_targetFrameRate; }
@@ -32,6 +36,7 @@ void RenderSystem::addOverlayPass(int order, std::function<void(int, int)> pass)
 }
 
 void RenderSystem::render(World& world) {
+    if (!windowAlive()) return;
     const int w = std::max(window_.drawableWidth(), 1), h = std::max(window_.drawableHeight(), 1);
     Camera::setScreenSize(w, h);
     stats_ = {};
@@ -40,11 +45,14 @@ void RenderSystem::render(World& world) {
 }
 
 void RenderSystem::present() {
+    if (!windowAlive()) return;
     gl_->blitToWindow(std::max(window_.drawableWidth(), 1), std::max(window_.drawableHeight(), 1));
     window_.swap();
 }
 
-bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) { return gl_->readFrame(rgba, width, height); }
+bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+    return windowAlive() && gl_->readFrame(rgba, width, height);
+}
 
 bool RenderSystem::screenshot(const std::string& file, std::string& error) {
     std::vector<uint8_t> rgba;

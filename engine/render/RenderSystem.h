@@ -53,7 +53,9 @@ public:
     static int targetFrameRate();
 
 private:
+    bool windowAlive() const;
     Window& window_;
+    uint64_t generation_;
     std::unique_ptr<GlRenderer> gl_;
     struct Overlay {
         int order;

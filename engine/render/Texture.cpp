@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
 #include "engine/render/Window.h"

@@ -1,0 +1,122 @@
+// The platform of a run with a window (or an offscreen surface): SDL events, the real
+// clock, present and the frame limiter, pausing in the background, screenshots.
+#include <chrono>
+#include <thread>
+
+#include "app/Platform.h"
+#include "engine/core/Log.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
+#include "engine/device/Device.h"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class WindowPlatform final : public Platform {
+public:
+    explicit WindowPlatform(std::unique_ptr<engine::Window> window) : window_(std::move(window)) {
+        tellScreenSize();
+    }
+
+    bool processEvents(engine::World&) override {
+        auto seen = window_->pollEvents();
+        if (seen.quit || quitRequested()) return false;
+        if (seen.resized) tellScreenSize();
+        if (seen.lostFocus && !seen.gainedFocus) {
+            // In the background the game stands still: nothing ticks until the app is back,
+            // and the progress is on disk in case the system ends the app meanwhile.
+            engine::Log::write("app paused (background)");
+            engine::SettingsStore::flushIfDirty();
+            while (true) {
+                seen = window_->waitEvents(100);
+                if (seen.quit || quitRequested()) return false;
+                if (seen.resized) tellScreenSize();
+                if (seen.gainedFocus) break;
+            }
+            engine::Log::write("app resumed");
+            last_ = Clock::now(); // the paused time is not game time
+        }
+        return true;
+    }
+
+    void endFrame(engine::World& world) override {
+        if (auto* rs = world.system<engine::RenderSystem>()) rs->present();
+        else window_->swap();
+        limitFrameRate();
+    }
+
+    bool screenshot(const std::string& file, std::string& error) override {
+        engine::World* world = engine::World::current();
+        auto* rs = world ? world->system<engine::RenderSystem>() : nullptr;
+        if (!rs) {
+            error = "no renderer";
+            return false;
+        }
+        return rs->screenshot(file, error);
+    }
+
+    float realDelta() override {
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+        return dt;
+    }
+
+private:
+    static bool quitRequested() {
+#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
+        return engine::Device::quitRequested();
+#else
+        return false;
+#endif
+    }
+
+    void tellScreenSize() {
+#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
+        engine::Device::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
+#endif
+    }
+
+    static int targetFrameRate() {
+        int fps = engine::RenderSystem::targetFrameRate();
+#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
+        if (engine::Device::targetFrameRate() > 0) fps = engine::Device::targetFrameRate();
+#endif
+        return fps;
+    }
+
+    void limitFrameRate() {
+        const int fps = targetFrameRate();
+        const auto now = Clock::now();
+        if (fps <= 0) {
+            nextFrame_ = now;
+            return;
+        }
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        nextFrame_ += period;
+        // After a long frame start afresh instead of racing to catch up.
+        if (nextFrame_ < now - period) nextFrame_ = now;
+        if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+    }
+
+    std::unique_ptr<engine::Window> window_;
+    Clock::time_point last_ = Clock::now();
+    Clock::time_point nextFrame_ = Clock::now();
+};
+
+} // namespace
+
+std::unique_ptr<Platform> makeWindowPlatform(engine::World&, const engine::EngineOptions& options) {
+    std::string error;
+    auto window = engine::Window::open(options, error);
+    if (!window) {
+        engine::Log::write("no window and no offscreen surface (" + error + ")");
+        return nullptr;
+    }
+    return std::make_unique<WindowPlatform>(std::move(window));
+}

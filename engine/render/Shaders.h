@@ -1,0 +1,146 @@
+#pragma once
+// GLSL sources of the renderer. "#version 330 core" here; the phone ports swap the first
+// line for "#version 300 es" plus a default precision, nothing else.
+
+namespace engine::shaders {
+
+// Lit surfaces, instanced: per instance a model matrix, its normal matrix and a colour.
+inline constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vUv = aUv;
+    vColor = iColor;
+    vShadow = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+uniform sampler2D uMainTex;
+uniform sampler2D uEmissionMap;
+uniform sampler2D uDetailTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uMainST;      // scale xy, offset zw
+uniform vec4 uEmissionST;
+uniform vec4 uDetailST;
+uniform float uHasDetail;
+uniform float uUnlit;
+uniform vec3 uEmissionColor;
+uniform vec3 uLightDir;    // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength; // 0 when this draw takes no shadows
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;         // start, end, on (0 or 1)
+out vec4 fragColor;
+void main() {
+    vec4 albedo = texture(uMainTex, vUv * uMainST.xy + uMainST.zw) * vColor;
+    if (uHasDetail > 0.5) albedo.rgb *= texture(uDetailTex, vUv * uDetailST.xy + uDetailST.zw).rgb * 2.0;
+    vec3 color = albedo.rgb;
+    if (uUnlit < 0.5) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        float lit = 1.0;
+        if (uShadowStrength > 0.0 && diffuse > 0.0) {
+            vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+            if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0)
+                lit = mix(1.0, texture(uShadowMap, s), uShadowStrength);
+        }
+        color = albedo.rgb * (uAmbient + uLightColor * diffuse * lit);
+    }
+    color += texture(uEmissionMap, vUv * uEmissionST.xy + uEmissionST.zw).rgb * uEmissionColor;
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPos);
+        float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : step(uFog.y, d);
+        color = mix(color, uFogColor, f);
+    }
+    fragColor = vec4(color, albedo.a);
+}
+)";
+
+// Depth only, for the shadow map.
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// Particles and trails: world-space vertices made on the CPU, coloured, fogged.
+inline constexpr const char* kEffectVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vWorld = aPosition;
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kEffectFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUv;
+uniform float uRound;      // 1: a soft disc (particles), 0: a flat strip (trails)
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+out vec4 fragColor;
+void main() {
+    float a = vColor.a;
+    if (uRound > 0.5) a *= clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0) * 2.0;
+    if (a <= 0.003) discard;
+    vec3 color = vColor.rgb;
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPos);
+        float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : step(uFog.y, d);
+        color = mix(color, uFogColor, f);
+    }
+    fragColor = vec4(color, min(a, 1.0));
+}
+)";
+
+} // namespace engine::shaders

@@ -1,0 +1,301 @@
+// Draws small known scenes offscreen (SDL's offscreen driver, EGL, Mesa's software GL) and
+// checks the colours of the pixels that matter.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stb_image.h>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+#include "tests/support/WorldFixture.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kW = 160, kH = 120;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class OffscreenRender : public testsupport::WorldFixture {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        EngineOptions o;
+        o.offscreen = true;
+        o.width = kW;
+        o.height = kH;
+        std::string error;
+        window_ = Window::open(o, error).release();
+        if (!window_) std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        WorldFixture::SetUp();
+        if (!window_) GTEST_SKIP() << "no offscreen GL context on this machine";
+        world->addSystem(std::make_unique<RenderSystem>(*window_));
+        render = world->system<RenderSystem>();
+    }
+
+    Camera& camera(Vec3 position, Color clear = Color(0, 0, 0, 1)) {
+        auto& o = world->createObject("Camera");
+        o.setPosition(position);
+        auto& c = o.addComponent<Camera>();
+        c.clearColor = clear;
+        return c;
+    }
+    MeshRenderer& object(const char* mesh, Vec3 position, Color color, Vec3 scale = Vec3(1)) {
+        auto& o = world->createObject(mesh);
+        o.setPosition(position);
+        o.setLocalScale(scale);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.color = color;
+        return r;
+    }
+    /// An unlit material, so that a colour comes out exactly as given.
+    static std::shared_ptr<Material> unlit(Color c) {
+        auto m = std::make_shared<Material>();
+        m->unlit = true;
+        m->color = c;
+        return m;
+    }
+    void frame() {
+        step(1);
+        ASSERT_TRUE(render->readFrame(pixels_, width_, height_));
+    }
+    /// x right, y down from the top-left (image rows).
+    Rgb at(int x, int y) const {
+        const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Rgb centre() const { return at(width_ / 2, height_ / 2); }
+    /// Rows in the centre column whose pixel is mostly red.
+    int redRows() const {
+        int n = 0;
+        for (int y = 0; y < height_; ++y) {
+            const Rgb p = at(width_ / 2, y);
+            if (p.r > 128 && p.g < 64 && p.b < 64) ++n;
+        }
+        return n;
+    }
+
+    static Window* window_;
+    RenderSystem* render = nullptr;
+    std::vector<uint8_t> pixels_;
+    int width_ = 0, height_ = 0;
+};
+
+Window* OffscreenRender::window_ = nullptr;
+
+void expectNear(Rgb got, Rgb want, int tolerance = 3) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+TEST_F(OffscreenRender, RedBoxAtTheCentreIsRedAndTheCornerIsTheClearColour) {
+    camera({0, 0, -5}, Color(0, 0, 1, 1));
+    auto& sun = world->createObject("Sun");
+    sun.setEulerAngles({30, 20, 0});
+    sun.addComponent<Light>();
+    object("box", {0, 0, 0}, Color(1, 0, 0, 1));
+    frame();
+    const Rgb c = centre();
+    EXPECT_GT(c.r, 100);
+    EXPECT_LT(c.g, 30);
+    EXPECT_LT(c.b, 30);
+    expectNear(at(0, 0), {0, 0, 255}, 1);
+    expectNear(at(width_ - 1, height_ - 1), {0, 0, 255}, 1);
+}
+
+TEST_F(OffscreenRender, FarObjectTakesTheFogColourAndNearOneDoesNot) {
+    auto& cam = camera({0, 0, 0});
+    cam.farClip = 500;
+    auto& settings = world->createObject("Settings").addComponent<RenderSettings>();
+    settings.fog = true;
+    settings.fogColor = Color(0, 1, 0, 1);
+    settings.fogStart = 10;
+    settings.fogEnd = 60;
+    // The same red box, once near and once far beyond the fog's end, each filling the view centre.
+    auto& near = object("box", {0, 0, 4}, Color(1, 0, 0, 1));
+    near.material = unlit(Color(1, 0, 0, 1));
+    frame();
+    expectNear(centre(), {255, 0, 0});
+
+    near.object().setPosition({0, 0, 100});
+    near.object().setLocalScale(Vec3(20));
+    frame();
+    expectNear(centre(), {0, 255, 0});
+}
+
+struct ProjectionCase {
+    bool orthographic;
+    float distance;     // camera to the box's centre (m)
+    float heightShare;  // of the view the 1 m box should cover
+};
+
+class ProjectionSize : public OffscreenRender, public ::testing::WithParamInterface<ProjectionCase> {};
+
+TEST_P(ProjectionSize, BoxCoversTheExpectedShareOfTheView) {
+    const auto p = GetParam();
+    auto& cam = camera({0, 0, -p.distance});
+    cam.orthographic = p.orthographic;
+    cam.orthographicSize = 1;  // 2 m of height in view
+    cam.fieldOfView = 60;
+    object("box", {0, 0, 0}, Color(1, 0, 0, 1)).material = unlit(Color(1, 0, 0, 1));
+    frame();
+    EXPECT_NEAR(redRows(), p.heightShare * float(height_), 2.0f);
+}
+
+// Orthographic: half the view whatever the distance. Perspective: the near face at
+// distance - 0.5 spans 1 / (2 (d - 0.5) tan 30 deg) of the view.
+INSTANTIATE_TEST_SUITE_P(OrthographicAndPerspective, ProjectionSize,
+                         ::testing::Values(ProjectionCase{true, 5, 0.5f}, ProjectionCase{true, 20, 0.5f},
+                                           ProjectionCase{false, 2.5f, 0.433f}, ProjectionCase{false, 10.5f, 0.0866f}));
+
+TEST_F(OffscreenRender, CamerasDrawInDepthOrderAndClearOnlyTheirViewport) {
+    auto& back = camera({0, 0, -5}, Color(1, 0, 0, 1));
+    back.depth = 0;
+    auto& front = camera({0, 0, -5}, Color(0, 0, 1, 1));
+    front.depth = 1;
+    front.viewport = Vec4(0, 0, 0.5f, 1);
+    // Added second but drawn first: a lower depth must not paint over the higher one.
+    back.depth = 2;
+    front.depth = 1;
+    frame();
+    expectNear(at(width_ / 4, height_ / 2), {255, 0, 0}, 1);
+    back.depth = 0;
+    frame();
+    expectNear(at(width_ / 4, height_ / 2), {0, 0, 255}, 1);
+    expectNear(at(width_ * 3 / 4, height_ / 2), {255, 0, 0}, 1);
+}
+
+TEST_F(OffscreenRender, TextureOffsetShiftsTheMainTexture) {
+    camera({0, 0, -5});
+    // Left half black, right half white; seen on an unlit wall filling the view.
+    auto tex = std::make_shared<Texture>(2, 1, Color(0, 0, 0, 1));
+    tex->setPixel(1, 0, Color(1, 1, 1, 1));
+    tex->filter = Texture::Filter::Point;
+    auto& wall = object("plane", {0, 0, 0}, Color(1, 1, 1, 1));
+    wall.object().setEulerAngles({-90, 0, 0}); // face the camera
+    auto& m = wall.materialInstance();
+    m.unlit = true;
+    m.setTexture("_MainTex", tex);
+    frame();
+    const Rgb left = at(width_ / 4, height_ / 2), right = at(width_ * 3 / 4, height_ / 2);
+    EXPECT_LT(left.r, 10);
+    EXPECT_GT(right.r, 245);
+    m.setTextureOffset("_MainTex", Vec2(0.5f, 0));
+    frame();
+    EXPECT_GT(at(width_ / 4, height_ / 2).r, 245);
+    EXPECT_LT(at(width_ * 3 / 4, height_ / 2).r, 10);
+}
+
+TEST_F(OffscreenRender, CameraDrawsIntoItsTargetTexture) {
+    // The map camera sees a red box on black; the screen camera looks at a wall showing
+    // the map's texture.
+    auto map = Texture::renderTarget(32, 32);
+    auto& mapCam = camera({100, 0, -5}, Color(0, 0, 0, 1));
+    mapCam.targetTexture = map;
+    mapCam.cullingMask = 1 << 5;
+    auto& box = object("box", {100, 0, 0}, Color(1, 0, 0, 1), Vec3(3));
+    box.material = unlit(Color(1, 0, 0, 1));
+    box.object().setLayer(5);
+
+    auto& screen = camera({0, 0, -5}, Color(0, 0, 1, 1));
+    screen.cullingMask = 1;
+    auto& wall = object("plane", {0, 0, 0}, Color(1, 1, 1, 1));
+    wall.object().setEulerAngles({-90, 0, 0});
+    auto m = unlit(Color(1, 1, 1, 1));
+    m->setTexture("_MainTex", map);
+    wall.material = m;
+    frame();
+    expectNear(centre(), {255, 0, 0}, 2);
+}
+
+TEST_F(OffscreenRender, BoxCastsAShadowOnTheGround) {
+    auto& cam = camera({0, 6, -6});
+    cam.object().lookAt(Vec3(0, 0, 0));
+    auto& sun = world->createObject("Sun");
+    sun.setEulerAngles({90, 0, 0}); // straight down
+    sun.addComponent<Light>().shadowStrength = 1;
+    object("plane", {0, 0, 0}, Color(1, 1, 1, 1));
+    object("box", {0, 2, 0}, Color(1, 1, 1, 1));
+    frame();
+    // The ground straight below the box (seen past it from above and behind) against ground
+    // well to the side.
+    const Vec3 shadowed = cam.worldToScreenPoint({0, 0, -0.4f});
+    const Vec3 open = cam.worldToScreenPoint({3, 0, -0.4f});
+    const Rgb dark = at(int(shadowed.x), height_ - 1 - int(shadowed.y));
+    const Rgb lit = at(int(open.x), height_ - 1 - int(open.y));
+    EXPECT_LT(dark.r + 40, lit.r);
+}
+
+TEST_F(OffscreenRender, SameMaterialIsOneDrawAndCulledObjectsAreNotDrawn) {
+    camera({0, 0, -20});
+    auto shared = unlit(Color(1, 1, 1, 1));
+    for (int i = 0; i < 30; ++i) object("sphere", {float(i % 6) - 3, float(i / 6) - 2, 0}, Color(1, 1, 1, 1)).material = shared;
+    object("box", {0, 0, -40}, Color(1, 1, 1, 1)).material = shared; // behind the camera
+    frame();
+    EXPECT_EQ(render->stats().drawCalls, 1);
+    EXPECT_EQ(render->stats().objectsDrawn, 30);
+    EXPECT_EQ(render->stats().objectsCulled, 1);
+
+    object("sphere", {0, 0, 0}, Color(1, 1, 1, 1)).material = unlit(Color(0, 1, 0, 1));
+    frame();
+    EXPECT_EQ(render->stats().drawCalls, 2);
+}
+
+TEST_F(OffscreenRender, ParticlesShowTheirColour) {
+    camera({0, 0, -5});
+    auto& ps = world->createObject("Sparks").addComponent<ParticleSystem>();
+    ps.startSpeed = 0;
+    ps.startSize = 3;
+    ps.endSize = 3;
+    ps.startColor = ps.endColor = Color(0, 1, 0, 1);
+    ps.emissionRate = 0;
+    ps.burstCount = 1;
+    ps.play();
+    frame();
+    const Rgb c = centre();
+    EXPECT_GT(c.g, 200);
+    EXPECT_LT(c.r, 20);
+}
+
+TEST_F(OffscreenRender, ScreenshotWritesTheLastFrameAsPng) {
+    camera({0, 0, -5}, Color(1, 1, 0, 1));
+    frame();
+    const auto file = std::filesystem::temp_directory_path() / ("formshift_shot_" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(render->screenshot(file.string(), error)) << error;
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(0);
+    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, width_);
+    EXPECT_EQ(h, height_);
+    EXPECT_EQ(data[0], 255);
+    EXPECT_EQ(data[1], 255);
+    EXPECT_EQ(data[2], 0);
+    stbi_image_free(data);
+    std::filesystem::remove(file);
+
+    EXPECT_FALSE(render->screenshot("/nonexistent-dir/shot.png", error));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
