@@ -1,0 +1,78 @@
+// A frame of the bonus race as shipped: the real "LifeGame" scene (runner, doll, 18
+// contestants on physics bodies, the HUD) with the autopilot running. Each run plays the
+// first 50 s of a race at 60 frames per second and reports the mean frame and the heap
+// allocations per frame. The aim: well under a millisecond per frame on a desktop core, so
+// the race leaves a phone's frame budget to rendering.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/support/AllocationCounter.h"
+#include "engine/anim/Register.h"
+#include "engine/audio/Register.h"
+#include "engine/content/Register.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/AssetCache.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/kits/Register.h"
+#include "engine/physics/Register.h"
+#include "engine/ui/Register.h"
+#include "menus/Register.h"
+#include "minigame/PlayerController1.h"
+#include "minigame/Register.h"
+#include "minigame/UiManager.h"
+
+namespace {
+
+void B_RaceFrame(benchmark::State& state) {
+    engine::StaticState::resetAll();
+    engine::Log::setEcho(false);
+    engine::Input::reset();
+    engine::Random::seed(3);
+    engine::AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
+    engine::registerContentComponents();
+    engine::registerAudioComponents();
+    engine::registerAnimComponents();
+    engine::registerPhysicsComponents();
+    engine::registerUiComponents();
+    engine::registerKitsComponents();
+    registerMenusComponents();
+    registerMinigameComponents();
+    engine::EngineOptions options;
+    options.headless = true;
+    options.contentDir = FORMSHIFT_CONTENT_DIR;
+    auto world = std::make_unique<engine::World>();
+    engine::installContent(*world, options);
+    engine::installPhysics(*world, options);
+    engine::installAnim(*world, options);
+    engine::installAudio(*world, options);
+    engine::installKits(*world, options);
+    std::string error;
+    if (!engine::SceneLoader::loadFileNow(*world, "scenes/LifeGame.json", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    world->tick(1.0f / 60.0f);
+    world->findFirst<UiManager>()->btnstart();
+    world->findByName("RaceAutopilot", true)->setActive(true);
+
+    uint64_t frames = 0, allocations = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        world->tick(1.0f / 60.0f);
+        allocations += scope.count();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
+    state.counters["won"] = world->findFirst<PlayerController1>()->win ? 1 : 0;
+    world.reset();
+    engine::StaticState::resetAll();
+}
+BENCHMARK(B_RaceFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
