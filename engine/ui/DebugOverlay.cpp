@@ -169,6 +169,7 @@ void DebugOverlay::setConsoleHandler(std::function<std::string(const std::string
 bool DebugOverlay::visible() { return ov().visible; }
 void DebugOverlay::setVisible(bool v) { ov().visible = v; }
 void DebugOverlay::toggle() { ov().visible = !ov().visible; }
+void DebugOverlay::select(SceneObject* object) { ov().selected = Ref<SceneObject>(object); }
 
 std::string DebugOverlay::runConsole(const std::string& line) {
     if (!ov().console) return "no console in this build";

@@ -22,6 +22,8 @@ public:
     static bool visible();
     static void setVisible(bool visible);
     static void toggle();
+    /// The object the inspector shows (nullptr for none).
+    static void select(SceneObject* object);
 
     /// Draws the overlay into the current ImGui frame.
     static void draw(World& world);

@@ -1,0 +1,152 @@
+// Draws real frames offscreen (SDL's offscreen driver and Mesa's software GL) and reads
+// the pixels back. Skipped where no GL context can be had.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/AssetCache.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Register.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/Register.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiText.h"
+#include "tests/support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class GuiLabel : public GameComponent {
+public:
+    void onImmediateGui() override {
+        ImmediateGui::label(Vec2(400, 10), Vec2(200, 60), "FPS 60", 40, Color(1, 1, 1, 1));
+    }
+};
+
+class UiRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        StaticState::resetAll();
+        Log::setEcho(false);
+        AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
+        options.offscreen = true;
+        options.width = 640;
+        options.height = 360;
+        std::string error;
+        window = Window::open(options, error);
+        if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
+        world = std::make_unique<World>();
+        registerRenderComponents();
+        registerUiComponents();
+        installRender(*world, options);
+        installUi(*world, options);
+        SceneObject& cam = world->createObject("Camera");
+        cam.addComponent<Camera>().clearColor = Color(0, 0, 0, 1);
+        canvas = &world->createObject("Canvas");
+        canvas->addComponent<Canvas>();
+    }
+    void TearDown() override {
+        world.reset();
+        window.reset();
+        Canvas::setScreenSize(Vec2(1280, 720));
+        AssetCache::setContentRoot("content");
+        Log::setEcho(true);
+    }
+    SceneObject& panel(SceneObject& parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 size, Color c) {
+        SceneObject& o = world->createObject("Panel", &parent);
+        auto& r = o.addComponent<UiRect>();
+        r.anchorMin = aMin;
+        r.anchorMax = aMax;
+        r.pivot = pivot;
+        r.sizeDelta = size;
+        o.addComponent<UiImage>().color = c;
+        return o;
+    }
+    // Pixel at (x, y) from the bottom-left corner.
+    Color pixel(int x, int y) {
+        const int row = h - 1 - y;
+        const uint8_t* p = &rgba[(size_t(row) * size_t(w) + size_t(x)) * 4];
+        return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1);
+    }
+    void frame() {
+        world->tick(0.02f);
+        auto* rs = world->system<RenderSystem>();
+        ASSERT_TRUE(rs);
+        ASSERT_TRUE(rs->readFrame(rgba, w, h));
+    }
+    static void expectColor(Color got, Color want, const char* where) {
+        EXPECT_NEAR(got.r, want.r, 0.02f) << where;
+        EXPECT_NEAR(got.g, want.g, 0.02f) << where;
+        EXPECT_NEAR(got.b, want.b, 0.02f) << where;
+    }
+
+    EngineOptions options;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<World> world;
+    SceneObject* canvas = nullptr;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+};
+
+TEST_F(UiRender, PanelsTextAndGroupsLandWhereTheLayoutSays) {
+    // a green panel in the top-right corner (100 x 50 canvas units = 50 x 25 pixels at half
+    // the reference size), a half-transparent white band across the bottom
+    panel(*canvas, {1, 1}, {1, 1}, {1, 1}, {100, 50}, Color(0, 1, 0, 1));
+    SceneObject& band = panel(*canvas, {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, Color(1, 1, 1, 1));
+    band.addComponent<CanvasGroup>().alpha = 0.5f;
+    SceneObject& label = world->createObject("Label", canvas);
+    auto& r = label.addComponent<UiRect>();
+    r.anchorMin = Vec2(0, 0.5f);
+    r.anchorMax = Vec2(0.5f, 1);
+    r.sizeDelta = Vec2(0, 0);
+    auto& t = label.addComponent<UiText>();
+    t.text = "<color=#FF0000>WWWW</color>";
+    t.fontSize = 80;
+    t.alignment = "middle-center";
+    frame();
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 360);
+
+    expectColor(pixel(639, 359), Color(0, 1, 0), "panel corner");
+    expectColor(pixel(591, 336), Color(0, 1, 0), "panel inner corner");
+    expectColor(pixel(588, 359), Color(0, 0, 0), "left of the panel");
+    expectColor(pixel(320, 5), Color(0.5f, 0.5f, 0.5f), "band at half alpha");
+    expectColor(pixel(320, 25), Color(0, 0, 0), "above the band");
+
+    // the red letters are drawn in the label's rectangle and nowhere else; the tag is not
+    int redInside = 0, redOutside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color c = pixel(x, y);
+            if (c.r > 0.8f && c.g < 0.2f && c.b < 0.2f) (x < 320 && y >= 180 ? redInside : redOutside)++;
+        }
+    EXPECT_GT(redInside, 500);
+    EXPECT_EQ(redOutside, 0);
+    EXPECT_GT(world->system<UiSystem>()->drawCalls(), 0);
+}
+
+TEST_F(UiRender, ImmediateGuiLabelDrawsInItsRectangle) {
+    world->createObject("Gui").addComponent<GuiLabel>();
+    frame();
+    frame();
+    // GUI space counts from the top-left: the label covers x 400..600 and rows 10..70 from
+    // the top, which is y 290..350 from the bottom
+    int lit = 0, litOutside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color c = pixel(x, y);
+            if (c.r + c.g + c.b > 1.5f) (x >= 400 && x < 600 && y >= 290 && y < 350 ? lit : litOutside)++;
+        }
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(litOutside, 0);
+}
+
+} // namespace
