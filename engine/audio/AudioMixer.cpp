@@ -118,6 +118,10 @@ void AudioMixer::applySource(Voice& v) {
     alSourcef(v.source, AL_PITCH, std::max(v.settings.pitch, 0.01f));
     alSourcei(v.source, AL_LOOPING, v.settings.loop ? AL_TRUE : AL_FALSE);
     alSourcei(v.source, AL_SOURCE_RELATIVE, v.settings.spatial ? AL_FALSE : AL_TRUE);
+    // Full volume within a few units, fading with distance: a scene seen from a follow
+    // camera stays audible across the screen.
+    alSourcef(v.source, AL_REFERENCE_DISTANCE, 5.0f);
+    alSourcef(v.source, AL_MAX_DISTANCE, 250.0f);
     float p[3] = {0, 0, 0};
     if (v.settings.spatial) toAl(v.settings.position, p);
     alSourcefv(v.source, AL_POSITION, p);
