@@ -129,6 +129,10 @@ void AudioMixer::applySource(Voice& v) {
 
 VoiceId AudioMixer::start(const std::shared_ptr<AudioClip>& clip, const VoiceSettings& settings) {
     if (!clip) return {};
+    // Without an audio system nobody sweeps ended voices each frame: do it here before growing.
+    if (free_.empty() && voices_.size() >= 64)
+        for (auto& v : voices_)
+            if (v.used && ended(v)) release(v);
     uint32_t index;
     if (!free_.empty()) {
         index = free_.back();

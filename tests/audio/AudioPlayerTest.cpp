@@ -191,6 +191,23 @@ TEST_F(AudioTest, PointSoundsAreFreedWhenDone) {
     EXPECT_EQ(Audio::activeVoices(), 0);
 }
 
+TEST(AudioWithoutSystem, EndedVoicesAreReusedEvenWithoutTheAudioSystem) {
+    StaticState::resetAll();
+    World world; // no installAudio: nothing sweeps voices each frame
+    auto clip = AudioClip::silence(0.1f);
+    auto& mixer = AudioMixer::get();
+    VoiceId first = mixer.start(clip, {});
+    for (int i = 0; i < 500; ++i) {
+        Audio::playAtPoint(clip, Vec3(0));
+        world.tick(0.2f);
+    }
+    EXPECT_FALSE(mixer.playing(first));
+    EXPECT_LE(Audio::activeVoices(), 1);
+    VoiceId later = mixer.start(clip, {});
+    EXPECT_LT(later.index, 65u) << "voices are reused, not piled up";
+    StaticState::resetAll();
+}
+
 TEST_F(AudioTest, ListenerFollowsItsObjectOrTheFirstEnabledCamera) {
     struct Camera : GameComponent {};
     registerComponent<Camera>("Camera");
