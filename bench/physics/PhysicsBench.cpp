@@ -4,6 +4,7 @@
 // Bullet's btAlignedAlloc) over 100 steps once the pile has settled.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -32,6 +33,15 @@ void gridPosition(int i, int n, float& x, float& z) {
     z = 1.5f * float(i / side - side / 2);
 }
 
+int countAwake(btDiscreteDynamicsWorld& w) {
+    int n = 0;
+    for (int i = 0; i < w.getNumCollisionObjects(); ++i) {
+        const btCollisionObject* o = w.getCollisionObjectArray()[i];
+        if (!o->isStaticOrKinematicObject() && o->isActive()) ++n;
+    }
+    return n;
+}
+
 struct OurScene {
     World world;
     PhysicsWorld* physics = nullptr;
@@ -52,6 +62,7 @@ struct OurScene {
         }
     }
     void step() { world.tick(GameTime::kFixedStep); }
+    int awakeBodies() { return countAwake(physics->bullet()); }
 };
 
 /// The same, stepping the physics world alone (no frame around it): what physics itself adds.
@@ -98,6 +109,7 @@ struct BareScene {
         world.removeCollisionObject(&ground);
     }
     void step() { world.stepSimulation(GameTime::kFixedStep, 0, GameTime::kFixedStep); }
+    int awakeBodies() { return countAwake(world); }
 };
 
 template <class Scene>
@@ -106,7 +118,8 @@ void runFallingBoxes(benchmark::State& state) {
     const bool sleeping = state.range(1) != 0;
     StaticState::resetAll();
     Log::setEcho(false);
-    double allocsPerStep = 0;
+    double allocsPerStep = 0, settledSeconds = 0;
+    int awake = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>(n, sleeping);
@@ -115,14 +128,20 @@ void runFallingBoxes(benchmark::State& state) {
         for (int i = 0; i < kSteps; ++i) scene->step();
         state.PauseTiming();
         const uint64_t before = physicsbench::allHeapAllocations();
+        const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kSettledSteps; ++i) scene->step();
+        settledSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         allocsPerStep = double(physicsbench::allHeapAllocations() - before) / kSettledSteps;
+        awake = scene->awakeBodies();
         scene.reset();
         state.ResumeTiming();
     }
     state.counters["step_us"] = benchmark::Counter(double(state.iterations()) * kSteps * 1e-6,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/step"] = allocsPerStep;
+    // Once the pile has settled (asleep, when sleeping is allowed).
+    state.counters["awake"] = awake;
+    state.counters["settled_us"] = settledSeconds * 1e6 / (double(state.iterations()) * kSettledSteps);
 }
 
 void B4_Ours(benchmark::State& state) {

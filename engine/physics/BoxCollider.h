@@ -7,6 +7,7 @@ namespace engine {
 class BoxCollider : public Collider {
 public:
     Vec3 size{1, 1, 1};
+    BoxCollider() { watchShapeFields(&size, sizeof size); }
     static void describe(ClassBuilder<BoxCollider>& c);
 
 protected:

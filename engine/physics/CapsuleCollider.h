@@ -10,6 +10,7 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;
+    CapsuleCollider() { watchShapeFields(&radius, sizeof radius + sizeof height + sizeof direction); }
     static void describe(ClassBuilder<CapsuleCollider>& c);
 
 protected:

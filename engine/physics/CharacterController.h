@@ -14,6 +14,7 @@ public:
     float slopeLimit = 45.0f;  ///< steepest walkable slope (degrees)
     float skinWidth = 0.02f;   ///< gap kept to surfaces (m)
 
+    CharacterController() { watchShapeFields(&radius, sizeof radius + sizeof height); }
     static void describe(ClassBuilder<CharacterController>& c);
 
     /// Moves by a world displacement (m) at once; returns the flags of what it touched.

@@ -33,6 +33,31 @@ void Collider::onDeactivate() {
     if (auto* pw = world().system<PhysicsWorld>()) pw->colliderRemoved(*this);
 }
 
+void Collider::watchShapeFields(const void* first, size_t bytes) {
+    watched_ = first;
+    watchedSize_ = uint8_t(bytes <= sizeof placedBytes_ ? bytes : 0);
+}
+
+bool Collider::shapeChanged() const {
+    // Bitwise: a NaN written once is one change, not a change every step.
+    if (isTrigger != placedTrigger_ || std::memcmp(&center, placedCenter_, sizeof center) != 0) return true;
+    switch (watchedSize_) { // fixed sizes, so that the compiler inlines the compare
+    case 4: return std::memcmp(watched_, placedBytes_, 4) != 0;
+    case 8: return std::memcmp(watched_, placedBytes_, 8) != 0;
+    case 12: return std::memcmp(watched_, placedBytes_, 12) != 0;
+    case 16: return std::memcmp(watched_, placedBytes_, 16) != 0;
+    case 0: return shapeDigest() != placedDigest_;
+    default: return std::memcmp(watched_, placedBytes_, watchedSize_) != 0;
+    }
+}
+
+void Collider::rememberShape() {
+    placedTrigger_ = isTrigger;
+    std::memcpy(placedCenter_, &center, sizeof center);
+    if (watchedSize_) std::memcpy(placedBytes_, watched_, watchedSize_);
+    else placedDigest_ = shapeDigest();
+}
+
 uint64_t Collider::digest(std::initializer_list<float> values) {
     // Word-wise mix of the bit patterns: any change of a field changes the digest. Cheap,
     // because every collider is checked every step.

@@ -42,16 +42,26 @@ protected:
     /// Sizes that are zero, negative or not finite are clamped or refused here, with one
     /// log line naming the object.
     virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale, bool onMovingBody) const = 0;
-    /// A digest of the fields that shape the collider; a change rebuilds it.
+    /// A digest of the fields that shape the collider; a change rebuilds it. Used for the
+    /// colliders that cannot name their fields' bytes (meshes).
     virtual uint64_t shapeDigest() const = 0;
     static uint64_t digest(std::initializer_list<float> values);
+    /// Simple colliders name the bytes of their size fields (at most 16, contiguous): every
+    /// step compares them with what was built, which is cheaper than a digest.
+    void watchShapeFields(const void* first, size_t bytes);
 
 private:
     // Placement, owned by PhysicsWorld.
     uint32_t serial_ = 0;        ///< creation-ordered id, stable for event order
     int entry_ = -1;             ///< index of the collision object it is in
     int childIndex_ = -1;        ///< slot in that entry's shape list
-    uint64_t placedDigest_ = 0;  ///< shape fields when placed
+    bool shapeChanged() const;
+    void rememberShape();
+    const void* watched_ = nullptr;
+    uint8_t watchedSize_ = 0;
+    unsigned char placedBytes_[16] = {}; ///< the watched fields when placed
+    unsigned char placedCenter_[sizeof(Vec3)] = {};
+    uint64_t placedDigest_ = 0;  ///< shape fields when placed (unwatched colliders)
     bool placedTrigger_ = false;
     Vec3 placedScale_{1, 1, 1};
     uint32_t placedVersion_ = 0; ///< object's transformVersion when its local pose was taken

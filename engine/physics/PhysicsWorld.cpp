@@ -142,6 +142,7 @@ void removeFromBullet(PhysicsWorld::Impl& im, PhysicsEntry& e) {
 }
 
 void freeEntry(PhysicsWorld::Impl& im, int i) {
+    ++im.placements;
     PhysicsEntry& e = im.entries[size_t(i)];
     removeFromBullet(im, e);
     e = PhysicsEntry();
@@ -228,6 +229,7 @@ void PhysicsWorld::colliderRemoved(Collider& c) {
         }
 
     if (c.entry_ >= 0) {
+        ++im.placements;
         PhysicsEntry& e = im.entries[size_t(c.entry_)];
         for (auto& slot : e.colliders)
             if (slot == &c) slot = nullptr;
@@ -270,6 +272,7 @@ void PhysicsWorld::bodyRemoved(RigidBody& b) {
             b.velocity_ = bt::vec(rb->getLinearVelocity());
             b.angularVelocity_ = bt::vec(rb->getAngularVelocity());
         }
+        ++im.placements;
         for (Collider* c : e.colliders)
             if (c) {
                 c->entry_ = -1;
@@ -320,6 +323,7 @@ void PhysicsWorld::processPending() {
 
 void PhysicsWorld::place(Collider& c) {
     Impl& im = *impl_;
+    ++im.placements;
     RigidBody* body = c.attachedRigidBody();
     if (body && body->entry_ < 0) body = nullptr; // not in the world yet: static until it is
     const bool controller = dynamic_cast<CharacterController*>(&c) != nullptr;
@@ -391,8 +395,7 @@ void PhysicsWorld::rebuild(int index) {
         SceneObject& o = c->object();
         const Vec3 scale = o.lossyScale();
         std::unique_ptr<btCollisionShape> shape = c->makeShape(scale, moving);
-        c->placedDigest_ = c->shapeDigest();
-        c->placedTrigger_ = c->isTrigger;
+        c->rememberShape();
         c->placedScale_ = scale;
         c->placedVersion_ = o.transformVersion();
         c->entry_ = index;
@@ -547,7 +550,7 @@ void PhysicsWorld::pollChanges() {
     for (size_t i = 0; i < im.colliders.size(); ++i) {
         Collider& c = *im.colliders[i];
         if (c.pending_ || c.entry_ < 0) continue;
-        if (c.isTrigger != c.placedTrigger_ || c.shapeDigest() != c.placedDigest_) {
+        if (c.shapeChanged()) {
             markPending(c);
             continue;
         }
@@ -650,11 +653,13 @@ void PhysicsWorld::syncIfStale() {
 
 void PhysicsWorld::writeBack() {
     Impl& im = *impl_;
+    im.awake.resize(im.entries.size());
     for (size_t i = 0; i < im.entries.size(); ++i) {
         PhysicsEntry& e = im.entries[i];
-        if (e.kind != Kind::Body || !e.inBullet || e.body->isKinematic) continue;
+        const bool active = !e.inBullet || e.co->isActive();
+        im.awake[i] = active;
+        if (e.kind != Kind::Body || !e.inBullet || !active || e.body->isKinematic) continue;
         auto* rb = static_cast<btRigidBody*>(e.co.get());
-        if (!rb->isActive()) continue;
         const btTransform& t = rb->getWorldTransform(); // a body's shape sits at its origin
         const Vec3 p = bt::vec(t.getOrigin());
         const Quat q = bt::quat(t.getRotation());
@@ -722,6 +727,8 @@ void PhysicsWorld::collectPairs() {
                     pair->sa = a->serial_;
                     pair->sb = b->serial_;
                     pair->zone = zone;
+                    pair->ea = swap ? e1 : e0;
+                    pair->eb = swap ? e0 : e1;
                     pair->detail = int(im.details.size());
                     PairDetail& d = im.details.emplace_back();
                     const Vec3 va = im.entries[size_t(swap ? e1 : e0)].preVelocity;
@@ -755,18 +762,25 @@ void PhysicsWorld::collectPairs() {
         const float len = glm::length(d.normal);
         d.normal = len > 1e-6f ? d.normal / len : Vec3(0, 1, 0);
     }
-    // Pairs whose both sides rest were not read above; they carry over as they were.
-    auto resting = [&im](const Collider* c) {
-        if (c->entry_ < 0) return false;
-        const PhysicsEntry& e = im.entries[size_t(c->entry_)];
-        return e.inBullet && !e.co->isActive();
+    // Pairs whose both sides rest were not read above; they carry over as they were. Their
+    // entries are the ones recorded with them unless a collider was placed anew since.
+    const bool entriesKnown = im.placementsAtCollect == im.placements;
+    auto resting = [&im, entriesKnown](const Collider* c, int known) {
+        const int e = entriesKnown ? known : c->entry_;
+        return e >= 0 && e < int(im.awake.size()) && !im.awake[size_t(e)];
     };
     im.resting.clear();
-    for (const PhysicsPair& p : im.previous)
-        if (!p.gone && resting(p.a) && resting(p.b)) {
+    for (PhysicsPair& p : im.previous) {
+        if (!entriesKnown && !p.gone) {
+            p.ea = p.a->entry_;
+            p.eb = p.b->entry_;
+        }
+        if (!p.gone && resting(p.a, p.ea) && resting(p.b, p.eb)) {
             im.resting.push_back(p);
             im.resting.back().detail = -1;
         }
+    }
+    im.placementsAtCollect = im.placements;
     if (!im.resting.empty()) {
         im.merged.clear();
         std::merge(im.current.begin(), im.current.end(), im.resting.begin(), im.resting.end(), std::back_inserter(im.merged));

@@ -16,22 +16,24 @@ enum EntryFlags : int { kTriggerFlag = 1, kDynamicFlag = 2, kMovingFlag = 4 };
 /// One Bullet collision object and the colliders that make its shape.
 struct PhysicsEntry {
     enum class Kind : uint8_t { Free, Static, Body, Trigger, Controller };
+    // What every step reads comes first, to share a cache line.
     Kind kind = Kind::Free;
     bool compound = false;
     bool dirty = false;
     bool inBullet = false;
     bool follows = false;              ///< a trigger riding on a body: kinematic
+    int layer = 0;
+    uint32_t syncedVersion = 0;
     SceneObject* object = nullptr;     ///< whose pose the collision object takes
     RigidBody* body = nullptr;         ///< Kind::Body
     std::unique_ptr<btCollisionObject> co;
+    Vec3 preVelocity{0, 0, 0};         ///< linear velocity just before the step
+    // Read when the entry is built, or for events.
     std::unique_ptr<btCompoundShape> compoundShape;
     std::vector<std::unique_ptr<btCollisionShape>> shapes; ///< owned; outlive their colliders
     std::vector<Collider*> colliders;  ///< placed colliders; nullptr = removed since the build
     std::vector<Collider*> children;   ///< compound child index -> collider
     btTransform offset = btTransform::getIdentity(); ///< single shape: pose in the object's space
-    uint32_t syncedVersion = 0;
-    int layer = 0;
-    Vec3 preVelocity{0, 0, 0};         ///< linear velocity just before the step
 };
 
 /// Where and how hard a pair touched, kept for the step in which its contact begins.
@@ -49,6 +51,7 @@ struct PhysicsPair {
     Collider* b = nullptr;
     uint32_t sa = 0, sb = 0;
     int detail = -1;        ///< index into this step's details; -1 when not read this step
+    int ea = -1, eb = -1;   ///< entries of a and b when collected (valid while no collider moved)
     bool zone = false;
     bool announced = false; ///< its begin / enter went out
     bool carried = false;   ///< present in the previous step and this one
@@ -101,6 +104,9 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsPair> previous, current;
     std::vector<PhysicsPair> resting, merged; ///< scratch of the pair collection
     std::vector<PairDetail> details;          ///< this step's, by PhysicsPair::detail
+    std::vector<uint8_t> awake;               ///< per entry, after the step (compact, for the pair pass)
+    uint64_t placements = 0;                  ///< bumped whenever a collider changes entry
+    uint64_t placementsAtCollect = ~0ull;
     std::vector<Contact> contacts;        ///< one per nesting depth of dispatch
     int contactDepth = 0;
     bool dispatching = false;

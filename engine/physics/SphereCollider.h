@@ -7,6 +7,7 @@ namespace engine {
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
+    SphereCollider() { watchShapeFields(&radius, sizeof radius); }
     static void describe(ClassBuilder<SphereCollider>& c);
 
 protected:
