@@ -161,7 +161,7 @@ def racer_controller():
         track("Model", "position", [[0, 0, 0, 0], [0.15, 0, 0.06, 0], [0.3, 0, 0, 0], [0.45, 0, 0.06, 0], [0.6, 0, 0, 0]]),
     ]}
     idle1 = {"length": 2.0, "loop": True, "tracks": [
-        track("Model/Torso", "scale", [[0, 1, 1, 1], [1.0, 1.02, 1.03, 1.02], [2.0, 1, 1, 1]])]}
+        track("Model/Torso", "scale", [[0] + TORSO, [1.0] + [round(v * 1.03, 3) for v in TORSO], [2.0] + TORSO])]}
     idle2 = {"length": 0.8, "loop": True, "tracks": [  # arms up, cheering
         swing("Model/ArmL", 15, 0.8, 0, 2, (-170, 0, 0)), swing("Model/ArmR", 15, 0.8, math.pi, 2, (-170, 0, 0)),
         track("Model", "position", [[0, 0, 0, 0], [0.4, 0, 0.15, 0], [0.8, 0, 0, 0]])]}
@@ -215,10 +215,13 @@ def pivot(name, position, child):
     return {"name": name, "position": position, "children": [child]}
 
 
+TORSO = [0.5, 0.65, 0.3]  # the torso's own scale; the breathing clip scales around it
+
+
 def racer_model(shirt, skin="#E8B894", trousers="#2E3440", hair="#3B2A20", female=False, number=None):
     """A blocky figure whose limbs hang from pivots the clips turn."""
     children = [
-        mesh("Torso", "box", shirt, [0, 1.1, 0], [0.5, 0.65, 0.3]),
+        mesh("Torso", "box", shirt, [0, 1.1, 0], TORSO),
         mesh("Head", "sphere", skin, [0, 1.62, 0], [0.34, 0.36, 0.34], children=[
             mesh("Hair", "sphere", hair, [0, 0.18, -0.06], [1.05, 0.6, 1.0]),
             mesh("EyeL", "sphere", "#101010", [-0.1, 0.05, 0.45], [0.12, 0.12, 0.1]),
@@ -240,7 +243,7 @@ def blood_template():
     return {"template": {
         "name": "BloodEffect",
         "components": [comp("ParticleSystem", duration=0.3, looping=False, playOnEnable=True, startLifetime=0.8,
-                            startSpeed=3.5, spreadAngle=70, startSize=0.18, endSize=0.05,
+                            startSpeed=2.2, spreadAngle=55, startSize=0.18, endSize=0.05,
                             startColor=[0.75, 0.02, 0.02, 1], endColor=[0.4, 0, 0, 0], emissionRate=0,
                             burstCount=40, maxParticles=60, gravity=9.8)],
         "children": [mesh("Pool", "cylinder", "#7A0A0A", [0, -1.28, 0.3], [0.9, 0.01, 0.9])],
@@ -341,16 +344,18 @@ def full(name, color, children, active=True, id_=None):
 def hud():
     start_panel = full("StartPanel", [0, 0, 0, 0.55], id_="startpanel", children=[
         text("Title", "<color=#FF4F7B>FREEZE</color> RUN", (0, 170), (900, 110), 84),
-        text("Rules", "Run while the lamp is <color=#3CC85A>green ▶</color>.\n"
-                      "Stand still when it turns <color=#FF4040>red ■</color>: the doll shoots whoever moves.\n"
+        text("Rules", "Run while the round lamp shows <color=#3CC85A>green: RUN</color>.\n"
+                      "Stand still when the stop sign shows <color=#FF4040>red: STOP</color>: "
+                      "the doll shoots whoever moves.\n"
                       "Cross the line before the time runs out to win 5000.",
              (0, 30), (1000, 150), 28),
         button("StartButton", "START", (0, -130), (300, 96), "btnstart"),
     ])
     lights = [
-        image("GreenLight", "#FFFFFF", (0.5, 1), (0.5, 1), (-0, -150), (120, 120), "textures/lg_light_green.png",
+        # Top right, clear of the doll at the far end of the track.
+        image("GreenLight", "#FFFFFF", (1, 1), (1, 1), (-110, -100), (120, 120), "textures/lg_light_green.png",
               id_="green", active=False, children=[text("Label", "RUN", (0, -80), (200, 40), 28, "#3CC85A")]),
-        image("RedLight", "#FFFFFF", (0.5, 1), (0.5, 1), (0, -150), (120, 120), "textures/lg_light_red.png",
+        image("RedLight", "#FFFFFF", (1, 1), (1, 1), (-110, -100), (120, 120), "textures/lg_light_red.png",
               id_="red", active=False, children=[text("Label", "STOP", (0, -80), (200, 40), 28, "#FF4040")]),
     ]
     stick = image("Joystick", "#FFFFFF", (0, 0), (0, 0), (190, 190), (260, 260), "textures/lg_stick_ring.png",
