@@ -563,6 +563,16 @@ void PhysicsWorld::pollChanges() {
             continue;
         }
         PhysicsEntry& e = im.entries[size_t(c.entry_)];
+        // Reparented under another body, or out from under its own: placed again.
+        if (e.kind != Kind::Controller) {
+            RigidBody* b = c.attachedRigidBody();
+            if (b && b->entry_ < 0) b = nullptr;
+            const bool moved = e.kind == Kind::Body ? b != e.body : e.kind == Kind::Trigger ? (b != nullptr) != e.follows : b != nullptr;
+            if (moved) {
+                markPending(c);
+                continue;
+            }
+        }
         if (e.compound && e.inBullet && &o != e.object) {
             // A child collider moved inside its body: update its place in the compound.
             const Quat invRoot = glm::inverse(e.object->rotation());

@@ -210,3 +210,44 @@ TEST_F(PhysicsFixture, IgnoredLayersNeitherTouchNorReport) {
     CollisionLayers::reset();
     Layers::reset();
 }
+
+TEST_F(PhysicsFixture, ASleepingBodyInsideAZoneKeepsStayingUntilItLeaves) {
+    ground();
+    SceneObject& zoneObj = box("Zone", Vec3(0, 1, 0), Vec3(4, 2, 4));
+    zoneObj.component<BoxCollider>()->isTrigger = true;
+    recorder(zoneObj, "zone");
+    SceneObject& crate = box("Crate", Vec3(0, 0.5f, 0));
+    RigidBody& b = body(crate);
+    simulate(4.0f); // long enough to fall asleep
+    ASSERT_TRUE(b.isSleeping());
+    journal.clear();
+    step(3);
+    EXPECT_EQ(journal, (Strings{"zone:stay:Crate", "zone:stay:Crate", "zone:stay:Crate"}));
+    journal.clear();
+    crate.setPosition(Vec3(10, 0.5f, 0)); // game code moves it out: woken, it leaves
+    step();
+    EXPECT_EQ(journal, (Strings{"zone:leave:Crate"}));
+}
+
+TEST_F(PhysicsFixture, BodiesAddedRemovedOrReparentedRegroupTheirColliders) {
+    ground();
+    SceneObject& cart = box("Cart", Vec3(0, 3, 0));
+    SceneObject& load = box("Load", Vec3(0, 4, 0), Vec3(1), &cart);
+    step(10);
+    EXPECT_NEAR(cart.position().y, 3.0f, 1e-4f); // static so far
+    RigidBody& b = body(cart);
+    simulate(1.5f);
+    EXPECT_NEAR(cart.position().y, 0.5f, 0.05f); // cart and load fell as one body
+    EXPECT_NEAR(load.position().y, 1.5f, 0.05f);
+    EXPECT_EQ(load.component<BoxCollider>()->attachedRigidBody(), &b);
+    load.setParent(nullptr); // taken off: a static box where it stands
+    step();
+    EXPECT_EQ(load.component<BoxCollider>()->attachedRigidBody(), nullptr);
+    cart.setPosition(Vec3(0, 3, 0));
+    simulate(1.0f);
+    EXPECT_NEAR(cart.position().y, 2.5f, 0.05f); // lands on the load now
+    b.setEnabled(false); // no body: the cart's box is static again
+    cart.setPosition(Vec3(5, 3, 0));
+    simulate(1.0f);
+    EXPECT_NEAR(cart.position().y, 3.0f, 1e-4f);
+}
