@@ -59,6 +59,15 @@ bool readKey(const nlohmann::json& k, TrackProperty p, Keyframe& out) {
 } // namespace
 
 std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j, std::string name, std::string& error) {
+    try {
+        return parse(j, name, error);
+    } catch (const nlohmann::json::exception& e) {
+        error = "clip \"" + name + "\": a value has the wrong type (" + e.what() + ")";
+        return nullptr;
+    }
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::parse(const nlohmann::json& j, std::string name, std::string& error) {
     if (!j.is_object()) {
         error = "clip \"" + name + "\" is not an object";
         return nullptr;

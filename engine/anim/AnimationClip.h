@@ -49,6 +49,9 @@ public:
 
     /// Reads a clip object; nullptr with `error` set when it is malformed.
     static std::shared_ptr<AnimationClip> fromJson(const nlohmann::json& j, std::string name, std::string& error);
+
+private:
+    static std::shared_ptr<AnimationClip> parse(const nlohmann::json& j, std::string name, std::string& error);
 };
 
 } // namespace engine

@@ -40,6 +40,18 @@ bool readMode(const std::string& s, AnimationCondition::Mode& m) {
 
 std::shared_ptr<AnimationControllerAsset> AnimationControllerAsset::fromJson(const nlohmann::json& j, std::string file,
                                                                              std::string& error) {
+    // A value of the wrong type ("speed": "fast") throws inside the JSON library: it is a
+    // broken file like any other, reported and refused.
+    try {
+        return parse(j, file, error);
+    } catch (const nlohmann::json::exception& e) {
+        error = file + ": a value has the wrong type (" + e.what() + ")";
+        return nullptr;
+    }
+}
+
+std::shared_ptr<AnimationControllerAsset> AnimationControllerAsset::parse(const nlohmann::json& j, const std::string& file,
+                                                                          std::string& error) {
     auto fail = [&](const std::string& what) {
         error = file + ": " + what;
         return std::shared_ptr<AnimationControllerAsset>();

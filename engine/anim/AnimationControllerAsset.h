@@ -75,6 +75,8 @@ public:
     void reportOnce(const std::string& line) const;
 
 private:
+    static std::shared_ptr<AnimationControllerAsset> parse(const nlohmann::json& j, const std::string& file,
+                                                           std::string& error);
     mutable std::set<std::string, std::less<>> reported_;
 };
 

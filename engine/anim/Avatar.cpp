@@ -24,7 +24,7 @@ std::shared_ptr<Avatar> Avatar::loadFile(const std::filesystem::path& file, std:
         return nullptr;
     }
     auto a = std::make_shared<Avatar>();
-    a->name = j.value("avatar", file.stem().string());
+    a->name = j.contains("avatar") && j["avatar"].is_string() ? j["avatar"].get<std::string>() : file.stem().string();
     for (auto& [bone, path] : j["bones"].items()) {
         if (!path.is_string()) {
             error = "avatar " + file.string() + ": bone \"" + bone + "\" needs a path string";

@@ -332,6 +332,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadDoc{"badProperty",
                R"({"layers": [{"states": [{"name": "a", "clip": {"tracks": [{"property": "colour", "keys": [[0, 1,1,1]]}]}}]}]})",
                "unknown property"},
+        BadDoc{"wrongTypedSpeed", R"({"layers": [{"states": [{"name": "a", "speed": "fast"}]}]})", "wrong type"},
+        BadDoc{"wrongTypedLoop",
+               R"({"layers": [{"states": [{"name": "a", "clip": {"loop": "yes", "length": 1}}]}]})", "wrong type"},
         BadDoc{"missingClipFile", R"({"layers": [{"states": [{"name": "a", "clip": "anim/clips/none.json"}]}]})",
                "state \"a\""}),
     [](const auto& info) { return std::string(info.param.name); });
