@@ -153,6 +153,7 @@ float AnimationController::stateTime(int layer) const {
 float AnimationController::normalizedTime(int layer) const {
     if (layer < 0 || size_t(layer) >= layers_.size() || controller != boundController_ || !controller) return 0;
     const Layer& L = layers_[size_t(layer)];
+    if (L.state < 0) return 0;
     const double len = clipLength(controller->layers[size_t(layer)].states[size_t(L.state)]);
     return len > 0 ? float(L.time / len) : 1.0f;
 }
