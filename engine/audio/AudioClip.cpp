@@ -23,6 +23,14 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file
         error = "unsupported sound " + file.string() + " (" + std::to_string(info.channels) + " channels)";
         return nullptr;
     }
+    // Whole clips are decoded into memory: a header claiming hours of sound is refused
+    // rather than allocated.
+    constexpr sf_count_t kMaxFrames = sf_count_t(48000) * 60 * 15;
+    if (info.frames > kMaxFrames) {
+        sf_close(f);
+        error = "sound " + file.string() + " is longer than 15 minutes; stream it or cut it";
+        return nullptr;
+    }
     std::vector<int16_t> samples(size_t(info.frames) * size_t(info.channels));
     const sf_count_t got = sf_readf_short(f, samples.data(), info.frames);
     sf_close(f);
