@@ -17,6 +17,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
+#include "tests/support/GraphicsLibraries.h"
 #include "tests/support/WorldFixture.h"
 
 using namespace engine;
@@ -43,6 +44,7 @@ protected:
         std::string error;
         window = Window::open(options, error);
         if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
+        testsupport::keepGraphicsLibrariesLoaded();
         world = std::make_unique<World>();
         registerRenderComponents();
         registerUiComponents();
