@@ -111,6 +111,7 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+    if (abandoned_) return;
     for (auto& [mesh, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
@@ -128,6 +129,7 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::abandon() {
+    abandoned_ = true;
     meshes_.clear();
     instanceVbo_ = effectVbo_ = effectVao_ = white_ = black_ = shadowTex_ = shadowFbo_ = 0;
     frameFbo_ = frameColor_ = frameDepth_ = 0;

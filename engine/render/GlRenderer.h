@@ -100,6 +100,7 @@ private:
     void forgetBindings();
 
     bool ready_ = false;
+    bool abandoned_ = false;
     ShaderProgram lit_, shadow_, effect_;
     std::map<const Mesh*, GpuMesh> meshes_;
     uint32_t instanceVbo_ = 0;

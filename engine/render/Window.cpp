@@ -78,7 +78,8 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_EnableScreenSaver();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up until the process ends: shutting it down unloads the GL
+    // driver, and a window opened later (tests, a resolution change) would load it again.
 }
 
 int Window::addEventListener(EventListener listener) {
