@@ -29,7 +29,8 @@ void registerRenderComponents() {
     AssetCache::registerLoader<Texture>([](const std::filesystem::path& file, std::string&) {
         std::string error;
         if (auto t = Texture::fromFile(file, error)) return t;
-        Log::write("texture " + file.filename().string() + ": " + error + "; drawing the placeholder");
+        Log::write("texture " + file.lexically_relative(AssetCache::contentRoot()).generic_string() + ": " + error +
+                   "; drawing the placeholder");
         return Texture::placeholder();
     });
     AssetCache::registerLoader<Material>(
