@@ -94,6 +94,8 @@ int runApp(const AppOptions& given) {
         eo.dataDir = defaultDataDir(error).string();
         if (eo.dataDir.empty()) fail("no per-user data folder (" + error + "); progress is kept in memory only");
     }
+    // End-of-frame saves go to the store's writer thread: a frame never waits for the disk.
+    engine::SettingsStore::setBackgroundWrites(true);
     if (!eo.dataDir.empty()) engine::SettingsStore::open(fs::path(eo.dataDir) / "settings.json");
     applyStoreAssignments(options.sets);
 

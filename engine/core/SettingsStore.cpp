@@ -4,13 +4,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
+#include <thread>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +30,80 @@ using Json = nlohmann::json;
 using Value = std::variant<int32_t, float, std::string>;
 constexpr int kFormatVersion = 1;
 
+bool replaceFile(const std::filesystem::path& file, const std::string& text, long crashAfter, std::string& error);
+
+/// The thread that does end-of-frame saves, so the frame never waits for the disk. It holds
+/// at most one save in hand and one queued; a newer queued save replaces an older one. It
+/// never logs: the main thread reads the outcomes and reports them.
+class Writer {
+public:
+    struct Job {
+        std::filesystem::path file;
+        std::string text;
+        long crashAfter = -1;
+    };
+    struct Outcome {
+        bool ok;
+        std::string error;
+    };
+
+    Writer() : thread_([this] { loop(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true; // a queued save is still written: these are the latest values
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void submit(Job job) {
+        {
+            std::lock_guard lock(m_);
+            queued_ = std::move(job);
+        }
+        wake_.notify_all();
+    }
+    /// Drops a save that has not started yet.
+    void discardQueued() {
+        std::lock_guard lock(m_);
+        queued_.reset();
+    }
+    /// Waits until nothing is queued or being written; returns the outcomes since last asked.
+    std::vector<Outcome> drain(bool wait) {
+        std::unique_lock lock(m_);
+        if (wait) idle_.wait(lock, [&] { return !queued_ && !busy_; });
+        return std::exchange(outcomes_, {});
+    }
+
+private:
+    void loop() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || queued_; });
+            if (!queued_) return; // stopping with nothing left to write
+            Job job = std::move(*queued_);
+            queued_.reset();
+            busy_ = true;
+            lock.unlock();
+            Outcome outcome{true, {}};
+            outcome.ok = replaceFile(job.file, job.text, job.crashAfter, outcome.error);
+            lock.lock();
+            busy_ = false;
+            outcomes_.push_back(std::move(outcome));
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_, idle_;
+    std::optional<Job> queued_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::vector<Outcome> outcomes_;
+    std::thread thread_; // last: starts once the members above exist
+};
+
 struct StoreState {
     std::map<std::string, Value, std::less<>> values;
     std::filesystem::path file;
@@ -32,6 +111,8 @@ struct StoreState {
     bool dirty = false;
     bool failing = false;         ///< the last save failed (log only the first of a streak)
     long crashAfterBytes = -1;    ///< test hook: bytes the next save writes before dying
+    bool background = false;      ///< end-of-frame flushes write on the writer thread
+    std::unique_ptr<Writer> writer;
 };
 
 StoreState& state() {
@@ -247,6 +328,28 @@ bool replaceFile(const std::filesystem::path& file, const std::string& text, lon
     return true;
 }
 
+/// Reports a save's outcome on the main thread: the first failure of a streak and the first
+/// success after one. A failed save leaves the store dirty, so the next flush tries again.
+bool noteOutcome(bool ok, const std::string& error) {
+    auto& s = state();
+    if (!ok) {
+        if (!s.failing) Log::write("SettingsStore: save failed, keeping values in memory and retrying: " + error);
+        s.failing = true;
+        s.dirty = true;
+        return false;
+    }
+    if (s.failing) Log::write("SettingsStore: saved " + s.file.string() + " again");
+    s.failing = false;
+    return true;
+}
+
+/// Outcomes of background saves that finished since the last look.
+void collectOutcomes(bool wait) {
+    auto& s = state();
+    if (!s.writer) return;
+    for (const auto& o : s.writer->drain(wait)) noteOutcome(o.ok, o.error);
+}
+
 } // namespace
 
 // --- values ------------------------------------------------------------------------------
@@ -356,7 +459,9 @@ bool SettingsStore::open(const std::filesystem::path& file) {
 
 void SettingsStore::close() {
     auto& s = state();
-    if (s.open) flushIfDirty();
+    collectOutcomes(true);
+    if (s.open && s.dirty) save();
+    s.writer.reset();
     s.values.clear();
     s.file.clear();
     s.open = false;
@@ -371,28 +476,50 @@ bool SettingsStore::dirty() { return state().dirty; }
 bool SettingsStore::save() {
     auto& s = state();
     if (!s.open) return false;
-    const long crashAfter = s.crashAfterBytes;
-    s.crashAfterBytes = -1;
+    collectOutcomes(true); // an older background save must not land after this one
+    const long crashAfter = std::exchange(s.crashAfterBytes, -1);
     std::string error;
-    if (!replaceFile(s.file, encode(s.values), crashAfter, error)) {
-        if (!s.failing) Log::write("SettingsStore: save failed, keeping values in memory and retrying: " + error);
-        s.failing = true;
-        return false;
-    }
-    if (s.failing) Log::write("SettingsStore: saved " + s.file.string() + " again");
-    s.failing = false;
     s.dirty = false;
-    return true;
+    return noteOutcome(replaceFile(s.file, encode(s.values), crashAfter, error), error);
 }
 
 void SettingsStore::flushIfDirty() {
-    if (state().open && state().dirty) save();
+    auto& s = state();
+    collectOutcomes(false);
+    if (!s.open || !s.dirty) return;
+    if (!s.background) {
+        save();
+        return;
+    }
+    if (!s.writer) s.writer = std::make_unique<Writer>();
+    s.writer->submit({s.file, encode(s.values), std::exchange(s.crashAfterBytes, -1)});
+    s.dirty = false; // until the writer says otherwise
+}
+
+void SettingsStore::setBackgroundWrites(bool on) {
+    auto& s = state();
+    if (!on) {
+        collectOutcomes(true);
+        s.writer.reset();
+    }
+    s.background = on;
+}
+
+bool SettingsStore::backgroundWrites() { return state().background; }
+
+bool SettingsStore::waitForWrites() {
+    collectOutcomes(true);
+    return !state().failing;
 }
 
 void SettingsStore::simulateCrashDuringNextSave(size_t bytes) { state().crashAfterBytes = long(bytes); }
 
 void SettingsStore::reset() {
     auto& s = state();
+    if (s.writer) {
+        s.writer->discardQueued();
+        s.writer.reset(); // waits for a save under way
+    }
     s = StoreState{};
 }
 

@@ -23,7 +23,8 @@ namespace engine {
 /// from defaults. A save that fails (disk full, read-only folder) keeps the old file, logs
 /// once per run of failures, keeps the values in memory and is retried at the next flush.
 ///
-/// Without open() the store lives in memory only (tests, tools). Main thread only.
+/// Without open() the store lives in memory only (tests, tools). Main thread only (the
+/// optional background writer only ever sees a finished copy of the file's text).
 class SettingsStore {
 public:
     enum class Type { None, Int, Float, String };
@@ -54,9 +55,21 @@ public:
     /// Writes the file now; false (logged once per streak of failures) if it could not.
     /// Without an open file there is nothing to write to: false, no log.
     static bool save();
-    /// Saves if anything changed since the last successful save.
+    /// Saves if anything changed since the last successful save (the end of every frame).
+    /// With background writes the save is handed to the store's writer thread and this
+    /// returns at once; the outcome is reported (and a failure retried) at a later flush.
     static void flushIfDirty();
     static bool dirty();
+
+    /// End-of-frame saves on a writer thread, so that a frame never waits for the disk (an
+    /// fsync can take many milliseconds; a slider being dragged changes a key every frame).
+    /// save() and close() still write at once, after any background save has finished.
+    /// Off by default (tests read the file right after a flush); the app turns it on.
+    static void setBackgroundWrites(bool on);
+    static bool backgroundWrites();
+    /// Waits for a background save under way and reports its outcome; true unless the last
+    /// save failed.
+    static bool waitForWrites();
 
     /// Test hook: the next save dies after writing `bytes` bytes of the temp file, as if the
     /// process had been killed there (the temp file is left behind, nothing is renamed).

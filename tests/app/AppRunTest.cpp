@@ -12,6 +12,7 @@
 #include "app/AutomationConsole.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/SettingsStore.h"
 #include "engine/core/StaticState.h"
 #include "tests/app/TestComponents.h"
 
@@ -76,6 +77,7 @@ TEST_F(AppRun, storeWritesReachTheDiskAtTheEndOfTheFrame) {
     // A command that reads the file while the game runs.
     nlohmann::json seen;
     AutomationConsole::addCommand("peek-store", [&](AutomationConsole::Context&) {
+        engine::SettingsStore::waitForWrites(); // the save started at the end of the last frame
         seen = storeOnDisk();
         return true;
     });

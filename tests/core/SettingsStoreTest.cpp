@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -150,7 +151,24 @@ TEST_F(StoreTest, aWriteReplacesTypeAndDeleteForgets) {
 
 // --- persistence -------------------------------------------------------------------------------
 
-TEST_F(StoreTest, valuesSurviveARestartWithTheirTypes) {
+/// Cases that hold for end-of-frame saves made at once and on the writer thread alike.
+class StoreBothWays : public StoreTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        SettingsStore::setBackgroundWrites(GetParam());
+    }
+    /// The end of a frame, and the time for a background save to land.
+    void endFrame() {
+        SettingsStore::flushIfDirty();
+        SettingsStore::waitForWrites();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Saves, StoreBothWays, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "background" : "at_once"; });
+
+TEST_P(StoreBothWays, valuesSurviveARestartWithTheirTypes) {
     ASSERT_TRUE(SettingsStore::open(file));
     SettingsStore::setInt("Cash", std::numeric_limits<int32_t>::max());
     SettingsStore::setInt("unlockedlevels", std::numeric_limits<int32_t>::min());
@@ -158,7 +176,7 @@ TEST_F(StoreTest, valuesSurviveARestartWithTheirTypes) {
     SettingsStore::setFloat("weird", std::numeric_limits<float>::infinity());
     SettingsStore::setString("name", "Rob\xc3\xb6t \"one\"\n");
     SettingsStore::setString("empty", "");
-    SettingsStore::flushIfDirty();
+    endFrame();
     EXPECT_FALSE(SettingsStore::dirty());
 
     crashAndRestart(); // flushed values are safe even without a clean exit
@@ -171,7 +189,7 @@ TEST_F(StoreTest, valuesSurviveARestartWithTheirTypes) {
     EXPECT_EQ(SettingsStore::getInt("music", -1), -1) << "a float stays a float across a restart";
 }
 
-TEST_F(StoreTest, closeFlushesWritesMadeSinceTheLastFrame) {
+TEST_P(StoreBothWays, closeFlushesWritesMadeSinceTheLastFrame) {
     ASSERT_TRUE(SettingsStore::open(file));
     SettingsStore::setInt("selectedlevel", 40);
     SettingsStore::close();
@@ -196,9 +214,11 @@ TEST_F(StoreTest, nothingIsWrittenWhenNothingChanged) {
 
 // --- a save that dies midway -------------------------------------------------------------------
 
-class StoreCrash : public StoreTest, public ::testing::WithParamInterface<size_t> {};
+class StoreCrash : public StoreTest, public ::testing::WithParamInterface<std::tuple<size_t, bool>> {};
 
 TEST_P(StoreCrash, leavesThePreviousFileWholeAndTheNextFlushSucceeds) {
+    const auto [bytes, background] = GetParam();
+    SettingsStore::setBackgroundWrites(background);
     ASSERT_TRUE(SettingsStore::open(file));
     SettingsStore::setInt("Cash", 100);
     SettingsStore::setString("note", std::string(4000, 'x'));
@@ -206,24 +226,39 @@ TEST_P(StoreCrash, leavesThePreviousFileWholeAndTheNextFlushSucceeds) {
     const std::string before = readFile(file);
 
     SettingsStore::setInt("Cash", 999);
-    SettingsStore::simulateCrashDuringNextSave(GetParam());
-    EXPECT_FALSE(SettingsStore::save());
+    SettingsStore::simulateCrashDuringNextSave(bytes);
+    SettingsStore::flushIfDirty(); // the end of the frame
+    SettingsStore::waitForWrites();
     EXPECT_EQ(readFile(file), before);
     EXPECT_EQ(SettingsStore::getInt("Cash"), 999) << "the game goes on with its values";
+    EXPECT_TRUE(SettingsStore::dirty()) << "and saves them again at the next flush";
 
     SettingsStore::flushIfDirty();
+    SettingsStore::waitForWrites();
+    EXPECT_EQ(onDisk()["values"]["Cash"]["value"], 999);
+
+    // A save made at once (the app's exit) is safe the same way.
+    SettingsStore::setInt("Cash", 998);
+    SettingsStore::simulateCrashDuringNextSave(bytes);
+    EXPECT_FALSE(SettingsStore::save());
     EXPECT_EQ(onDisk()["values"]["Cash"]["value"], 999);
 
     // And had the process really died there, the restart reads the old values.
     SettingsStore::setInt("Cash", 5);
-    SettingsStore::simulateCrashDuringNextSave(GetParam());
+    SettingsStore::simulateCrashDuringNextSave(bytes);
     SettingsStore::flushIfDirty();
     crashAndRestart();
     EXPECT_EQ(SettingsStore::getInt("Cash"), 999);
     EXPECT_TRUE(setAsideFiles().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BytesWritten, StoreCrash, ::testing::Values(size_t(0), size_t(17), size_t(2100), size_t(1) << 20));
+INSTANTIATE_TEST_SUITE_P(BytesWritten, StoreCrash,
+                         ::testing::Combine(::testing::Values(size_t(0), size_t(17), size_t(2100), size_t(1) << 20),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::to_string(std::get<0>(info.param)) + "_bytes_" +
+                                    (std::get<1>(info.param) ? "background" : "at_once");
+                         });
 
 // --- corrupt files -----------------------------------------------------------------------------
 
@@ -284,7 +319,7 @@ TEST_F(StoreTest, aWellFormedFileLoads) {
 
 // --- saves that fail ---------------------------------------------------------------------------
 
-TEST_F(StoreTest, aFailingSaveKeepsTheOldFileLogsOncePerStreakAndRetries) {
+TEST_P(StoreBothWays, aFailingSaveKeepsTheOldFileLogsOncePerStreakAndRetries) {
     ASSERT_TRUE(SettingsStore::open(file));
     SettingsStore::setInt("Cash", 1);
     ASSERT_TRUE(SettingsStore::save());
@@ -293,21 +328,22 @@ TEST_F(StoreTest, aFailingSaveKeepsTheOldFileLogsOncePerStreakAndRetries) {
     // A directory where the temp file must go: the create fails even for root.
     fs::create_directory(fs::path(file.string() + ".tmp"));
     SettingsStore::setInt("Cash", 2);
-    for (int frame = 0; frame < 5; ++frame) SettingsStore::flushIfDirty();
+    for (int frame = 0; frame < 5; ++frame) endFrame();
     EXPECT_EQ(logLinesContaining("save failed"), 1);
     EXPECT_EQ(readFile(file), before);
     EXPECT_TRUE(SettingsStore::dirty());
     EXPECT_EQ(SettingsStore::getInt("Cash"), 2);
 
     fs::remove(fs::path(file.string() + ".tmp"));
-    SettingsStore::flushIfDirty();
+    endFrame();
     EXPECT_FALSE(SettingsStore::dirty());
     EXPECT_EQ(onDisk()["values"]["Cash"]["value"], 2);
+    EXPECT_EQ(logLinesContaining("again"), 1);
 
     // A new streak is reported again.
     fs::create_directory(fs::path(file.string() + ".tmp"));
     SettingsStore::setInt("Cash", 3);
-    SettingsStore::flushIfDirty();
+    endFrame();
     EXPECT_EQ(logLinesContaining("save failed"), 2);
 }
 
