@@ -20,6 +20,8 @@ public:
     virtual void onPointerDown(const UiPointerEvent& e) {}
     /// The pointer was lifted; `inside` when still over the element.
     virtual void onPointerUp(const UiPointerEvent& e, bool inside) {}
+    /// Every movement of a pointer that went down on this receiver, drag or not (sticks).
+    virtual void onPointerMove(const UiPointerEvent& e) {}
     virtual void onBeginDrag(const UiPointerEvent& e) {}
     virtual void onDrag(const UiPointerEvent& e) {}
     virtual void onEndDrag(const UiPointerEvent& e) {}

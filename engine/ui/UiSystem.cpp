@@ -195,6 +195,7 @@ void UiSystem::dispatch(World& world, const TouchEvent& e) {
     p->last = e.position;
     if (r && p->accepted) {
         if (e.phase == TouchPhase::Moved) {
+            Guard::run(c, "onPointerMove", [&] { r->onPointerMove(ev); });
             if (!p->dragging && glm::length(e.position - p->start) >= kDragThreshold) {
                 p->dragging = true;
                 Guard::run(c, "onBeginDrag", [&] { r->onBeginDrag(ev); });

@@ -30,8 +30,9 @@ public:
 /// A drag surface.
 class DragSurface : public GameComponent, public UiPointerReceiver {
 public:
-    std::vector<Vec2> drags;
+    std::vector<Vec2> drags, moves;
     int begins = 0, ends = 0;
+    void onPointerMove(const UiPointerEvent& e) override { moves.push_back(e.delta); }
     void onBeginDrag(const UiPointerEvent&) override { ++begins; }
     void onDrag(const UiPointerEvent& e) override { drags.push_back(e.delta); }
     void onEndDrag(const UiPointerEvent&) override { ++ends; }
@@ -217,6 +218,8 @@ TEST_F(UiInteraction, DragDeltasReachTheReceiverInPixels) {
     ASSERT_EQ(d.drags.size(), 2u);
     EXPECT_EQ(d.drags[0], Vec2(97, -20));
     EXPECT_EQ(d.drags[1], Vec2(50, 0));
+    // plain moves arrive from the first pixel on, the small one before the drag included
+    EXPECT_EQ(d.moves, (std::vector<Vec2>{{3, 0}, {97, -20}, {50, 0}}));
 }
 
 TEST_F(UiInteraction, SliderFollowsThePointerAndReportsItsValue) {
