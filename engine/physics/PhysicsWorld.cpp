@@ -545,75 +545,71 @@ void PhysicsWorld::applyBodySettings(int index) {
 
 // --- the step ----------------------------------------------------------------------------
 
-void PhysicsWorld::pollChanges() {
-    Impl& im = *impl_;
-    for (size_t i = 0; i < im.colliders.size(); ++i) {
-        Collider& c = *im.colliders[i];
-        if (c.pending_ || c.entry_ < 0) continue;
-        if (c.shapeChanged()) {
+void PhysicsWorld::pollCollider(Collider& c, PhysicsEntry& e) {
+    if (c.shapeChanged()) {
+        markPending(c);
+        return;
+    }
+    SceneObject& o = c.object();
+    if (o.transformVersion() == c.placedVersion_) return;
+    c.placedVersion_ = o.transformVersion();
+    const Vec3 scale = o.lossyScale();
+    if (glm::length(scale - c.placedScale_) > 1e-5f * (1.0f + glm::length(scale))) {
+        markPending(c);
+        return;
+    }
+    // Reparented under another body, or out from under its own: placed again.
+    if (e.kind != Kind::Controller) {
+        RigidBody* b = c.attachedRigidBody();
+        if (b && b->entry_ < 0) b = nullptr;
+        const bool moved = e.kind == Kind::Body ? b != e.body : e.kind == Kind::Trigger ? (b != nullptr) != e.follows : b != nullptr;
+        if (moved) {
             markPending(c);
-            continue;
-        }
-        SceneObject& o = c.object();
-        if (o.transformVersion() == c.placedVersion_) continue;
-        c.placedVersion_ = o.transformVersion();
-        const Vec3 scale = o.lossyScale();
-        if (glm::length(scale - c.placedScale_) > 1e-5f * (1.0f + glm::length(scale))) {
-            markPending(c);
-            continue;
-        }
-        PhysicsEntry& e = im.entries[size_t(c.entry_)];
-        // Reparented under another body, or out from under its own: placed again.
-        if (e.kind != Kind::Controller) {
-            RigidBody* b = c.attachedRigidBody();
-            if (b && b->entry_ < 0) b = nullptr;
-            const bool moved = e.kind == Kind::Body ? b != e.body : e.kind == Kind::Trigger ? (b != nullptr) != e.follows : b != nullptr;
-            if (moved) {
-                markPending(c);
-                continue;
-            }
-        }
-        if (e.compound && e.inBullet && &o != e.object) {
-            // A child collider moved inside its body: update its place in the compound.
-            const Quat invRoot = glm::inverse(e.object->rotation());
-            const Vec3 centreWorld = o.position() + o.rotation() * (c.center * scale);
-            const btTransform local = bt::pose(invRoot * (centreWorld - e.object->position()), invRoot * o.rotation());
-            const btTransform& was = e.compoundShape->getChildTransform(c.childIndex_);
-            if ((was.getOrigin() - local.getOrigin()).length2() > 1e-10f ||
-                std::fabs(std::fabs(was.getRotation().dot(local.getRotation())) - 1.0f) > 1e-6f) {
-                e.compoundShape->updateChildTransform(c.childIndex_, local, true);
-                im.world.updateSingleAabb(e.co.get());
-            }
+            return;
         }
     }
-    for (size_t i = 0; i < im.bodies.size(); ++i) {
-        RigidBody& b = *im.bodies[i];
-        if (b.entry_ < 0) continue;
-        const uint32_t flags = (b.useGravity ? 1u : 0u) | (b.freezeRotationX ? 2u : 0u) | (b.freezeRotationY ? 4u : 0u) |
-                               (b.freezeRotationZ ? 8u : 0u) | (b.freezePositionX ? 16u : 0u) |
-                               (b.freezePositionY ? 32u : 0u) | (b.freezePositionZ ? 64u : 0u) | (sleepingAllowed_ ? 128u : 0u);
-        if (b.isKinematic != b.appliedKinematic_) markDirty(im, b.entry_);
-        else if (flags != b.appliedFlags_ || b.mass != b.appliedMass_ || b.collisionDetection != b.appliedDetection_)
-            applyBodySettings(b.entry_);
+    if (e.compound && e.inBullet && &o != e.object) {
+        // A child collider moved inside its body: update its place in the compound.
+        const Quat invRoot = glm::inverse(e.object->rotation());
+        const Vec3 centreWorld = o.position() + o.rotation() * (c.center * scale);
+        const btTransform local = bt::pose(invRoot * (centreWorld - e.object->position()), invRoot * o.rotation());
+        const btTransform& was = e.compoundShape->getChildTransform(c.childIndex_);
+        if ((was.getOrigin() - local.getOrigin()).length2() > 1e-10f ||
+            std::fabs(std::fabs(was.getRotation().dot(local.getRotation())) - 1.0f) > 1e-6f) {
+            e.compoundShape->updateChildTransform(c.childIndex_, local, true);
+            impl_->world.updateSingleAabb(e.co.get());
+        }
     }
-    // A layer change rebuilds the entry (its filter group); see syncTransforms.
 }
 
-void PhysicsWorld::syncTransforms(bool stepping) {
+void PhysicsWorld::pollAndSync(bool stepping) {
+    // One pass over the entries: every object, collider and body is read once per step.
     Impl& im = *impl_;
     const float dt = GameTime::kFixedStep;
     for (size_t i = 0; i < im.entries.size(); ++i) {
         PhysicsEntry& e = im.entries[i];
+        if (e.kind == Kind::Free) continue;
+        for (size_t k = 0; k < e.colliders.size(); ++k)
+            if (Collider* c = e.colliders[k]; c && !c->pending_) pollCollider(*c, e);
         if (!e.inBullet) continue;
         if (e.object->layer() != e.layer) {
-            // Rebuilt now, so that the new layer filters this very step.
-            rebuild(int(i));
-            if (!e.inBullet) continue;
+            markDirty(im, int(i)); // rebuilt before the step, so the new layer filters it
+            continue;
         }
         const uint32_t v = e.object->transformVersion();
         if (e.kind == Kind::Body) {
             auto* rb = static_cast<btRigidBody*>(e.co.get());
             RigidBody& b = *e.body;
+            const uint32_t flags = (b.useGravity ? 1u : 0u) | (b.freezeRotationX ? 2u : 0u) | (b.freezeRotationY ? 4u : 0u) |
+                                   (b.freezeRotationZ ? 8u : 0u) | (b.freezePositionX ? 16u : 0u) |
+                                   (b.freezePositionY ? 32u : 0u) | (b.freezePositionZ ? 64u : 0u) |
+                                   (sleepingAllowed_ ? 128u : 0u);
+            if (b.isKinematic != b.appliedKinematic_) {
+                markDirty(im, int(i));
+                continue;
+            }
+            if (flags != b.appliedFlags_ || b.mass != b.appliedMass_ || b.collisionDetection != b.appliedDetection_)
+                applyBodySettings(int(i));
             if (v != e.syncedVersion) {
                 const btTransform pose = bt::pose(e.object->position(), e.object->rotation()) * e.offset;
                 rb->setWorldTransform(pose);
@@ -647,9 +643,8 @@ void PhysicsWorld::syncTransforms(bool stepping) {
 void PhysicsWorld::sync() {
     Impl& im = *impl_;
     processPending();
-    pollChanges();
+    pollAndSync(false);
     processPending();
-    syncTransforms(false);
     if (World* w = World::current()) im.syncedFrame = w->frame();
     im.syncedStep = steps_;
 }
@@ -900,9 +895,8 @@ void PhysicsWorld::dispatch() {
 void PhysicsWorld::fixedStep(World&, float dt) {
     Impl& im = *impl_;
     processPending();
-    pollChanges();
+    pollAndSync(true);
     processPending();
-    syncTransforms(true);
     im.world.stepSimulation(dt, 0, dt);
     ++steps_;
     writeBack();

@@ -22,6 +22,7 @@ class Collider;
 class RigidBody;
 class SceneObject;
 struct PhysicsPair;
+struct PhysicsEntry;
 
 /// The Bullet world behind the components. Each fixed step (after every onPhysicsStep):
 ///   1. sync: colliders and bodies that were activated, deactivated or changed are placed
@@ -85,8 +86,9 @@ private:
     void place(Collider& c);
     void rebuild(int entry);
     void applyBodySettings(int entry);
-    void pollChanges();
-    void syncTransforms(bool stepping);
+    /// Sees what game code changed (fields, transforms, layers) and brings it to Bullet.
+    void pollAndSync(bool stepping);
+    void pollCollider(Collider& c, PhysicsEntry& e);
     void writeBack();
     void collectPairs();
     void dispatch();
