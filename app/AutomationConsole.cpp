@@ -528,5 +528,12 @@ bool AutomationConsole::runLine(std::string_view line, std::string& output) {
         return false;
     }
     Context ctx(*this, world_, command, args, offsets, line, output);
-    return (*fn)(ctx);
+    try {
+        return (*fn)(ctx);
+    } catch (const std::exception& e) {
+        // A command that throws (one added by a backend, a hook run by set-active) fails
+        // its line; it does not take the run down.
+        output = command + ": " + e.what();
+        return false;
+    }
 }

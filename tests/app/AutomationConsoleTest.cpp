@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/AutomationConsole.h"
 #include "engine/core/SettingsStore.h"
 #include "tests/app/TestComponents.h"
@@ -177,6 +179,15 @@ TEST_F(ConsoleTest, addedCommandsReplaceTheInputPlaceholders) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Horizontal", "-0.5"}));
     EXPECT_EQ(run("axis Horizontal"), 1);
     EXPECT_NE(console->error().find("usage: axis NAME VALUE"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, aCommandThatThrowsFailsItsLine) {
+    AutomationConsole::addCommand("flaky", [](AutomationConsole::Context&) -> bool {
+        throw std::runtime_error("the backend is gone");
+    });
+    EXPECT_EQ(run("frames 1\nflaky\ncall /Bomb Fuse Add 1"), 1);
+    EXPECT_EQ(console->error(), "range.script:2: flaky: the backend is gone");
+    EXPECT_EQ(bomb->burns, 0);
 }
 
 TEST_F(ConsoleTest, executeRunsOneLineNowAndRefusesWaits) {
