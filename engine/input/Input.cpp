@@ -235,9 +235,14 @@ void Input::handleEvent(const SDL_Event& e) {
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            // Keys let go while the window is away would otherwise stay held.
+            // Keys and fingers let go while the window is away would otherwise stay held
+            // (a hold-to-fire button would keep firing).
             for (const auto& k : std::set<std::string>(s.held))
                 if (!s.overrideHeld.count(k)) keyUp(k);
+            std::vector<std::pair<int, Vec2>> live;
+            for (const auto& t : s.touches)
+                if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) live.emplace_back(t.id, t.position);
+            for (const auto& [id, pos] : live) touchEvent(id, pos, TouchPhase::Canceled);
         }
         break;
     default:

@@ -13,6 +13,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/ui/UiSystem.h"
+
+#ifdef FORMSHIFT_WITH_RENDER
+#include "engine/render/RenderSystem.h"
+#endif
 
 namespace engine {
 
@@ -222,9 +227,18 @@ void DebugOverlay::draw(World& world) {
                     world.sceneName().c_str());
         ImGui::Text("objects %zu  components %zu  guarded failures %d", world.objectCount(), world.componentCount(),
                     Guard::failures());
+#ifdef FORMSHIFT_WITH_RENDER
+        if (auto* rs = world.system<RenderSystem>()) {
+            const auto& st = rs->stats();
+            ImGui::Text("draw calls %d (+%d UI)  state changes %d  drawn %d  culled %d  triangles %d", st.drawCalls,
+                        world.system<UiSystem>() ? world.system<UiSystem>()->drawCalls() : 0, st.stateChanges,
+                        st.objectsDrawn, st.objectsCulled, st.triangles);
+        }
+#endif
         if (ImGui::BeginTabBar("tabs")) {
             if (ImGui::BeginTabItem("Scene")) {
-                ImGui::BeginChild("hierarchy", ImVec2(0, 220), true);
+                const float treeHeight = std::max(80.0f, ImGui::GetContentRegionAvail().y * 0.4f);
+                ImGui::BeginChild("hierarchy", ImVec2(0, treeHeight), true);
                 for (SceneObject* r : world.roots()) drawTree(*r);
                 ImGui::EndChild();
                 ImGui::BeginChild("inspector", ImVec2(0, 0), true);

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 
 #include "engine/core/GameComponent.h"
@@ -267,7 +268,10 @@ void UiSystem::runGui(World& world, int width, int height) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    // The pass draws in drawable pixels, whatever the window's point size.
+    // The pass works in drawable pixels, whatever the window's point size (high-DPI): the
+    // pointer arrives in window points and is scaled to match.
+    const float toPixels = io.DisplaySize.x > 0 ? float(width) / io.DisplaySize.x : 1.0f;
+    if (io.MousePos.x > -FLT_MAX / 2 && toPixels != 1.0f) io.MousePos = ImVec2(io.MousePos.x * toPixels, io.MousePos.y * toPixels);
     io.DisplaySize = ImVec2(float(width), float(height));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     ImGui::NewFrame();

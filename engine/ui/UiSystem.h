@@ -48,6 +48,7 @@ public:
     void frame(World& world, float dt) override;
     void render(World& world) override;
     bool hostsImmediateGui() const override { return true; }
+    void sceneChanged(World& world) override { pointers_.clear(); }
 
     /// Every graphic of the live canvases in draw order, for the current screen size.
     static std::vector<UiDrawItem> drawList(const World& world);

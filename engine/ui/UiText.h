@@ -17,7 +17,12 @@ public:
     std::string alignment = "upper-left";
     bool wrap = true;
 
-    UiText() { color = Color(0.2f, 0.2f, 0.2f, 1); }
+    /// Text does not stop touches unless asked to: a score line over the playfield must not
+    /// swallow the player's drags. Text on a button sits inside the button's image anyway.
+    UiText() {
+        color = Color(0.2f, 0.2f, 0.2f, 1);
+        raycastTarget = false;
+    }
     static void describe(ClassBuilder<UiText>& c);
 };
 

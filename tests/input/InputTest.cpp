@@ -174,14 +174,18 @@ TEST_F(InputTest, TouchesThatBeganOnTheUiDoNotMoveTheMouseAxes) {
     Input::setUiHitTest({});
 }
 
-TEST_F(InputTest, LosingFocusLetsGoOfKeys) {
+TEST_F(InputTest, LosingFocusLetsGoOfKeysAndTouches) {
     Input::handleEvent(key(SDL_KEYDOWN, SDLK_LEFT));
+    Input::injectTouch(5, {10, 10}, TouchPhase::Began);
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     Input::handleEvent(focus);
     EXPECT_FALSE(Input::keyHeld("Left"));
     EXPECT_EQ(Input::axis("Horizontal"), 0);
+    ASSERT_EQ(Input::touchEvents().size(), 2u);
+    EXPECT_EQ(Input::touchEvents()[1].phase, TouchPhase::Canceled); // the UI lets go of held buttons
+    EXPECT_EQ(Input::touch(0).phase, TouchPhase::Canceled);
 }
 
 } // namespace

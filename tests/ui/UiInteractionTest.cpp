@@ -189,6 +189,14 @@ TEST_F(UiInteraction, HoldAndReleaseBindingsFollowTheFinger) {
     step();
     EXPECT_EQ(Recorder::calls, (std::vector<std::string>{"PressLog:Hit", "ReleaseLog:Hit"}));
     EXPECT_FALSE(b.held());
+
+    // a cancelled touch (the window lost focus) lets go without clicking
+    b.interactable = true;
+    Recorder::calls.clear();
+    Input::injectTouch(2, {300, 300}, TouchPhase::Began);
+    Input::injectTouch(2, {300, 300}, TouchPhase::Canceled);
+    step();
+    EXPECT_EQ(Recorder::calls, (std::vector<std::string>{"PressLog:Hit", "ReleaseLog:Hit"}));
 }
 
 TEST_F(UiInteraction, ConsoleOperationsRespectInteractable) {

@@ -12,6 +12,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DebugOverlay.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/Register.h"
 #include "engine/ui/UiImage.h"
@@ -149,6 +150,26 @@ TEST_F(UiRender, ImmediateGuiLabelDrawsInItsRectangle) {
         }
     EXPECT_GT(lit, 50);
     EXPECT_EQ(litOutside, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UiRender, DebugOverlayDrawsOverTheFrameOnlyWhileVisible) {
+    world->createObject("Inspected").addComponent<UiImage>();
+    frame();
+    int litBefore = 0;
+    for (int x = 0; x < w; ++x) litBefore += pixel(x, h - 20).r + pixel(x, h - 20).g + pixel(x, h - 20).b > 0.1f;
+    DebugOverlay::setVisible(true);
+    DebugOverlay::select(world->findPath("/Inspected"));
+    frame();
+    frame();
+    int litAfter = 0;
+    for (int x = 0; x < w; ++x) litAfter += pixel(x, h - 20).r + pixel(x, h - 20).g + pixel(x, h - 20).b > 0.1f;
+    DebugOverlay::setVisible(false);
+    EXPECT_EQ(litBefore, 0);
+    EXPECT_GT(litAfter, 100); // the overlay's title bar across the top
 }
 
 } // namespace
