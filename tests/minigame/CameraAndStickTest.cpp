@@ -1,4 +1,8 @@
+#include "engine/input/Register.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "minigame/camfollow.h"
 #include "tests/minigame/RaceFixture.h"
 
@@ -134,6 +138,68 @@ TEST_F(StickTest, KeysAndPadFeedItWhenNoFingerIsOnIt) {
     holdStick(0, 0);
     EXPECT_EQ(js.Horizontal(), 0.0f);
     EXPECT_EQ(js.Vertical(), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The stick as the UI delivers real touches to it.
+class StickThroughUi : public RaceFixture {
+protected:
+    void SetUp() override {
+        RaceFixture::SetUp();
+        EngineOptions o;
+        o.headless = true;
+        installInput(*world, o);
+        world->addSystem(std::make_unique<UiSystem>(o));
+        Canvas::setScreenSize(Vec2(1280, 720));
+        auto& canvas = world->createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        auto& area = world->createObject("Stick", &canvas);
+        auto& r = area.addComponent<UiRect>();
+        r.anchorMin = r.anchorMax = Vec2(0, 0);
+        r.anchoredPosition = Vec2(200, 200);
+        r.sizeDelta = Vec2(200, 200);
+        area.addComponent<UiImage>();
+        js = &area.addComponent<VirtualJoystick>();
+        step();
+    }
+    VirtualJoystick* js = nullptr;
+};
+
+TEST_F(StickThroughUi, ATouchDraggedOnTheStickSteersAndLettingGoCentresIt) {
+    Input::injectTouch(1, {200, 200}, TouchPhase::Began);
+    step();
+    EXPECT_TRUE(js->touched());
+    Input::injectTouch(1, {200, 280}, TouchPhase::Moved);
+    step();
+    EXPECT_FLOAT_EQ(js->Horizontal(), 0.0f);
+    EXPECT_NEAR(js->Vertical(), 0.8f, 0.02f);
+    Input::injectTouch(1, {400, 200}, TouchPhase::Moved); // far outside: full right
+    step();
+    EXPECT_NEAR(js->Horizontal(), 1.0f, 1e-3f);
+    Input::injectTouch(1, {400, 200}, TouchPhase::Ended);
+    step();
+    EXPECT_FALSE(js->touched());
+    EXPECT_EQ(js->Horizontal(), 0.0f);
+    EXPECT_EQ(js->Vertical(), 0.0f);
+}
+
+TEST_F(StickThroughUi, ACancelledTouchAlsoLetsGo) {
+    Input::injectTouch(2, {150, 200}, TouchPhase::Began);
+    step();
+    EXPECT_LT(js->Horizontal(), 0.0f);
+    Input::injectTouch(2, {150, 200}, TouchPhase::Canceled);
+    step();
+    EXPECT_EQ(js->Horizontal(), 0.0f);
+}
+
+TEST_F(StickThroughUi, ATouchElsewhereLeavesItAlone) {
+    Input::injectTouch(3, {900, 500}, TouchPhase::Began);
+    step();
+    EXPECT_FALSE(js->touched());
+    EXPECT_EQ(js->Horizontal(), 0.0f);
 }
 
 } // namespace
