@@ -22,7 +22,6 @@ public:
         int width = 0, height = 0;
         std::vector<uint8_t> pixels;          ///< coverage, row 0 at the top
         std::vector<Glyph> glyphs;            ///< codepoints kFirst..kLast
-        uint32_t texture = 0;                 ///< GL texture, made by the renderer
         const Glyph* glyph(uint32_t codepoint) const;
     };
     static constexpr uint32_t kFirst = 32, kLast = 255;

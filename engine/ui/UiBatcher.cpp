@@ -130,6 +130,13 @@ bool UiBatcher::init(std::string& error) {
     return true;
 }
 
+void UiBatcher::deleteTexture(uint32_t texture) {
+    if (texture && SDL_GL_GetCurrentContext()) {
+        GLuint t = texture;
+        glDeleteTextures(1, &t);
+    }
+}
+
 uint32_t UiBatcher::uploadCoverage(const uint8_t* pixels, int width, int height) {
     // Uploaded as is: atlas row y is texture row y, and the glyphs' v coordinates count
     // rows the same way (a glyph's bottom has the larger v).

@@ -45,6 +45,8 @@ public:
     /// True on desktop GL, false on GLES (the shader header differs).
     static bool desktopGl();
 
+    /// Deletes a texture if its context is still current.
+    static void deleteTexture(uint32_t texture);
     /// Uploads a one-channel coverage bitmap (a font atlas) as a texture.
     static uint32_t uploadCoverage(const uint8_t* pixels, int width, int height);
 

@@ -35,8 +35,12 @@ private:
         uint64_t frame = 0;
     };
     const TextLayout& layoutFor(const UiText& text, const UiDrawItem& item);
+    uint32_t atlasTexture(int pixelSize, bool upload);
     std::shared_ptr<Font> font_;
     std::unordered_map<const UiText*, CachedText> texts_;
+    /// GL textures of the font's atlases, by pixel size. They belong to this painter's GL
+    /// context: a painter made for a new context uploads its own.
+    std::unordered_map<int, uint32_t> atlasTextures_;
     uint64_t frame_ = 0;
 };
 

@@ -34,14 +34,15 @@ public:
 
 class UiRender : public ::testing::Test {
 protected:
+    virtual int screenWidth() const { return 640; }
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         StaticState::resetAll();
         Log::setEcho(false);
         AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
         options.offscreen = true;
-        options.width = 640;
-        options.height = 360;
+        options.width = screenWidth();
+        options.height = screenWidth() * 9 / 16;
         std::string error;
         window = Window::open(options, error);
         if (!window) GTEST_SKIP() << "no offscreen GL here: " << error;
@@ -99,7 +100,14 @@ protected:
     int w = 0, h = 0;
 };
 
-TEST_F(UiRender, PanelsTextAndGroupsLandWhereTheLayoutSays) {
+// Each size opens its own window and GL context: the second must not reuse the first's
+// glyph textures.
+class UiRenderSizes : public UiRender, public ::testing::WithParamInterface<int> {
+protected:
+    int screenWidth() const override { return GetParam(); }
+};
+
+TEST_P(UiRenderSizes, PanelsTextAndGroupsLandWhereTheLayoutSays) {
     // a green panel in the top-right corner (100 x 50 canvas units = 50 x 25 pixels at half
     // the reference size), a half-transparent white band across the bottom
     panel(*canvas, {1, 1}, {1, 1}, {1, 1}, {100, 50}, Color(0, 1, 0, 1));
@@ -115,26 +123,30 @@ TEST_F(UiRender, PanelsTextAndGroupsLandWhereTheLayoutSays) {
     t.fontSize = 80;
     t.alignment = "middle-center";
     frame();
-    ASSERT_EQ(w, 640);
-    ASSERT_EQ(h, 360);
+    ASSERT_EQ(w, options.width);
+    ASSERT_EQ(h, options.height);
+    const float k = float(w) / 1280.0f; // pixels per canvas unit
+    auto px = [&](float units) { return int(units * k); };
 
-    expectColor(pixel(639, 359), Color(0, 1, 0), "panel corner");
-    expectColor(pixel(591, 336), Color(0, 1, 0), "panel inner corner");
-    expectColor(pixel(588, 359), Color(0, 0, 0), "left of the panel");
-    expectColor(pixel(320, 5), Color(0.5f, 0.5f, 0.5f), "band at half alpha");
-    expectColor(pixel(320, 25), Color(0, 0, 0), "above the band");
+    expectColor(pixel(w - 1, h - 1), Color(0, 1, 0), "panel corner");
+    expectColor(pixel(w - px(98), h - px(48)), Color(0, 1, 0), "panel inner corner");
+    expectColor(pixel(w - px(104), h - 1), Color(0, 0, 0), "left of the panel");
+    expectColor(pixel(w / 2, px(10)), Color(0.5f, 0.5f, 0.5f), "band at half alpha");
+    expectColor(pixel(w / 2, px(50)), Color(0, 0, 0), "above the band");
 
     // the red letters are drawn in the label's rectangle and nowhere else; the tag is not
     int redInside = 0, redOutside = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Color c = pixel(x, y);
-            if (c.r > 0.8f && c.g < 0.2f && c.b < 0.2f) (x < 320 && y >= 180 ? redInside : redOutside)++;
+            if (c.r > 0.8f && c.g < 0.2f && c.b < 0.2f) (x < w / 2 && y >= h / 2 ? redInside : redOutside)++;
         }
     EXPECT_GT(redInside, 500);
     EXPECT_EQ(redOutside, 0);
     EXPECT_GT(world->system<UiSystem>()->drawCalls(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, UiRenderSizes, ::testing::Values(640, 1280));
 
 TEST_F(UiRender, ImmediateGuiLabelDrawsInItsRectangle) {
     world->createObject("Gui").addComponent<GuiLabel>();
