@@ -315,6 +315,8 @@ def city(block_count, seed, tall):
 def trees():
     out = []
     for i in range(24):
+        if i % 6 == 0:
+            continue  # keep the four roads clear
         a = i * 15.0
         r = 75 + (i % 3) * 6
         x = round(r * math.cos(math.radians(a)), 1)
@@ -337,13 +339,13 @@ def story():
     robots = []
     for i in range(3):
         r = obj("StaticRobot%d" % i, [], model("robot"), id="staticrobot%d" % i,
-                position=[3.38 - 5 + 5 * i, -36, 28], rotation=[0, 180, 0])
+                position=[3.38 - 12 + 12 * i, -36, 28], rotation=[0, 180, 0], scale=[3, 3, 3])
         robots.append(r)
     players = obj("Players", [], [
         obj("Tank", [], model("tank"), position=[-3, 0, 0], rotation=[0, 160, 0]),
         obj("Robot", [], model("robot"), position=[3, 0, 0], rotation=[0, 200, 0]),
         obj("Car", [], model("car"), position=[8, 0, 2], rotation=[0, 190, 0]),
-    ], id="storyplayers", active=False, position=[1.38, -36, 28])
+    ], id="storyplayers", active=False, position=[1.38, -36, 28], scale=[3, 3, 3])
     ship = obj("Ship", [], [mesh("Hull", "capsule", "#ECEFF1", (0, 0, 0), (2.5, 5.0, 2.5), rotation=(0, 0, 90)),
                             mesh("Wing", "box", "#90A4AE", (0, 0, 0), (3.0, 0.3, 9.0)),
                             mesh("Engine", "cone", "#FF7043", (5.5, 0, 0), (1.2, 1.5, 1.2), rotation=(0, 0, 90))],
@@ -523,7 +525,7 @@ def pickups():
 def windance():
     return obj("WinDance", [], [
         obj("Dancer", [comp("LoopRotation")], model("robot"), position=[0, 0, 0]),
-        {"name": "DanceCamera", "position": [0, 3, -9], "rotation": [8, 0, 0], "tag": "MainCamera",
+        {"name": "DanceCamera", "position": [0, 4.5, 11], "rotation": [12, 180, 0], "tag": "MainCamera",
          "components": [comp("Camera", fieldOfView=55, clearColor="#FFE082", farClip=300)]},
         mesh("Stage", "cylinder", "#FFD54F", (0, -0.1, 0), (6, 0.1, 6)),
     ], id="windance", active=False, position=[0, 200, 0])
