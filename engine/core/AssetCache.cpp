@@ -66,7 +66,14 @@ std::shared_ptr<void> AssetCache::loadAny(std::type_index type, std::string_view
         s.failed[key] = error;
         return nullptr;
     }
-    std::shared_ptr<void> asset = lit->second(file, error);
+    std::shared_ptr<void> asset;
+    try {
+        asset = lit->second(file, error);
+    } catch (const std::exception& e) {
+        // A loader that throws on a broken file fails that asset only.
+        asset = nullptr;
+        error = file.generic_string() + ": " + e.what();
+    }
     if (!asset) {
         if (error.empty()) error = "could not load " + file.string();
         s.failed[key] = error;

@@ -195,3 +195,14 @@ TEST_F(SceneLoading, AsyncLoadOfUnknownSceneFailsAtOnce) {
     EXPECT_TRUE(load->failed());
     EXPECT_FALSE(load->isDone());
 }
+
+TEST_F(SceneLoading, AThrowingAssetLoaderFailsThatAssetOnly) {
+    struct Fussy {};
+    AssetCache::registerLoader<Fussy>([](const std::filesystem::path&, std::string&) -> std::shared_ptr<Fussy> {
+        throw std::runtime_error("bad header");
+    });
+    write("x.bin", "?");
+    std::string err;
+    EXPECT_EQ(AssetCache::load<Fussy>("x.bin", err), nullptr);
+    EXPECT_NE(err.find("bad header"), std::string::npos) << err;
+}
