@@ -62,18 +62,6 @@ Color mix(const Color& a, const Color& b, float t) {
     return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
 }
 
-uint32_t solidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    const uint8_t px[4] = {r, g, b, a};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return t;
-}
-
 void setVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
@@ -94,8 +82,6 @@ GlRenderer::GlRenderer() {
     glUniform1i(lit_.uniform("uDetailTex"), kUnitDetail);
     glUniform1i(lit_.uniform("uShadowMap"), kUnitShadow);
     glUseProgram(0);
-    white_ = solidTexture(255, 255, 255, 255);
-    black_ = solidTexture(0, 0, 0, 255);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &effectVao_);
     glGenBuffers(1, &effectVbo_);
@@ -120,8 +106,7 @@ GlRenderer::~GlRenderer() {
     const GLuint buffers[] = {instanceVbo_, effectVbo_};
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(1, &effectVao_);
-    const GLuint textures[] = {white_, black_, shadowTex_};
-    glDeleteTextures(3, textures);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
     const GLuint rbs[] = {frameColor_, frameDepth_};
@@ -131,7 +116,7 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::abandon() {
     abandoned_ = true;
     meshes_.clear();
-    instanceVbo_ = effectVbo_ = effectVao_ = white_ = black_ = shadowTex_ = shadowFbo_ = 0;
+    instanceVbo_ = effectVbo_ = effectVao_ = shadowTex_ = shadowFbo_ = 0;
     frameFbo_ = frameColor_ = frameDepth_ = 0;
     lit_.abandon();
     shadow_.abandon();
@@ -363,6 +348,10 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
     view.right = co.right();
     view.up = co.up();
     view.cullingMask = camera.cullingMask;
+    view.orthographic = camera.orthographic;
+    view.pixelsPerMetre = camera.orthographic
+                              ? float(h) / (2 * std::max(camera.orthographicSize, 1e-3f))
+                              : float(h) / (2 * std::tan(math::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) / 2));
 
     std::vector<MeshRenderer*> renderers;
     for (MeshRenderer* r : world.findAll<MeshRenderer>())
@@ -386,7 +375,10 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE); // planes and open shapes cast from both sides
+        // Only the faces turned to the light: half the work for closed shapes, and a plane
+        // lit from above still casts.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         useProgram(shadow_.id(), stats);
@@ -435,10 +427,16 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
         const Mesh* mesh = r->meshData();
         if (!mesh) continue;
         const Mat4 model = r->object().localToWorld();
-        if (!boxVisible(planes, mesh->bounds.transformed(model))) {
+        const Bounds box = mesh->bounds.transformed(model);
+        if (!boxVisible(planes, box)) {
             if (stats) ++stats->objectsCulled;
             continue;
         }
+        // Far away a sphere of 8 sides looks like one of 16, at a fraction of the vertex work.
+        const float radius = glm::length(box.extents());
+        const float pixels = view.orthographic ? radius * view.pixelsPerMetre
+                                               : radius * view.pixelsPerMetre / std::max(glm::distance(view.position, box.center()), 1e-3f);
+        if (pixels < kCoarseBelowPixels) mesh = Mesh::primitive(mesh->name, 1);
         if (stats) ++stats->objectsDrawn;
         const Material* material = r->material.get();
         const Color color = material ? material->color : r->color;
@@ -475,12 +473,24 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
         }
         out[it->second].instances.push_back(inst);
     }
-    // Opaque first, grouped by material so textures change as seldom as possible; then the
-    // see-through ones, farthest first.
+    if (forShadow) return;
+    // Opaque groups nearest first, and inside each group its instances nearest first, so the
+    // depth test throws away hidden pixels before they are shaded (the fragment work is what
+    // a software rasteriser spends its time on). Then the see-through ones, farthest first.
+    for (Batch& b : out) {
+        if (b.transparent) continue;
+        auto distance = [&](const Instance& i) {
+            const Vec3 d = Vec3(i.model[12], i.model[13], i.model[14]) - view.position;
+            return glm::dot(d, d);
+        };
+        std::sort(b.instances.begin(), b.instances.end(),
+                  [&](const Instance& x, const Instance& y) { return distance(x) < distance(y); });
+        b.sortDistance = std::sqrt(distance(b.instances.front()));
+    }
     std::stable_sort(out.begin(), out.end(), [](const Batch& a, const Batch& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.transparent) return a.sortDistance > b.sortDistance;
-        return std::less<const Material*>()(a.material, b.material);
+        return a.sortDistance < b.sortDistance;
     });
 }
 
@@ -516,9 +526,11 @@ void GlRenderer::applyMaterial(const Material* m, RenderSystem::Stats& stats) {
         return t ? t->glTexture() : 0;
     };
     const uint32_t main = tex("_MainTex"), emission = tex("_EmissionMap"), detail = tex("_DetailAlbedoMap");
-    bindTexture(kUnitMain, main ? main : white_, stats);
-    bindTexture(kUnitEmission, emission ? emission : (m && m->emissionColor != Color(0, 0, 0, 1) ? white_ : black_), stats);
-    bindTexture(kUnitDetail, detail ? detail : white_, stats);
+    if (main) bindTexture(kUnitMain, main, stats);
+    if (emission) bindTexture(kUnitEmission, emission, stats);
+    if (detail) bindTexture(kUnitDetail, detail, stats);
+    glUniform1f(lit_.uniform("uHasMain"), main ? 1.0f : 0.0f);
+    glUniform1f(lit_.uniform("uHasEmission"), emission ? 1.0f : 0.0f);
     st("uMainST", "_MainTex");
     st("uEmissionST", "_EmissionMap");
     st("uDetailST", "_DetailAlbedoMap");

@@ -37,7 +37,9 @@ public:
     /// Forgets every GL name without deleting (the context is gone).
     void abandon();
 
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = 1024;
+    /// Curved shapes smaller than this on screen (radius, pixels) are drawn coarse.
+    static constexpr float kCoarseBelowPixels = 24;
 
 private:
     struct GpuMesh {
@@ -65,6 +67,8 @@ private:
         Vec3 right{1, 0, 0};
         Vec3 up{0, 1, 0};
         int cullingMask = -1;
+        bool orthographic = false;
+        float pixelsPerMetre = 0; ///< at 1 m (perspective) or anywhere (orthographic)
     };
     struct Lighting {
         Vec3 direction{0.3f, -1, 0.5f};
@@ -108,7 +112,6 @@ private:
     std::vector<Instance> instanceData_;
     uint32_t effectVao_ = 0, effectVbo_ = 0;
     size_t effectCapacity_ = 0;
-    uint32_t white_ = 0, black_ = 0;
     uint32_t shadowFbo_ = 0, shadowTex_ = 0;
     uint32_t frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
     int frameW_ = 0, frameH_ = 0;

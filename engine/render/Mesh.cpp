@@ -211,9 +211,10 @@ const std::vector<std::string>& Mesh::primitiveNames() {
     return names;
 }
 
-const Mesh* Mesh::primitive(std::string_view name) {
-    static const std::map<std::string, Mesh, std::less<>> meshes = [] {
-        std::map<std::string, Mesh, std::less<>> m;
+const Mesh* Mesh::primitive(std::string_view name, int detail) {
+    using Table = std::map<std::string, Mesh, std::less<>>;
+    static const Table full = [] {
+        Table m;
         m.emplace("box", box());
         m.emplace("sphere", sphere());
         m.emplace("cylinder", cylinder());
@@ -223,8 +224,18 @@ const Mesh* Mesh::primitive(std::string_view name) {
         m.emplace("wedge", wedge());
         return m;
     }();
-    auto it = meshes.find(name);
-    return it == meshes.end() ? nullptr : &it->second;
+    static const Table coarse = [] {
+        Table m;
+        m.emplace("sphere", sphere(8, 6));
+        m.emplace("cylinder", cylinder(8));
+        m.emplace("capsule", capsule(8, 2));
+        m.emplace("cone", cone(8));
+        return m;
+    }();
+    if (detail > 0)
+        if (auto it = coarse.find(name); it != coarse.end()) return &it->second;
+    auto it = full.find(name);
+    return it == full.end() ? nullptr : &it->second;
 }
 
 } // namespace engine

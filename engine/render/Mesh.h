@@ -35,15 +35,17 @@ public:
     std::vector<uint32_t> indices; ///< triangles, counter-clockwise seen from outside
     Bounds bounds;
 
-    /// A shared primitive by name; nullptr for an unknown name.
-    static const Mesh* primitive(std::string_view name);
+    /// A shared primitive by name; nullptr for an unknown name. Detail 1 is the coarse
+    /// version the renderer uses when the shape is small on screen (the flat-sided shapes
+    /// have only one).
+    static const Mesh* primitive(std::string_view name, int detail = 0);
     static const std::vector<std::string>& primitiveNames();
 
     static Mesh box();
-    static Mesh sphere(int segments = 20, int rings = 12);
-    static Mesh cylinder(int segments = 20);
-    static Mesh capsule(int segments = 20, int capRings = 6);
-    static Mesh cone(int segments = 20);
+    static Mesh sphere(int segments = 16, int rings = 10);
+    static Mesh cylinder(int segments = 16);
+    static Mesh capsule(int segments = 16, int capRings = 4);
+    static Mesh cone(int segments = 16);
     static Mesh plane(int cells = 1);
     static Mesh wedge();
 

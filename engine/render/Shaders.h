@@ -49,6 +49,8 @@ uniform sampler2DShadow uShadowMap;
 uniform vec4 uMainST;      // scale xy, offset zw
 uniform vec4 uEmissionST;
 uniform vec4 uDetailST;
+uniform float uHasMain;
+uniform float uHasEmission;
 uniform float uHasDetail;
 uniform float uUnlit;
 uniform vec3 uEmissionColor;
@@ -61,7 +63,9 @@ uniform vec3 uFogColor;
 uniform vec3 uFog;         // start, end, on (0 or 1)
 out vec4 fragColor;
 void main() {
-    vec4 albedo = texture(uMainTex, vUv * uMainST.xy + uMainST.zw) * vColor;
+    // Samples are dear on a software rasteriser: only fetch the maps that are there.
+    vec4 albedo = vColor;
+    if (uHasMain > 0.5) albedo *= texture(uMainTex, vUv * uMainST.xy + uMainST.zw);
     if (uHasDetail > 0.5) albedo.rgb *= texture(uDetailTex, vUv * uDetailST.xy + uDetailST.zw).rgb * 2.0;
     vec3 color = albedo.rgb;
     if (uUnlit < 0.5) {
@@ -75,7 +79,8 @@ void main() {
         }
         color = albedo.rgb * (uAmbient + uLightColor * diffuse * lit);
     }
-    color += texture(uEmissionMap, vUv * uEmissionST.xy + uEmissionST.zw).rgb * uEmissionColor;
+    if (uHasEmission > 0.5) color += texture(uEmissionMap, vUv * uEmissionST.xy + uEmissionST.zw).rgb * uEmissionColor;
+    else color += uEmissionColor;
     if (uFog.z > 0.5) {
         float d = length(vWorld - uCameraPos);
         float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : step(uFog.y, d);
