@@ -44,6 +44,7 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphasePro
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     if (!CollisionLayers::collides(a->getUserIndex3(), b->getUserIndex3())) return false;
     const int fa = a->getUserIndex2(), fb = b->getUserIndex2();
+    if ((fa >> kBodyShift) != 0 && (fa >> kBodyShift) == (fb >> kBodyShift)) return false; // parts of one body
     const bool ta = fa & kTriggerFlag, tb = fb & kTriggerFlag;
     if (ta && tb) return false;              // zones do not report each other
     if (ta) return fb & kMovingFlag;         // something that moves enters a zone
@@ -281,6 +282,11 @@ void PhysicsWorld::bodyRemoved(RigidBody& b) {
         freeEntry(im, b.entry_);
         b.entry_ = -1;
     }
+    // Triggers that rode on it stand still from now on.
+    std::vector<Collider*> cs;
+    collectSubtreeColliders(b.object(), cs);
+    for (Collider* c : cs)
+        if (c->listIndex_ >= 0 && c->entry_ >= 0 && im.entries[size_t(c->entry_)].follows) markPending(*c);
     eraseValue(im.pendingBodies, &b);
     const int li = b.listIndex_;
     im.bodies[size_t(li)] = im.bodies.back();
@@ -332,7 +338,9 @@ void PhysicsWorld::place(Collider& c) {
 
     if (c.entry_ >= 0) {
         PhysicsEntry& old = im.entries[size_t(c.entry_)];
-        const bool same = kind == Kind::Body ? c.entry_ == body->entry_ : old.kind == kind && old.follows == follows;
+        const bool same = kind == Kind::Body ? c.entry_ == body->entry_
+                                             : old.kind == kind && old.follows == follows &&
+                                                   old.bodyEntry == (follows ? body->entry_ : -1);
         markDirty(im, c.entry_);
         if (same) return;
         for (auto& slot : old.colliders)
@@ -347,6 +355,7 @@ void PhysicsWorld::place(Collider& c) {
         c.entry_ = newEntry(im, kind);
         PhysicsEntry& e = im.entries[size_t(c.entry_)];
         e.follows = follows;
+        e.bodyEntry = follows ? body->entry_ : -1;
         e.object = &c.object();
     }
     im.entries[size_t(c.entry_)].colliders.push_back(&c);
@@ -481,8 +490,9 @@ void PhysicsWorld::rebuild(int index) {
         e.co = std::move(co);
     }
     e.layer = e.object->layer();
+    if (e.kind == Kind::Body) e.bodyEntry = index;
     e.co->setUserIndex(index);
-    e.co->setUserIndex2(flags);
+    e.co->setUserIndex2(flags | ((e.bodyEntry + 1) << kBodyShift));
     e.co->setUserIndex3(e.layer);
     const int group = int(1u << e.layer), mask = int(CollisionLayers::row(e.layer));
     if (auto* rb = asBody(e.co.get())) {

@@ -10,8 +10,10 @@
 
 namespace engine {
 
-/// Bits of btCollisionObject::getUserIndex2(): what the layer filter needs to know.
-enum EntryFlags : int { kTriggerFlag = 1, kDynamicFlag = 2, kMovingFlag = 4 };
+/// Bits of btCollisionObject::getUserIndex2(): what the layer filter needs to know. Above
+/// them, the body the object belongs to (its entry + 1; 0 for none): a body's own parts
+/// never report each other.
+enum EntryFlags : int { kTriggerFlag = 1, kDynamicFlag = 2, kMovingFlag = 4, kBodyShift = 3 };
 
 /// One Bullet collision object and the colliders that make its shape.
 struct PhysicsEntry {
@@ -23,6 +25,7 @@ struct PhysicsEntry {
     bool inBullet = false;
     bool follows = false;              ///< a trigger riding on a body: kinematic
     int layer = 0;
+    int bodyEntry = -1;                ///< the body entry it belongs to (itself for a body)
     uint32_t syncedVersion = 0;
     SceneObject* object = nullptr;     ///< whose pose the collision object takes
     RigidBody* body = nullptr;         ///< Kind::Body

@@ -251,3 +251,27 @@ TEST_F(PhysicsFixture, BodiesAddedRemovedOrReparentedRegroupTheirColliders) {
     simulate(1.0f);
     EXPECT_NEAR(cart.position().y, 3.0f, 1e-4f);
 }
+
+TEST_F(PhysicsFixture, AZoneRidingOnACarMeetsWhatIsInFrontOfIt) {
+    // A traffic car's stop zone: a trigger child of a kinematic car, meeting a resting player.
+    ground();
+    SceneObject& player = box("Player", Vec3(0, 0.5f, 6));
+    player.setTag("Player");
+    body(player);
+    SceneObject& car = box("Car", Vec3(0, 0.75f, 0), Vec3(2, 1.5f, 4));
+    body(car).isKinematic = true;
+    recorder(car, "car");
+    SceneObject& stop = box("Stop", Vec3(0, 0.75f, 3.5f), Vec3(2, 1.5f, 3), &car);
+    stop.component<BoxCollider>()->isTrigger = true;
+    recorder(stop, "stop");
+    simulate(1.0f); // the player settles, asleep or not
+    EXPECT_TRUE(journal.empty());
+    car.setPosition(Vec3(0, 0.75f, 1.5f)); // the zone now reaches z = 6.5
+    step(2);
+    EXPECT_EQ(withoutStays(), (Strings{"stop:enter:Player", "car:enter:Player"}));
+    journal.clear();
+    car.component<RigidBody>()->setEnabled(false); // parked: the zone stands where it is
+    step(2);
+    EXPECT_EQ(withoutStays(), Strings{});
+    EXPECT_EQ(count("stop:stay:Player"), 2);
+}
