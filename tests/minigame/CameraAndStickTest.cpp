@@ -172,6 +172,9 @@ TEST_F(StickThroughUi, ATouchDraggedOnTheStickSteersAndLettingGoCentresIt) {
     Input::injectTouch(1, {200, 200}, TouchPhase::Began);
     step();
     EXPECT_TRUE(js->touched());
+    Input::injectTouch(1, {203, 200}, TouchPhase::Moved); // a nudge below any drag threshold
+    step();
+    EXPECT_NEAR(js->Horizontal(), 0.03f, 0.005f);
     Input::injectTouch(1, {200, 280}, TouchPhase::Moved);
     step();
     EXPECT_FLOAT_EQ(js->Horizontal(), 0.0f);

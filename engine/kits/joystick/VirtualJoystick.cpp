@@ -55,6 +55,11 @@ void VirtualJoystick::onPointerDown(const UiPointerEvent& e) {
     dragTo(e.position);
 }
 
+// Every movement counts, from the first pixel: a stick has no drag threshold.
+void VirtualJoystick::onPointerMove(const UiPointerEvent& e) {
+    if (held_ && e.touchId == touchId_) dragTo(e.position);
+}
+
 void VirtualJoystick::onDrag(const UiPointerEvent& e) {
     if (held_ && e.touchId == touchId_) dragTo(e.position);
 }

@@ -33,6 +33,7 @@ public:
 
     void onPointerDown(const UiPointerEvent& e) override;
     void onPointerUp(const UiPointerEvent& e, bool inside) override;
+    void onPointerMove(const UiPointerEvent& e) override;
     void onDrag(const UiPointerEvent& e) override;
     void onEndDrag(const UiPointerEvent& e) override;
     void onDeactivate() override;
