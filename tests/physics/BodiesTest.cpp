@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/GameTime.h"
+#include "engine/physics/MeshCollider.h"
 #include "tests/physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -212,4 +213,24 @@ TEST_F(PhysicsFixture, SleepingBodyStaysPutUntilWokenOrHit) {
     step(5);
     EXPECT_FALSE(b.isSleeping());
     EXPECT_GT(o.position().y, 0.8f);
+}
+
+TEST_F(PhysicsFixture, ConvexHullAndTriangleMeshColliders) {
+    // A cylinder hull (2 m tall) stands on a triangle-mesh floor; a triangle mesh on a body
+    // falls back to its hull and says so.
+    SceneObject& floor = world->createObject("Floor");
+    floor.addComponent<MeshCollider>().mesh = "plane";
+    SceneObject& drum = world->createObject("Drum");
+    drum.setPosition(Vec3(0, 3, 0));
+    drum.addComponent<MeshCollider>().mesh = "cylinder";
+    drum.component<MeshCollider>()->convex = true;
+    body(drum).setFreezeRotation(true);
+    SceneObject& crate = world->createObject("Crate");
+    crate.setPosition(Vec3(3, 3, 0));
+    crate.addComponent<MeshCollider>().mesh = "box";
+    body(crate);
+    simulate(2.0f);
+    EXPECT_NEAR(drum.position().y, 1.0f, 0.06f);
+    EXPECT_NEAR(crate.position().y, 0.5f, 0.06f);
+    EXPECT_TRUE(Log::contains("MeshCollider on /Crate: a triangle mesh cannot move with a body"));
 }
