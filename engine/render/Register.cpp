@@ -38,6 +38,8 @@ void registerRenderComponents() {
 }
 
 void installRender(World& world, const EngineOptions& options) {
+    // Headless, screen maths (Camera::worldToScreenPoint) still works for the size asked for.
+    Camera::setScreenSize(options.width, options.height);
     if (options.headless) return;
     Window* window = Window::current();
     if (!window) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <stb_image.h>
+#include <SDL.h>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -314,6 +315,43 @@ TEST_F(OffscreenRender, ScreenshotWritesTheLastFrameAsPng) {
 
     EXPECT_FALSE(render->screenshot("/nonexistent-dir/shot.png", error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(OffscreenRender, EveryEventReachesTheListenersAndQuitFocusAndResizeAreReported) {
+    std::vector<Uint32> heard;
+    const int id = window_->addEventListener([&](const SDL_Event& e) { heard.push_back(e.type); });
+    auto push = [](Uint32 type, Uint8 windowEvent = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = windowEvent;
+        SDL_PushEvent(&e);
+    };
+    window_->pollEvents(); // whatever the driver queued on its own
+    heard.clear();
+
+    push(SDL_KEYDOWN);
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    auto seen = window_->pollEvents();
+    EXPECT_TRUE(seen.lostFocus);
+    EXPECT_FALSE(seen.quit);
+    EXPECT_EQ(heard, (std::vector<Uint32>{SDL_KEYDOWN, SDL_WINDOWEVENT}));
+
+    push(SDL_APP_DIDENTERFOREGROUND);
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED);
+    seen = window_->pollEvents();
+    EXPECT_TRUE(seen.gainedFocus);
+    EXPECT_TRUE(seen.resized);
+
+    push(SDL_APP_WILLENTERBACKGROUND);
+    EXPECT_TRUE(window_->pollEvents().lostFocus);
+    push(SDL_QUIT);
+    EXPECT_TRUE(window_->waitEvents(10).quit);
+
+    window_->removeEventListener(id);
+    heard.clear();
+    push(SDL_KEYUP);
+    window_->pollEvents();
+    EXPECT_TRUE(heard.empty());
 }
 
 } // namespace
