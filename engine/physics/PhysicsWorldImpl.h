@@ -1,6 +1,7 @@
 #pragma once
 // The private state of PhysicsWorld: Bullet's objects, our collision object entries and
 // the touching pairs of the last step.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -119,5 +120,21 @@ struct PhysicsWorld::Impl {
     ~Impl();
     Collider* colliderAt(int entry, int child) const;
 };
+
+// Shared by the physics world's sources.
+namespace physicsdetail {
+float validMass(const RigidBody& b);
+btRigidBody* asBody(btCollisionObject* co);
+bool isMoving(const PhysicsEntry& e);
+int newEntry(PhysicsWorld::Impl& im, PhysicsEntry::Kind kind);
+void removeFromBullet(PhysicsWorld::Impl& im, PhysicsEntry& e);
+void freeEntry(PhysicsWorld::Impl& im, int i);
+void markDirty(PhysicsWorld::Impl& im, int i);
+void collectSubtreeColliders(SceneObject& o, std::vector<Collider*>& out);
+template <class T>
+void eraseValue(std::vector<T>& v, const T& x) {
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+} // namespace physicsdetail
 
 } // namespace engine
