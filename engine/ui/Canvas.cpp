@@ -3,10 +3,34 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/World.h"
+
 namespace engine {
 
 namespace {
 Vec2 gScreen{1280, 720};
+// Kept by the canvases themselves so that a frame does not search every component.
+std::vector<Canvas*>& liveCanvases() {
+    static std::vector<Canvas*> v;
+    return v;
+}
+} // namespace
+
+Canvas::Canvas() {
+    static uint64_t next = 0;
+    serial_ = ++next;
+}
+
+Canvas::~Canvas() { std::erase(liveCanvases(), this); }
+
+void Canvas::onActivate() { liveCanvases().push_back(this); }
+void Canvas::onDeactivate() { std::erase(liveCanvases(), this); }
+
+std::vector<Canvas*> Canvas::live(const World& world) {
+    std::vector<Canvas*> out;
+    for (Canvas* c : liveCanvases())
+        if (&c->world() == &world) out.push_back(c);
+    return out;
 }
 
 void Canvas::describe(ClassBuilder<Canvas>& c) {

@@ -3,6 +3,9 @@
 #include "engine/core/ClassBuilder.h"
 #include "engine/ui/UiRect.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace engine {
 
 /// Root of a UI tree. It covers the whole screen and scales its content from a reference
@@ -15,17 +18,29 @@ public:
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
 
+    Canvas();
+    ~Canvas() override; // a world torn down does not deactivate its components first
     static void describe(ClassBuilder<Canvas>& c);
+    /// Made-earlier canvases have smaller serials (the tie-break of equal sort orders).
+    uint64_t serial() const { return serial_; }
 
     /// Screen pixels per canvas unit for this screen size.
     float scaleFactor(Vec2 screenSize) const;
     static float scaleFactor(Vec2 screenSize, Vec2 reference, float match);
     ScreenRect screenRect() const;
 
+    /// Live canvases of a world, in the order they became live.
+    static std::vector<Canvas*> live(const World& world);
+    void onActivate() override;
+    void onDeactivate() override;
+
     /// The drawable size the UI lays out for (pixels). The UI system sets it each frame;
     /// headless it is the window size of the options.
     static Vec2 screenSize();
     static void setScreenSize(Vec2 pixels);
+
+private:
+    uint64_t serial_;
 };
 
 } // namespace engine

@@ -136,11 +136,11 @@ void walk(SceneObject& o, float scale, const ScreenRect& parentRect, CanvasGroup
 
 std::vector<UiDrawItem> UiSystem::drawList(const World& world) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : world.findAll<Canvas>())
-        if (c->enabled() && (!c->object().parent() || !c->object().parent()->componentInParent<Canvas>()))
-            canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* c : Canvas::live(world))
+        if (!c->object().parent() || !c->object().parent()->componentInParent<Canvas>()) canvases.push_back(c);
+    std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->serial() < b->serial();
+    });
     const Vec2 screen = Canvas::screenSize();
     std::vector<UiDrawItem> out;
     for (Canvas* c : canvases)
