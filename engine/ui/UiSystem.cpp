@@ -116,19 +116,29 @@ namespace {
 void walk(SceneObject& o, float scale, const ScreenRect& parentRect, CanvasGroup::State group,
           std::vector<UiDrawItem>& out) {
     if (!o.activeInScene()) return;
+    // One pass over the components: the rectangle and the groups come before the graphics
+    // whatever their order on the object.
     ScreenRect rect = parentRect;
-    if (auto* r = o.component<UiRect>())
-        rect = UiRect::layout(parentRect, r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition * scale,
-                              r->sizeDelta * scale);
-    for (auto* g : o.components<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        if (g->ignoreParentGroups) group = CanvasGroup::State{};
-        group.alpha *= g->alpha;
-        group.interactable = group.interactable && g->interactable;
-        group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+    bool hasGraphic = false;
+    for (const auto& c : o.allComponents()) {
+        GameComponent* p = c.get();
+        if (auto* r = dynamic_cast<UiRect*>(p)) {
+            rect = UiRect::layout(parentRect, r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition * scale,
+                                  r->sizeDelta * scale);
+        } else if (auto* g = dynamic_cast<CanvasGroup*>(p)) {
+            if (!g->enabled()) continue;
+            if (g->ignoreParentGroups) group = CanvasGroup::State{};
+            group.alpha *= g->alpha;
+            group.interactable = group.interactable && g->interactable;
+            group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+        } else if (!hasGraphic && dynamic_cast<UiGraphic*>(p)) {
+            hasGraphic = true;
+        }
     }
-    for (auto* g : o.components<UiGraphic>())
-        if (g->enabled()) out.push_back(UiDrawItem{g, rect, scale, group.alpha, group.blocksRaycasts});
+    if (hasGraphic)
+        for (const auto& c : o.allComponents())
+            if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled())
+                out.push_back(UiDrawItem{g, rect, scale, group.alpha, group.blocksRaycasts});
     for (auto& ch : o.children()) walk(*ch, scale, rect, group, out);
 }
 
