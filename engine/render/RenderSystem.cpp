@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 
 #include <stb/stb_image_write.h>
@@ -46,6 +48,11 @@ void RenderSystem::render(World& world) {
 
 void RenderSystem::present() {
     if (!windowAlive()) return;
+    if (window_.offscreen()) {
+        // Nobody looks at an offscreen surface: the frame stays in our buffer for read-back.
+        glFlush();
+        return;
+    }
     gl_->blitToWindow(std::max(window_.drawableWidth(), 1), std::max(window_.drawableHeight(), 1));
     window_.swap();
 }

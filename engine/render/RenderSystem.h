@@ -38,7 +38,7 @@ public:
     /// (do not bind framebuffer 0). The UI canvas and Dear ImGui draw here.
     void addOverlayPass(int order, std::function<void(int drawableW, int drawableH)> pass);
 
-    /// Copies the frame to the window and swaps.
+    /// Copies the frame to the window and swaps (offscreen there is nothing to show).
     void present();
     /// The last rendered frame, RGBA rows top-down.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
