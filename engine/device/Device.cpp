@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -41,7 +42,9 @@ struct State {
     int port = 80;
     std::optional<bool> networkOverride;
     bool networkCached = false;
+    bool networkKnown = false;     // a first answer exists for the current host
     std::chrono::steady_clock::time_point networkCheckedAt;
+    std::future<bool> networkPending;
     std::function<bool(const std::string&)> launcher;
 };
 
@@ -195,20 +198,38 @@ void Device::setTargetFrameRate(int fps) {
 int Device::targetFrameRate() { return st().targetFps; }
 
 bool Device::networkReachable() {
+    using namespace std::chrono;
     auto& s = st();
     if (s.networkOverride) return *s.networkOverride;
-    const auto now = std::chrono::steady_clock::now();
-    if (s.networkCheckedAt.time_since_epoch().count() == 0 || now - s.networkCheckedAt > std::chrono::seconds(10)) {
-        s.networkCached = connectWithin(s.host, s.port, 1500);
-        s.networkCheckedAt = std::chrono::steady_clock::now();
+    // A finished background check hands over its answer.
+    if (s.networkPending.valid() && s.networkPending.wait_for(seconds(0)) == std::future_status::ready) {
+        s.networkCached = s.networkPending.get();
+        s.networkKnown = true;
+        s.networkCheckedAt = steady_clock::now();
+    }
+    if (!s.networkPending.valid() && (!s.networkKnown || steady_clock::now() - s.networkCheckedAt > seconds(10))) {
+        // Name lookup and connect run off the game thread: a flaky network must not stall
+        // frames. Only the very first question for a host waits (briefly) for its answer.
+        s.networkPending = std::async(std::launch::async, [host = s.host, port = s.port] {
+            return connectWithin(host, port, 1500);
+        });
+        if (!s.networkKnown && s.networkPending.wait_for(seconds(2)) == std::future_status::ready) {
+            s.networkCached = s.networkPending.get();
+            s.networkKnown = true;
+            s.networkCheckedAt = steady_clock::now();
+        }
     }
     return s.networkCached;
 }
 
 void Device::setReachabilityHost(std::string host, int port) {
-    st().host = std::move(host);
-    st().port = port;
-    st().networkCheckedAt = {};
+    auto& s = st();
+    if (s.networkPending.valid()) s.networkPending.wait(); // an answer about the old host is of no use
+    s.networkPending = {};
+    s.host = std::move(host);
+    s.port = port;
+    s.networkKnown = false;
+    s.networkCached = false;
 }
 
 void Device::setNetworkOverride(std::optional<bool> reachable) { st().networkOverride = reachable; }
@@ -271,6 +292,7 @@ void Device::setScreenSize(int w, int h) {
 }
 
 void Device::reset() {
+    if (st().networkPending.valid()) st().networkPending.wait();
     auto launcher = std::move(st().launcher);
     st() = State{};
     st().launcher = std::move(launcher);

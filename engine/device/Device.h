@@ -32,8 +32,9 @@ public:
     static void setTargetFrameRate(int fps);
     static int targetFrameRate();
 
-    /// Whether the configured host accepts a TCP connection within a short timeout
-    /// (checked at most every few seconds, cached in between), or the override.
+    /// Whether the configured host accepts a TCP connection within 1.5 s, or the override.
+    /// The check runs in the background every 10 s and the last answer is returned; only
+    /// the first question for a host waits for its answer (at most 2 s).
     static bool networkReachable();
     static void setReachabilityHost(std::string host, int port);
     static void setNetworkOverride(std::optional<bool> reachable);
