@@ -23,12 +23,13 @@ namespace {
 constexpr float kTriggerDistance = 0.0f;
 } // namespace
 
-void PhysicsWorld::fillContact(Contact& ct, Collider& self, Collider& other, const PhysicsPair& p, bool selfIsA) const {
+void PhysicsWorld::fillContact(Contact& ct, Collider& self, Collider& other, const PhysicsPair& p, bool selfIsA,
+                               bool measured) const {
     ct.self = &self;
     ct.other = &other;
     ct.otherObject = &other.object();
     ct.points.clear();
-    if (p.detail >= 0 && p.detail < int(impl_->details.size())) {
+    if (measured && p.detail >= 0 && p.detail < int(impl_->details.size())) {
         const PairDetail& d = impl_->details[size_t(p.detail)];
         ct.points.assign(d.points, d.points + d.count);
         ct.normal = selfIsA ? d.normal : -d.normal;
@@ -126,23 +127,24 @@ void PhysicsWorld::collectPairs() {
         const int e = entriesKnown ? known : c->entry_;
         return e >= 0 && e < int(im.awake.size()) && !im.awake[size_t(e)];
     };
-    im.resting.clear();
+    // Merged straight into order with the pairs read above (a pair is one or the other).
+    im.merged.clear();
+    size_t j = 0;
     for (PhysicsPair& p : im.previous) {
-        if (!entriesKnown && !p.gone) {
+        if (p.gone) continue;
+        if (!entriesKnown) {
             p.ea = p.a->entry_;
             p.eb = p.b->entry_;
         }
-        if (!p.gone && resting(p.a, p.ea) && resting(p.b, p.eb)) {
-            im.resting.push_back(p);
-            im.resting.back().detail = -1;
-        }
+        if (!resting(p.a, p.ea) || !resting(p.b, p.eb)) continue;
+        while (j < im.current.size() && im.current[j] < p) im.merged.push_back(im.current[j++]);
+        im.merged.push_back(p);
+        im.merged.back().detail = -1;
     }
     im.placementsAtCollect = im.placements;
-    if (!im.resting.empty()) {
-        im.merged.clear();
-        std::merge(im.current.begin(), im.current.end(), im.resting.begin(), im.resting.end(), std::back_inserter(im.merged));
-        im.current.swap(im.merged);
-    }
+    if (im.merged.empty()) return;
+    while (j < im.current.size()) im.merged.push_back(im.current[j++]);
+    im.current.swap(im.merged);
 }
 
 void PhysicsWorld::deliver(Collider& self, Collider& other, Event ev, const Contact& contact, const bool* stop) {
@@ -178,7 +180,7 @@ void PhysicsWorld::send(PhysicsPair& p, Event ev) {
     for (int side = 0; side < 2 && !p.gone; ++side) {
         Collider& self = side == 0 ? *p.a : *p.b;
         Collider& other = side == 0 ? *p.b : *p.a;
-        if (!p.zone) fillContact(ct, self, other, p, side == 0);
+        if (!p.zone) fillContact(ct, self, other, p, side == 0, ev == Event::Contact);
         deliver(self, other, ev, ct, &p.gone);
     }
     --im.contactDepth;
@@ -188,7 +190,7 @@ void PhysicsWorld::dispatch() {
     Impl& im = *impl_;
     auto& prev = im.previous;
     auto& cur = im.current;
-    for (auto& p : prev) p.carried = false;
+    const uint32_t stamp = im.stamp;
     for (size_t i = 0, j = 0; i < prev.size() || j < cur.size();) {
         if (i < prev.size() && prev[i].gone) {
             ++i;
@@ -197,8 +199,8 @@ void PhysicsWorld::dispatch() {
         } else if (i == prev.size() || cur[j] < prev[i]) {
             ++j;
         } else {
-            prev[i].carried = true;
-            cur[j].carried = true;
+            prev[i].carriedStamp = stamp;
+            cur[j].carriedStamp = stamp;
             cur[j].announced = true;
             ++i;
             ++j;
@@ -208,7 +210,7 @@ void PhysicsWorld::dispatch() {
     // Ends and leaves first, so that whatever a leave undoes is done before the next entry.
     for (size_t i = 0; i < prev.size(); ++i) {
         PhysicsPair& p = prev[i];
-        if (p.gone || p.carried || p.ended) continue;
+        if (p.gone || p.carriedStamp == stamp || p.ended) continue;
         p.ended = true;
         send(p, p.zone ? Event::ZoneLeft : Event::ContactEnd);
     }
@@ -217,6 +219,7 @@ void PhysicsWorld::dispatch() {
         if (p.gone || p.announced) continue;
         if (!p.a->inWorld_ || !p.b->inWorld_) {
             p.gone = true;
+            ++im.goneThisStep;
             continue;
         }
         p.announced = true;
@@ -224,24 +227,23 @@ void PhysicsWorld::dispatch() {
     }
     for (size_t i = 0; i < cur.size(); ++i) {
         PhysicsPair& p = cur[i];
-        if (p.gone || !p.carried || !p.zone) continue;
+        if (p.gone || p.carriedStamp != stamp || !p.zone) continue;
         send(p, Event::ZoneStay);
     }
     im.dispatching = false;
-    // This step's pairs become the touching state.
+    // This step's pairs become the touching state (each one announced by now, or gone).
+    ++im.stamp;
     prev.swap(cur);
+    cur.clear();
+    if (im.goneThisStep == 0) return;
+    im.goneThisStep = 0;
     size_t w = 0;
     for (size_t r = 0; r < prev.size(); ++r) {
         if (prev[r].gone) continue;
         if (w != r) prev[w] = prev[r];
-        prev[w].detail = -1;
-        prev[w].announced = true;
-        prev[w].carried = false;
-        prev[w].ended = false;
         ++w;
     }
     prev.resize(w);
-    cur.clear();
 }
 
 } // namespace engine

@@ -185,19 +185,20 @@ void PhysicsWorld::colliderRemoved(Collider& c) {
     auto farewell = [&](PhysicsPair& p, bool send) {
         if (p.gone || (p.a != &c && p.b != &c)) return;
         p.gone = true;
+        ++im.goneThisStep;
         if (!send) return;
         Collider& other = p.a == &c ? *p.b : *p.a;
         if (!other.inWorld_) return;
         ++im.contactDepth;
         if (size_t(im.contactDepth) >= im.contacts.size()) im.contacts.resize(size_t(im.contactDepth) + 1);
         Contact& ct = im.contacts[size_t(im.contactDepth)];
-        fillContact(ct, other, c, p, &other == p.a);
+        fillContact(ct, other, c, p, &other == p.a, false);
         deliver(other, c, p.zone ? Event::ZoneLeft : Event::ContactEnd, ct, nullptr);
         --im.contactDepth;
     };
     for (size_t i = 0; i < im.previous.size(); ++i) {
         PhysicsPair& p = im.previous[i];
-        farewell(p, !p.carried && !p.ended);
+        farewell(p, p.carriedStamp != im.stamp && !p.ended);
     }
     if (im.dispatching)
         for (size_t i = 0; i < im.current.size(); ++i) {

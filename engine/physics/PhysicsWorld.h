@@ -93,7 +93,8 @@ private:
     void collectPairs();
     void dispatch();
     void send(PhysicsPair& p, Event ev);
-    void fillContact(Contact& ct, Collider& self, Collider& other, const PhysicsPair& p, bool selfIsA) const;
+    /// measured: a begin, whose points and velocities were read this step; ends carry none.
+    void fillContact(Contact& ct, Collider& self, Collider& other, const PhysicsPair& p, bool selfIsA, bool measured) const;
     /// Runs the hook on the live components of self's object and of its body's object.
     /// Stops early when *stop turns true (a collider of the pair left meanwhile).
     void deliver(Collider& self, Collider& other, Event ev, const Contact& contact, const bool* stop);

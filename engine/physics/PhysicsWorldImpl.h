@@ -58,7 +58,7 @@ struct PhysicsPair {
     int ea = -1, eb = -1;   ///< entries of a and b when collected (valid while no collider moved)
     bool zone = false;
     bool announced = false; ///< its begin / enter went out
-    bool carried = false;   ///< present in the previous step and this one
+    uint32_t carriedStamp = 0; ///< == Impl::stamp: present in the previous step and this one
     bool ended = false;     ///< its end / leave went out
     bool gone = false;      ///< a collider left; no more events
     bool operator<(const PhysicsPair& o) const {
@@ -106,10 +106,12 @@ struct PhysicsWorld::Impl {
     uint32_t nextSerial = 1;
 
     std::vector<PhysicsPair> previous, current;
-    std::vector<PhysicsPair> resting, merged; ///< scratch of the pair collection
+    std::vector<PhysicsPair> merged;          ///< scratch of the pair collection
     std::vector<PairDetail> details;          ///< this step's, by PhysicsPair::detail
     std::vector<uint8_t> awake;               ///< per entry, after the step (compact, for the pair pass)
     uint64_t placements = 0;                  ///< bumped whenever a collider changes entry
+    uint32_t stamp = 1;                       ///< this dispatch's; moves on after it, so old marks lapse
+    int goneThisStep = 0;                     ///< pairs a leaving collider ended since the last dispatch
     uint64_t placementsAtCollect = ~0ull;
     std::vector<Contact> contacts;        ///< one per nesting depth of dispatch
     int contactDepth = 0;
