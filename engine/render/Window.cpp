@@ -59,6 +59,11 @@ std::unique_ptr<Window> Window::open(const EngineOptions& options, std::string& 
         offscreen = true;
         if (!tryOpen(options, true, window, context, error)) return nullptr;
     }
+    // One more hold on the GL library for the life of the process: closing the last window
+    // would otherwise unload the driver, and the next window (a test, a mode change) would
+    // pay to load it again.
+    static const bool glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLibraryHeld;
     std::unique_ptr<Window> w(new Window());
     w->window_ = window;
     w->context_ = context;

@@ -2,12 +2,8 @@
 // checks the colours of the pixels that matter.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <set>
 #include <stb_image.h>
 #include <SDL.h>
 
@@ -43,20 +39,6 @@ protected:
         std::string error;
         window_ = Window::open(o, error).release();
         if (!window_) std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
-        pinLoadedLibraries();
-    }
-    /// Closing the last GL window unloads the driver; the leak checker then cannot name
-    /// the driver's own allocations (and their suppressions miss). Holding one more
-    /// reference to every loaded library keeps them mapped until the process ends.
-    static void pinLoadedLibraries() {
-        std::ifstream maps("/proc/self/maps");
-        std::set<std::string> seen;
-        for (std::string line; std::getline(maps, line);) {
-            const auto slash = line.find('/');
-            if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) continue;
-            const std::string path = line.substr(slash);
-            if (seen.insert(path).second) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        }
     }
     static void TearDownTestSuite() {
         delete window_;
