@@ -24,7 +24,8 @@ class Texture;
 ///    "emissionColor": [1, 1, 1],
 ///    "textures": {"_MainTex": "textures/crate.png",
 ///                 "_DetailAlbedoMap": {"path": "textures/noise.png", "offset": [0, 0], "scale": [4, 4]}}}
-/// "shader" is "lit" (default) or "unlit" (colour and textures, no light, shadow or fog).
+/// "shader" is "lit" (default) or "unlit" (colour and textures, no light or shadow; fog still
+/// applies, so unlit things fade into the distance like the rest).
 class Material {
 public:
     struct Slot {

@@ -299,6 +299,20 @@ TEST_F(OffscreenRender, ScreenshotWritesTheLastFrameAsPng) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST_F(OffscreenRender, FrameFollowsTheDrawableWhenTheWindowIsResized) {
+    camera({0, 0, -5}, Color(0, 1, 0, 1));
+    window_->setSize(200, 100, false);
+    frame();
+    EXPECT_EQ(width_, window_->drawableWidth());
+    EXPECT_EQ(height_, window_->drawableHeight());
+    EXPECT_EQ(width_, 200);
+    expectNear(at(width_ - 1, height_ - 1), {0, 255, 0}, 1);
+    EXPECT_EQ(Camera::screenSize(), Vec2(200, 100));
+    window_->setSize(kW, kH, false);
+    frame();
+    EXPECT_EQ(width_, kW);
+}
+
 TEST_F(OffscreenRender, EveryEventReachesTheListenersAndQuitFocusAndResizeAreReported) {
     std::vector<Uint32> heard;
     const int id = window_->addEventListener([&](const SDL_Event& e) { heard.push_back(e.type); });
