@@ -181,6 +181,7 @@ void PhysicsWorld::send(PhysicsPair& p, Event ev) {
         Collider& self = side == 0 ? *p.a : *p.b;
         Collider& other = side == 0 ? *p.b : *p.a;
         if (!p.zone) fillContact(ct, self, other, p, side == 0, ev == Event::Contact);
+        if (ev == Event::ZoneEntered || ev == Event::Contact) p.heard |= uint8_t(1u << side);
         deliver(self, other, ev, ct, &p.gone);
     }
     --im.contactDepth;
@@ -202,6 +203,7 @@ void PhysicsWorld::dispatch() {
             prev[i].carriedStamp = stamp;
             cur[j].carriedStamp = stamp;
             cur[j].announced = true;
+            cur[j].heard = 3;
             ++i;
             ++j;
         }

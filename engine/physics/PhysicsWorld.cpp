@@ -188,7 +188,9 @@ void PhysicsWorld::colliderRemoved(Collider& c) {
         ++im.goneThisStep;
         if (!send) return;
         Collider& other = p.a == &c ? *p.b : *p.a;
-        if (!other.inWorld_) return;
+        // A side that has not heard the begin yet (the pair ends while its begin goes out)
+        // hears no end either.
+        if (!other.inWorld_ || !(p.heard & (&other == p.a ? 1 : 2))) return;
         ++im.contactDepth;
         if (size_t(im.contactDepth) >= im.contacts.size()) im.contacts.resize(size_t(im.contactDepth) + 1);
         Contact& ct = im.contacts[size_t(im.contactDepth)];

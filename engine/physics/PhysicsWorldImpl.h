@@ -57,7 +57,8 @@ struct PhysicsPair {
     int detail = -1;        ///< index into this step's details; -1 when not read this step
     int ea = -1, eb = -1;   ///< entries of a and b when collected (valid while no collider moved)
     bool zone = false;
-    bool announced = false; ///< its begin / enter went out
+    bool announced = false; ///< its begin / enter went out (or is going out)
+    uint8_t heard = 0;      ///< sides that heard the begin: bit 0 a, bit 1 b
     uint32_t carriedStamp = 0; ///< == Impl::stamp: present in the previous step and this one
     bool ended = false;     ///< its end / leave went out
     bool gone = false;      ///< a collider left; no more events

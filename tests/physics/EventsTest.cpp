@@ -275,3 +275,44 @@ TEST_F(PhysicsFixture, AZoneRidingOnACarMeetsWhatIsInFrontOfIt) {
     EXPECT_EQ(withoutStays(), Strings{});
     EXPECT_EQ(count("stop:stay:Player"), 2);
 }
+
+TEST_F(ZoneTest, HandlersThatEndOtherPairsMidDispatchSendEachLeaveOnce) {
+    // A second mover sits in a second zone. When the first mover leaves the first zone, that
+    // zone's handler destroys the second mover at once; the second zone hears one leave.
+    SceneObject& zone2 = box("Zone2", Vec3(10, 0, 0), Vec3(2));
+    zone2.component<BoxCollider>()->isTrigger = true;
+    recorder(zone2, "zone2");
+    SceneObject& other = box("Other", Vec3(10, 0, 0), Vec3(0.5f));
+    body(other).isKinematic = true;
+    struct Chain : GameComponent {
+        Ref<SceneObject> victim;
+        void onZoneLeft(Collider&) override {
+            if (victim) world().destroyNow(*victim);
+        }
+    };
+    zone->object().addComponent<Chain>().victim = Ref<SceneObject>(&other);
+    at(0);
+    at(0.1f);
+    journal.clear();
+    at(5); // leaves the first zone
+    EXPECT_EQ(count("zone:leave:Mover"), 1);
+    EXPECT_EQ(count("zone2:leave:Other"), 1);
+    EXPECT_EQ(count("zone2:stay:Other"), 0); // gone before the stays went out
+    journal.clear();
+    step(2);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ZoneTest, AZoneSwitchedOffOnEntryIsNeverHeardOfByTheMover) {
+    // A switch zone is used once: it deactivates itself when entered, before the mover's
+    // turn to hear the entry, so the mover hears neither an entry nor a leave.
+    struct OneShot : GameComponent {
+        void onZoneEntered(Collider&) override { object().setActive(false); }
+    };
+    zone->object().addComponent<OneShot>();
+    at(0);
+    EXPECT_EQ(journal, (Strings{"zone:enter:Mover"}));
+    at(0.1f);
+    at(5);
+    EXPECT_EQ(journal, (Strings{"zone:enter:Mover"}));
+}
