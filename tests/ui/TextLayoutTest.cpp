@@ -87,9 +87,11 @@ TEST_F(TextLayoutTest, WrapsAtSpacesWithinTheWidth) {
     ASSERT_GT(t.lineWidths.size(), 1u);
     for (float w : t.lineWidths) EXPECT_LE(w, 120.0f);
     // every line starts at the left edge with a letter (no leading space)
-    std::vector<float> starts;
-    for (size_t i = 0; i < t.glyphs.size(); ++i)
-        if (i == 0 || t.glyphs[i].pen.y != t.glyphs[i - 1].pen.y) EXPECT_NEAR(t.glyphs[i].pen.x, 0.0f, 0.01f);
+    for (size_t i = 0; i < t.glyphs.size(); ++i) {
+        if (i == 0 || t.glyphs[i].pen.y != t.glyphs[i - 1].pen.y) {
+            EXPECT_NEAR(t.glyphs[i].pen.x, 0.0f, 0.01f);
+        }
+    }
     const TextLayout one = lay("one two three four five six", {}, false, &narrow);
     EXPECT_EQ(one.lineWidths.size(), 1u);
 }
