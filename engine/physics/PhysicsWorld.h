@@ -35,8 +35,8 @@ struct PhysicsEntry;
 ///      colliders' creation order). Each event goes to the live components of the
 ///      collider's object and, when it is a child of a body, of the body's object too.
 /// A collider that leaves the simulation (deactivated, disabled or destroyed) while touching
-/// sends the leave / end events to the other side at
-/// that moment, naming itself as the other collider; it receives none itself.
+/// sends the leave / end events to the other side at that moment, naming itself as the
+/// other collider; it receives none itself. docs/engine-physics.md has the whole story.
 class PhysicsWorld : public EngineSystem {
 public:
     PhysicsWorld();
