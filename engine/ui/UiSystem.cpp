@@ -66,8 +66,9 @@ UiSystem::~UiSystem() {
     if (gl_->owner && Window::current() == gl_->owner) gl_->owner->removeEventListener(gl_->listener);
 #endif
     if (gl_->imgui) {
-        // the GL side can only be freed while its context is still there
-        if (SDL_GL_GetCurrentContext()) ImGui_ImplOpenGL3_Shutdown();
+        // Also when the window (and its context) went first: the backend's GL calls then hit
+        // the driver's no-context stubs, and its own memory is still freed.
+        ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
     }
