@@ -1,8 +1,11 @@
 #include "engine/render/Register.h"
 
+#include <fstream>
+
 #include "engine/core/AssetCache.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -17,6 +20,24 @@
 
 namespace engine {
 
+namespace {
+std::shared_ptr<Texture> renderTargetFromFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + file.filename().string();
+        return nullptr;
+    }
+    const Json j = Json::parse(in, nullptr, false);
+    const Json* size = j.is_object() && j.contains("renderTarget") ? &j["renderTarget"] : nullptr;
+    if (!size || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() || !(*size)[1].is_number_integer() ||
+        (*size)[0].get<int>() < 1 || (*size)[1].get<int>() < 1 || (*size)[0].get<int>() > 4096 || (*size)[1].get<int>() > 4096) {
+        error = file.filename().string() + ": expected {\"renderTarget\": [width, height]} with sizes 1 to 4096";
+        return nullptr;
+    }
+    return Texture::renderTarget((*size)[0].get<int>(), (*size)[1].get<int>());
+}
+} // namespace
+
 void registerRenderComponents() {
     registerComponent<Camera>("Camera");
     registerComponent<MeshRenderer>("MeshRenderer");
@@ -25,8 +46,11 @@ void registerRenderComponents() {
     registerComponent<ParticleSystem>("ParticleSystem");
     registerComponent<TrailRenderer>("TrailRenderer");
 
-    // A missing or unreadable image still gives the data something visible to draw.
-    AssetCache::registerLoader<Texture>([](const std::filesystem::path& file, std::string&) {
+    // A missing or unreadable image still gives the data something visible to draw. A
+    // ".json" texture is a render target, {"renderTarget": [width, height]}: the camera that
+    // draws into it and the image that shows it name the same file and share one texture.
+    AssetCache::registerLoader<Texture>([](const std::filesystem::path& file, std::string& loadError) -> std::shared_ptr<Texture> {
+        if (file.extension() == ".json") return renderTargetFromFile(file, loadError);
         std::string error;
         if (auto t = Texture::fromFile(file, error)) return t;
         Log::write("texture " + file.lexically_relative(AssetCache::contentRoot()).generic_string() + ": " + error +

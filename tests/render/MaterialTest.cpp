@@ -73,6 +73,21 @@ TEST_F(MaterialFiles, MissingTextureIsThePlaceholderAndLoggedOnce) {
     EXPECT_EQ(lines, 1);
 }
 
+TEST_F(MaterialFiles, JsonTextureIsOneSharedRenderTargetAndABadOneFails) {
+    write("materials/map.json", R"({"renderTarget": [256, 128]})");
+    write("materials/huge.json", R"({"renderTarget": [100000, 2]})");
+    std::string error;
+    auto a = AssetCache::load<Texture>("materials/map.json", error);
+    auto b = AssetCache::load<Texture>("materials/map.json", error);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, b); // the camera and the image that shows it hold the same texture
+    EXPECT_TRUE(a->isRenderTarget());
+    EXPECT_EQ(a->width(), 256);
+    EXPECT_EQ(a->height(), 128);
+    EXPECT_EQ(AssetCache::load<Texture>("materials/huge.json", error), nullptr);
+    EXPECT_NE(error.find("renderTarget"), std::string::npos) << error;
+}
+
 struct BadMaterial {
     const char* text;
     const char* mentions;
