@@ -189,7 +189,11 @@ void Input::handleEvent(const SDL_Event& e) {
     }
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        if (e.button.button == SDL_BUTTON_LEFT) touchEvent(kMouseTouchId, mousePos(e.button.x, e.button.y), TouchPhase::Began);
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            touchEvent(kMouseTouchId, mousePos(e.button.x, e.button.y), TouchPhase::Began);
+            // a click the UI took is not also the game's "Mouse 0"
+            if (const Touch* t = findTouch(kMouseTouchId); t && t->overUi) break;
+        }
         keyDown(e.button.button == SDL_BUTTON_LEFT ? "mouse 0" : e.button.button == SDL_BUTTON_RIGHT ? "mouse 1" : "mouse 2");
         break;
     case SDL_MOUSEBUTTONUP:

@@ -161,6 +161,25 @@ TEST_F(InputTest, FingerIsCountedOnceEvenWithItsSyntheticMouseEvent) {
     EXPECT_EQ(Input::touch(0).position, Vec2(320, 540));
 }
 
+TEST_F(InputTest, AClickTheUiTookIsNotAlsoTheGamesMouseButton) {
+    Input::setUiHitTest([](Vec2 p) { return p.x < 100; });
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 50;
+    Input::handleEvent(down);
+    EXPECT_FALSE(Input::keyPressed("Mouse 0"));
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    Input::handleEvent(up);
+    EXPECT_FALSE(Input::keyReleased("Mouse 0"));
+    Input::endFrame();
+    down.button.x = 500;
+    Input::handleEvent(down);
+    EXPECT_TRUE(Input::keyPressed("Mouse 0"));
+    Input::setUiHitTest({});
+}
+
 TEST_F(InputTest, TouchesThatBeganOnTheUiDoNotMoveTheMouseAxes) {
     Input::setUiHitTest([](Vec2 p) { return p.x < 100; });
     Input::injectTouch(1, {50, 50}, TouchPhase::Began);
