@@ -36,6 +36,8 @@ struct LinkCase {
     bool allowed;
 };
 
+std::ostream& operator<<(std::ostream& os, const LinkCase& c) { return os << (c.allowed ? "allowed " : "refused ") << c.url; }
+
 class LinkPolicy : public DeviceTest, public ::testing::WithParamInterface<LinkCase> {};
 
 TEST_P(LinkPolicy, OnlyWebAddressesOpen) {

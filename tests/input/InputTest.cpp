@@ -41,6 +41,8 @@ struct AxisCase {
     float horizontal, vertical;
 };
 
+std::ostream& operator<<(std::ostream& os, const AxisCase& c) { return os << c.name; }
+
 class AxisMapping : public InputTest, public ::testing::WithParamInterface<AxisCase> {};
 
 TEST_P(AxisMapping, KeysAndStickGiveTheNamedAxes) {

@@ -15,6 +15,10 @@ struct ScaleCase {
     float expected;
 };
 
+std::ostream& operator<<(std::ostream& os, const ScaleCase& c) {
+    return os << c.screen.x << "x" << c.screen.y << " match " << c.match;
+}
+
 class CanvasScale : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(CanvasScale, BlendsWidthAndHeightRatios) {
@@ -36,6 +40,8 @@ struct RectCase {
     Vec2 anchorMin, anchorMax, pivot, position, size;
     ScreenRect expected; // inside a parent of (0,0)-(200,100)
 };
+
+std::ostream& operator<<(std::ostream& os, const RectCase& c) { return os << c.name; }
 
 class RectLayout : public ::testing::TestWithParam<RectCase> {};
 

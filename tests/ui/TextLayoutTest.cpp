@@ -31,6 +31,8 @@ struct AlignCase {
     int vertical, horizontal;
 };
 
+std::ostream& operator<<(std::ostream& os, const AlignCase& c) { return os << c.name; }
+
 class TextAlign : public TextLayoutTest, public ::testing::WithParamInterface<AlignCase> {};
 
 TEST_P(TextAlign, PlacesTheBlockInItsRectangle) {
