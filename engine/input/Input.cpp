@@ -28,6 +28,7 @@ struct State {
     std::vector<TouchEvent> events;
     Vec2 pointerDelta{0, 0};
     Vec2 stick{0, 0};
+    Vec2 lookStick{0, 0};   // the right stick, which looks around like the pointer
     int screenW = 1280, screenH = 720;
     float pixelScale = 1;
     std::function<bool(Vec2)> uiHitTest;
@@ -109,8 +110,8 @@ float Input::axis(std::string_view name) {
     if (auto it = s.axisOverrides.find(n); it != s.axisOverrides.end()) return it->second;
     if (n == "horizontal") return combine(keyAxis("left", "a", "right", "d"), deadZone(s.stick.x));
     if (n == "vertical") return combine(keyAxis("down", "s", "up", "w"), deadZone(s.stick.y));
-    if (n == "mouse x") return s.pointerDelta.x * kPointerAxisScale;
-    if (n == "mouse y") return s.pointerDelta.y * kPointerAxisScale;
+    if (n == "mouse x") return s.pointerDelta.x * kPointerAxisScale + deadZone(s.lookStick.x);
+    if (n == "mouse y") return s.pointerDelta.y * kPointerAxisScale + deadZone(s.lookStick.y);
     return 0;
 }
 
@@ -223,6 +224,8 @@ void Input::handleEvent(const SDL_Event& e) {
         const float v = float(e.caxis.value) / 32767.0f;
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.stick.x = std::clamp(v, -1.0f, 1.0f);
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) s.stick.y = std::clamp(-v, -1.0f, 1.0f); // SDL's y points down
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) s.lookStick.x = std::clamp(v, -1.0f, 1.0f);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) s.lookStick.y = std::clamp(-v, -1.0f, 1.0f);
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
@@ -235,7 +238,7 @@ void Input::handleEvent(const SDL_Event& e) {
         SDL_GameControllerOpen(e.cdevice.which);
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
-        s.stick = Vec2(0, 0);
+        s.stick = s.lookStick = Vec2(0, 0);
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -40,7 +40,7 @@ struct TouchEvent {
 /// Key names are SDL key names ("Space", "Left", "A", "Left Shift"), matched without regard
 /// to case. Axes: "Horizontal" and "Vertical" (arrows, WASD, the left stick of a gamepad;
 /// -1..1), "Mouse X" and "Mouse Y" (pointer or drag movement this frame in pixels times
-/// kPointerAxisScale, x right and y up). An axis override (the console's `axis`) wins over
+/// kPointerAxisScale, x right and y up, plus a gamepad's right stick, -1..1 each frame). An axis override (the console's `axis`) wins over
 /// the devices until cleared.
 class Input {
 public:

@@ -146,6 +146,19 @@ TEST_F(InputTest, MouseIsOneTouchWithYUpAndDrivesMouseAxes) {
     EXPECT_THROW(Input::touch(0), engine::MissingReference);
 }
 
+TEST_F(InputTest, RightStickLooksAroundLikeThePointer) {
+    Input::handleEvent(stick(SDL_CONTROLLER_AXIS_RIGHTX, 32767));
+    Input::handleEvent(stick(SDL_CONTROLLER_AXIS_RIGHTY, 3000)); // inside the dead zone
+    Input::endFrame(); // a held stick keeps looking every frame, unlike a pointer's movement
+    EXPECT_NEAR(Input::axis("Mouse X"), 1.0f, 1e-3f);
+    EXPECT_EQ(Input::axis("Mouse Y"), 0.0f);
+    EXPECT_EQ(Input::axis("Horizontal"), 0.0f);
+    SDL_Event gone{};
+    gone.type = SDL_CONTROLLERDEVICEREMOVED;
+    Input::handleEvent(gone);
+    EXPECT_EQ(Input::axis("Mouse X"), 0.0f);
+}
+
 TEST_F(InputTest, FingerIsCountedOnceEvenWithItsSyntheticMouseEvent) {
     SDL_Event finger{};
     finger.type = SDL_FINGERDOWN;
