@@ -22,7 +22,8 @@ void Camera::describe(ClassBuilder<Camera>& c) {
         .field("depth", &Camera::depth)
         .field("cullingMask", &Camera::cullingMask)
         .field("viewport", &Camera::viewport)
-        .field("targetTexture", &Camera::targetTexture);
+        .field("targetTexture", &Camera::targetTexture)
+        .field("fog", &Camera::fog);
 }
 
 Camera* Camera::main() {

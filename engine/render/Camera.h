@@ -33,6 +33,7 @@ public:
     int cullingMask = -1;           ///< bit per layer
     Vec4 viewport{0, 0, 1, 1};      ///< x, y, width, height as fractions of the target
     std::shared_ptr<Texture> targetTexture;
+    bool fog = true;                ///< false: this view ignores the scene's fog (a map from high up)
 
     static void describe(ClassBuilder<Camera>& c);
 

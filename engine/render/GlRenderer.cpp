@@ -408,11 +408,14 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
     useProgram(lit_.id(), stats);
     glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
     glUniformMatrix4fv(lit_.uniform("uLightViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
+    const bool sceneFog = lighting_.fog;
+    lighting_.fog = sceneFog && camera.fog;
     setLightingUniforms(lighting_, view, shadows);
     bindTexture(kUnitShadow, shadows ? shadowTex_ : 0, stats);
     drawBatches(scene, false, stats);
 
     drawEffects(world, view, stats);
+    lighting_.fog = sceneFog;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }

@@ -141,6 +141,10 @@ TEST_F(OffscreenRender, FarObjectTakesTheFogColourAndNearOneDoesNot) {
     near.object().setLocalScale(Vec3(20));
     frame();
     expectNear(centre(), {0, 255, 0});
+
+    cam.fog = false; // a view that ignores the haze sees the far box as it is
+    frame();
+    expectNear(centre(), {255, 0, 0});
 }
 
 struct ProjectionCase {
