@@ -15,6 +15,7 @@ sed -e "s#^wait 6\$#wait 6\nscreenshot docs/level-mission-panel.png#" \
 sed -i "s#^expect-active /Story/StoryCanvas/SkipPanel true\$#wait 2\nscreenshot docs/level-intro-handover.png#" "$work/shots.txt"
 rm -f docs/level-intro-handover.png docs/level-mission-panel.png docs/level-success-panel.png
 status=0
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   "$app" --offscreen --scene gameplay --set selectedlevel=int:1 --fixed-dt 0.02 \
   --content content --data-dir "$work/data" --script "$work/shots.txt" || status=$?

@@ -8,6 +8,7 @@ Output (commit it with this script):
     content/templates/levels/levelNN.json   the 40 level contents (coins to collect)
     content/templates/coinburst.json     the coin burst shown for enemy rewards
     content/anim/level/*.json            the animal form's avatars and controllers
+    content/materials/level/, content/textures/level/   body materials and skins of the forms
     content/tables/levels.json           the per-level tables, for reading and tools
 
 The mission recordings are made by tools/make_mission_audio.sh from the same lines
@@ -16,6 +17,8 @@ The mission recordings are made by tools/make_mission_audio.sh from the same lin
 import json
 import math
 import os
+import struct
+import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -277,11 +280,58 @@ def animal_assets():
     return out
 
 
+# Re-skinnable forms: the level manager's body material and skin textures of each, and the
+# parts of its model that wear the body material.
+SKINS = {  # form: (material field, skins field, parts, skin colours)
+    "robot": ("robobodymat", "roboskins", ("Torso",), ["#1E88E5", "#E53935", "#43A047", "#212121"]),
+    "car": ("carbodymat", "carskins", ("Body",), ["#E53935", "#FDD835", "#1E88E5", "#FAFAFA"]),
+    "flyingcar": ("wingmat", "wingskins", ("WingL", "WingR"), ["#6A1B9A", "#00ACC1", "#F4511E", "#C0CA33"]),
+    "toy": ("toymat", "toyskins", ("Body",), ["#FDD835", "#EC407A", "#26A69A", "#7E57C2"]),
+    "tank": ("tankmat", "tankskins", ("Hull", "Turret"), ["#558B2F", "#8D6E63", "#546E7A", "#D7CCC8"]),
+}
+
+
+def material_path(form):
+    return "materials/level/%s_body.json" % form
+
+
+def skin_path(form, i):
+    return "textures/level/%s_skin%d.png" % (form, i)
+
+
+def png(width, height, pixel):
+    """A small RGB PNG; pixel(x, y) gives (r, g, b)."""
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def skin_png(color):
+    """The skin colour with a lighter racing stripe, so a repaint is plain to see."""
+    r, g, b = (int(color[i:i + 2], 16) for i in (1, 3, 5))
+    light = tuple(min(255, c + 90) for c in (r, g, b))
+    return png(32, 32, lambda x, y: light if 13 <= x <= 18 else (r, g, b))
+
+
+def dress(children, form):
+    """Puts the form's body material on the parts that wear it."""
+    if form not in SKINS:
+        return
+    for child in children:
+        if child["name"] in SKINS[form][2]:
+            child["components"][0]["fields"]["material"] = material_path(form)
+
+
 def form_object(slot):
     form = FORMS[slot]
-    children = [obj("Model", [], model(form))] if form != "animal" else \
+    parts = model(form) if form != "animal" else None
+    if parts:
+        dress(parts, form)
+    children = [obj("Model", [], parts)] if form != "animal" else \
         [animal_model(n, c, s, False) for n, c, s in ANIMALS]
-    comps = [comp("CharacterLocomotion", moveSpeed=FORM_SPEED[slot], turnSpeed=360.0, useInput=True)]
+    comps = [comp("CharacterLocomotion", moveSpeed=FORM_SPEED[slot], turnSpeed=120.0, useInput=True, steering=True)]
     if form == "animal":
         comps.insert(0, comp("AnimationController", controller="anim/level/dog.json",
                              avatar="anim/level/dog_avatar.json"))
@@ -492,6 +542,9 @@ def level_manager(content_paths):
         "tcolourmenu": "#toy_colours",
         "tkcolormenu": "#tank_colours",
     }
+    for form, (mat, skins, _, colours) in SKINS.items():
+        fields[mat] = material_path(form)
+        fields[skins] = [skin_path(form, i) for i in range(len(colours))]
     return obj("LevelManager", [
         comp("AudioPlayer", playOnEnable=False, volume=1.0),
         comp("levelmanager", **fields),
@@ -608,6 +661,13 @@ def main():
         write(rel, level_content(l))
         content_paths.append(rel)
     write("templates/coinburst.json", coin_burst())
+    for form, (_, _, _, colours) in SKINS.items():
+        write(material_path(form), {"color": [1, 1, 1, 1], "textures": {"_MainTex": skin_path(form, 0)}})
+        for i, c in enumerate(colours):
+            path = os.path.join(CONTENT, skin_path(form, i))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(skin_png(c))
     for rel, data in animal_assets().items():
         write(rel, data)
     write("scenes/gameplay.json", scene(content_paths))

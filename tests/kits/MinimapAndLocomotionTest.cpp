@@ -82,6 +82,25 @@ TEST_F(Locomotion, TurnsAtABoundedRate) {
     EXPECT_TRUE(std::abs(yaw - 90.0f) < 2.0f || std::abs(yaw - 270.0f) < 2.0f) << yaw;
 }
 
+TEST_F(Locomotion, SteeringTurnsWithXAndDrivesAlongTheFacingWithY) {
+    SceneObject& tank = world->createObject("tank");
+    auto& drive = tank.addComponent<CharacterLocomotion>();
+    drive.useInput = false;
+    drive.steering = true;
+    drive.turnSpeed = 90;
+    drive.moveSpeed = 2;
+    step();
+    drive.setMoveInput(Vec2(1, 0)); // turning on the spot
+    simulate(1.0f);
+    EXPECT_NEAR(tank.eulerAngles().y, 90.0f, 2.0f);
+    EXPECT_NEAR(glm::length(tank.position()), 0.0f, 1e-5f);
+    tank.setEulerAngles(Vec3(0, 90, 0));
+    drive.setMoveInput(Vec2(0, -0.5f)); // half reverse
+    simulate(1.0f);
+    EXPECT_NEAR(tank.position().x, -1.0f, 0.03f);
+    EXPECT_NEAR(tank.position().z, 0.0f, 1e-4f);
+}
+
 #if __has_include("engine/input/Input.h")
 TEST_F(Locomotion, ReadsTheNamedAxesWhenDrivenByInput) {
     SceneObject& tank = world->createObject("tank");

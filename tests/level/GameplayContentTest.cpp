@@ -66,6 +66,15 @@ TEST_F(GameplayContent, LoadsWithoutAReportAndFillsTheRoster) {
     for (auto* o : {&level->minimap, &level->env, &level->buildings1, &level->buildings2, &level->trees,
                     &level->windance, &level->story, &level->enemycoins})
         EXPECT_TRUE(*o);
+#if __has_include("engine/render/Material.h")
+    // The re-skinnable forms: a body material and skins for each.
+    for (auto* m : {&level->robobodymat, &level->carbodymat, &level->wingmat, &level->toymat, &level->tankmat})
+        EXPECT_TRUE(*m);
+    for (auto* skins : {&level->roboskins, &level->carskins, &level->wingskins, &level->toyskins, &level->tankskins}) {
+        EXPECT_GE(skins->size(), 2);
+        for (auto& t : *skins) EXPECT_TRUE(t);
+    }
+#endif
     auto* flow = level->object().component<mygamemanager>();
     ASSERT_NE(flow, nullptr);
     EXPECT_TRUE(flow->buttonSound);

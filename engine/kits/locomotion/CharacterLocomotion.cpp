@@ -29,6 +29,7 @@ void CharacterLocomotion::describe(ClassBuilder<CharacterLocomotion>& c) {
         .field("horizontalAxis", &CharacterLocomotion::horizontalAxis)
         .field("verticalAxis", &CharacterLocomotion::verticalAxis)
         .field("viewCamera", &CharacterLocomotion::viewCamera)
+        .field("steering", &CharacterLocomotion::steering)
         .op("setMoveSpeedMultiplier", &CharacterLocomotion::setMoveSpeedMultiplier)
         .op("setAnimSpeedMultiplier", &CharacterLocomotion::setAnimSpeedMultiplier);
 }
@@ -51,8 +52,12 @@ void CharacterLocomotion::onFrame() {
 #ifdef LOCOMOTION_HAS_INPUT
     if (useInput) stick = Vec2(Input::axis(horizontalAxis), Input::axis(verticalAxis));
 #endif
-    const float amount = std::min(1.0f, std::sqrt(stick.x * stick.x + stick.y * stick.y));
     const float dt = GameTime::frameTime();
+    if (steering) {
+        steer(stick, dt);
+        return;
+    }
+    const float amount = std::min(1.0f, std::sqrt(stick.x * stick.x + stick.y * stick.y));
 
     Vec3 dir(stick.x, 0, stick.y);
     if (viewCamera) {
@@ -71,14 +76,37 @@ void CharacterLocomotion::onFrame() {
         object().setRotation(math::angleAxis(current + diff, Vec3(0, 1, 0)));
 
         velocity_ = dir * (moveSpeed * moveSpeedMultiplier * amount);
-        const Vec3 step = velocity_ * dt;
-#ifdef LOCOMOTION_HAS_PHYSICS
-        if (auto* cc = object().component<CharacterController>()) cc->move(step);
-        else object().setPosition(object().position() + step);
-#else
-        object().setPosition(object().position() + step);
-#endif
+        moveBy(velocity_ * dt);
     }
+    animate(amount);
+}
+
+void CharacterLocomotion::steer(Vec2 stick, float dt) {
+    const float turn = std::clamp(stick.x, -1.0f, 1.0f);
+    const float drive = std::clamp(stick.y, -1.0f, 1.0f);
+    velocity_ = Vec3(0);
+    if (dt > 0) {
+        if (std::abs(turn) > 1e-3f)
+            object().setRotation(math::angleAxis(object().eulerAngles().y + turn * turnSpeed * dt, Vec3(0, 1, 0)));
+        if (std::abs(drive) > 1e-3f) {
+            velocity_ = object().forward() * (moveSpeed * moveSpeedMultiplier * drive);
+            moveBy(velocity_ * dt);
+        }
+    }
+    animate(std::abs(drive));
+}
+
+void CharacterLocomotion::moveBy(const Vec3& step) {
+#ifdef LOCOMOTION_HAS_PHYSICS
+    if (auto* cc = object().component<CharacterController>()) {
+        cc->move(step);
+        return;
+    }
+#endif
+    object().setPosition(object().position() + step);
+}
+
+void CharacterLocomotion::animate(float amount) {
 #ifdef LOCOMOTION_HAS_ANIM
     if (auto* anim = object().component<AnimationController>()) anim->setFloat("Forward", amount);
 #endif

@@ -10,6 +10,8 @@ namespace engine {
 ///
 /// The move comes from the named input axes while `useInput` is set, or from setMoveInput
 /// (AI, scripts). With `viewCamera` set the stick is read relative to that camera's heading.
+/// With `steering` set the stick steers instead (x turns at `turnSpeed`, y drives along the
+/// facing), which suits a camera that rides behind the character.
 /// It moves through a CharacterController on the object when there is one, else directly.
 class CharacterLocomotion : public GameComponent {
 public:
@@ -21,6 +23,7 @@ public:
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
     Ref<SceneObject> viewCamera;
+    bool steering = false;
 
     static void describe(ClassBuilder<CharacterLocomotion>& c);
 
@@ -36,6 +39,9 @@ public:
 
 private:
     void applyAnimSpeed();
+    void steer(Vec2 stick, float dt);
+    void moveBy(const Vec3& step);
+    void animate(float amount);
     Vec2 scripted_{0, 0};
     Vec3 velocity_{0, 0, 0};
 };
