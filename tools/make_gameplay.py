@@ -27,7 +27,7 @@ LEVELS = 40
 # Roster slots of the level manager.
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 FORM_TITLES = ["ROBOT", "ANIMAL", "CAR", "FLYING CAR", "TOY", "TANK", "AUTO-RICKSHAW"]
-FORM_SPEED = [6.0, 5.0, 12.0, 14.0, 5.0, 8.0, 9.0]  # m/s at full stick
+FORM_SPEED = [6.0, 20.0, 12.0, 14.0, 5.0, 8.0, 9.0]  # m/s at full stick (the animal walks at 0.2 of it)
 
 START_SLOT = {1: 5}
 for lv in (2, 5, 11, 14, 17, 23, 27, 33, 39):
