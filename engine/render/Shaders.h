@@ -74,8 +74,12 @@ void main() {
         float lit = 1.0;
         if (uShadowStrength > 0.0 && diffuse > 0.0) {
             vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-            if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0)
-                lit = mix(1.0, texture(uShadowMap, s), uShadowStrength);
+            // Shadows fade out toward the edge of the shadowed square instead of ending
+            // on a hard line.
+            float edge = max(abs(s.x * 2.0 - 1.0), abs(s.y * 2.0 - 1.0));
+            float fade = clamp((1.0 - edge) * 6.0, 0.0, 1.0);
+            if (fade > 0.0 && s.z < 1.0)
+                lit = mix(1.0, texture(uShadowMap, s), uShadowStrength * fade);
         }
         color = albedo.rgb * (uAmbient + uLightColor * diffuse * lit);
     }
