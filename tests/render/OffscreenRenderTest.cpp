@@ -189,6 +189,23 @@ TEST_F(OffscreenRender, CamerasDrawInDepthOrderAndClearOnlyTheirViewport) {
     expectNear(at(width_ * 3 / 4, height_ / 2), {255, 0, 0}, 1);
 }
 
+TEST_F(OffscreenRender, DepthOnlyCameraDrawsItsViewOverTheOneBelow) {
+    camera({0, 0, -5}, Color(0, 0, 1, 1));
+    // A map in the top-right corner: straight down on a red ground, keeping the blue around it.
+    auto& map = camera({0, 80, 0});
+    map.object().setEulerAngles({90, 0, 0});
+    map.orthographic = true;
+    map.orthographicSize = 40;
+    map.clearFlags = "depth";
+    map.depth = 10;
+    map.viewport = Vec4(0.5f, 0.5f, 0.5f, 0.5f);
+    map.farClip = 300;
+    object("plane", {0, -20, 0}, Color(1, 0, 0, 1), Vec3(10, 1, 10)).material = unlit(Color(1, 0, 0, 1));
+    frame();
+    expectNear(at(width_ * 3 / 4, height_ / 4), {255, 0, 0}, 1);  // inside the map
+    expectNear(at(width_ / 4, height_ * 3 / 4), {0, 0, 255}, 1);  // the main view's sky
+}
+
 TEST_F(OffscreenRender, TextureOffsetShiftsTheMainTexture) {
     camera({0, 0, -5});
     // Left half black, right half white; seen on an unlit wall filling the view.
