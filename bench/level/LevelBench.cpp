@@ -1,0 +1,90 @@
+// The level as shipped, headless: loading the "gameplay" scene with its level content (what a
+// restart or a next level costs before the first frame), and a frame of play with the form
+// driving over its coins and the clock running. The aims: a load well under the half second a
+// loading screen may show on a desktop core, and a frame of game logic far under a millisecond,
+// without heap allocations once the level runs.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Systems.h"
+#include "bench/support/AllocationCounter.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/AssetCache.h"
+#include "engine/core/Log.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "level/levelmanager.h"
+#include "level/mygamemanager.h"
+
+namespace {
+
+std::unique_ptr<engine::World> makeWorld() {
+    engine::StaticState::resetAll();
+    engine::Log::setEcho(false);
+    engine::Log::clear();
+    engine::Input::reset();
+    engine::SettingsStore::reset();
+    engine::SettingsStore::setInt("selectedlevel", 40);
+    engine::AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
+    registerAllComponents();
+    engine::EngineOptions options;
+    options.headless = true;
+    options.contentDir = FORMSHIFT_CONTENT_DIR;
+    auto world = std::make_unique<engine::World>();
+    installAllSystems(*world, options);
+    engine::SceneLoader::reset();
+    engine::SceneLoader::readBuildList();
+    return world;
+}
+
+void B_LoadGameplay(benchmark::State& state) {
+    auto world = makeWorld();
+    std::string error;
+    for (auto _ : state) {
+        if (!engine::SceneLoader::loadNow(*world, "gameplay", error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        world->tick(1.0f / 60.0f); // the first frame: setup and the level's content copy
+    }
+    state.counters["objects"] = double(world->objectCount());
+    world.reset();
+    engine::StaticState::resetAll();
+}
+BENCHMARK(B_LoadGameplay)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void B_LevelFrame(benchmark::State& state) {
+    auto world = makeWorld();
+    std::string error;
+    if (!engine::SceneLoader::loadNow(*world, "gameplay", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    world->tick(1.0f / 60.0f);
+    auto* level = levelmanager::instance.get();
+    level->StartGamePlay();
+    world->tick(1.0f / 60.0f);
+    level->object().component<mygamemanager>()->Startmission();
+    engine::Input::setAxisOverride("Vertical", 0.3f);
+    for (int i = 0; i < 60; ++i) world->tick(1.0f / 60.0f);
+
+    uint64_t frames = 0, allocations = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        world->tick(1.0f / 60.0f);
+        allocations += scope.count();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
+    state.counters["coins"] = level->coinsearned;
+    engine::Input::clearAxisOverride("Vertical");
+    world.reset();
+    engine::StaticState::resetAll();
+}
+BENCHMARK(B_LevelFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
