@@ -111,5 +111,15 @@ TEST_F(LevelFlow, RestartKeepsTheLevelAndBriefingAgainRepeatsTheStart) {
     EXPECT_EQ(SettingsStore::getInt("selectedlevel"), 12);
 }
 
+TEST_F(LevelFlow, ABrokenSceneFileEndsTheLoadWithALogLine) {
+    write("scenes/gameplay.json", R"({"scene": "gameplay", "objects": [)");
+    callOperation(*flow, "Restart");
+    step(10);
+    EXPECT_EQ(logCount("scene load failed"), 1);
+    EXPECT_EQ(world->sceneName(), ""); // the level stays, its buttons still work
+    callOperation(*flow, "Home");
+    EXPECT_TRUE(reaches("mainmenu"));
+}
+
 } // namespace
 } // namespace leveltest
