@@ -549,6 +549,7 @@ void GlRenderer::setLightingUniforms(const Lighting& l, const View& view, bool s
     setVec3(lit_.uniform("uAmbient"), l.ambient);
     glUniform1f(lit_.uniform("uShadowStrength"), shadowsOn ? l.shadowStrength : 0.0f);
     setVec3(lit_.uniform("uCameraPos"), view.position);
+    setVec3(lit_.uniform("uCameraForward"), view.forward);
     setVec3(lit_.uniform("uFogColor"), l.fogColor);
     glUniform3f(lit_.uniform("uFog"), l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
 }
@@ -670,6 +671,7 @@ void GlRenderer::drawEffects(World& world, const View& view, RenderSystem::Stats
     useProgram(effect_.id(), stats);
     glUniformMatrix4fv(effect_.uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
     setVec3(effect_.uniform("uCameraPos"), view.position);
+    setVec3(effect_.uniform("uCameraForward"), view.forward);
     setVec3(effect_.uniform("uFogColor"), lighting_.fogColor);
     glUniform3f(effect_.uniform("uFog"), lighting_.fogStart, lighting_.fogEnd, lighting_.fog ? 1.0f : 0.0f);
     bindVao(effectVao_, stats);

@@ -22,10 +22,10 @@ RenderSettings* RenderSettings::current() {
     return nullptr;
 }
 
-float RenderSettings::fogAmount(float distance) const {
+float RenderSettings::fogAmount(float depth) const {
     if (!fog) return 0;
-    if (fogEnd <= fogStart) return distance >= fogEnd ? 1.0f : 0.0f;
-    return std::clamp((distance - fogStart) / (fogEnd - fogStart), 0.0f, 1.0f);
+    if (fogEnd <= fogStart) return depth >= fogEnd ? 1.0f : 0.0f;
+    return std::clamp((depth - fogStart) / (fogEnd - fogStart), 0.0f, 1.0f);
 }
 
 } // namespace engine

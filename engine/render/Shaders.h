@@ -19,29 +19,36 @@ layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+uniform vec3 uFog;         // start, end, on (0 or 1)
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vShadow;
+out vec4 vShadow;          // xyz: shadow-map coordinates
+out float vFog;            // unclamped fog amount
+// Everything here is affine in the vertex position (the light's projection is orthographic,
+// fog goes by depth along the view), so interpolating it is exact and the fragment shader,
+// where a software rasteriser spends its time, only clamps and samples.
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vUv = aUv;
     vColor = iColor;
-    vShadow = uLightViewProj * world;
+    vShadow = vec4((uLightViewProj * world).xyz * 0.5 + 0.5, 1.0);
+    float depth = dot(world.xyz - uCameraPos, uCameraForward);
+    vFog = uFog.z > 0.5 ? (uFog.y > uFog.x ? (depth - uFog.x) / (uFog.y - uFog.x) : (depth >= uFog.y ? 1.0 : 0.0)) : 0.0;
     gl_Position = uViewProj * world;
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
+in float vFog;
 uniform sampler2D uMainTex;
 uniform sampler2D uEmissionMap;
 uniform sampler2D uDetailTex;
@@ -58,9 +65,7 @@ uniform vec3 uLightDir;    // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength; // 0 when this draw takes no shadows
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;         // start, end, on (0 or 1)
 out vec4 fragColor;
 void main() {
     // Samples are dear on a software rasteriser: only fetch the maps that are there.
@@ -69,27 +74,18 @@ void main() {
     if (uHasDetail > 0.5) albedo.rgb *= texture(uDetailTex, vUv * uDetailST.xy + uDetailST.zw).rgb * 2.0;
     vec3 color = albedo.rgb;
     if (uUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, -uLightDir), 0.0);
+        float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
         float lit = 1.0;
-        if (uShadowStrength > 0.0 && diffuse > 0.0) {
-            vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-            // Shadows fade out toward the edge of the shadowed square instead of ending
-            // on a hard line.
-            float edge = max(abs(s.x * 2.0 - 1.0), abs(s.y * 2.0 - 1.0));
-            float fade = clamp((1.0 - edge) * 6.0, 0.0, 1.0);
-            if (fade > 0.0 && s.z < 1.0)
-                lit = mix(1.0, texture(uShadowMap, s), uShadowStrength * fade);
-        }
+        // Shadows fade out toward the edge of the shadowed square instead of ending on a line.
+        float edge = max(abs(vShadow.x * 2.0 - 1.0), abs(vShadow.y * 2.0 - 1.0));
+        float strength = uShadowStrength * clamp((1.0 - edge) * 6.0, 0.0, 1.0);
+        if (strength > 0.0 && diffuse > 0.0 && vShadow.z < 1.0)
+            lit = mix(1.0, texture(uShadowMap, vShadow.xyz), strength);
         color = albedo.rgb * (uAmbient + uLightColor * diffuse * lit);
     }
     if (uHasEmission > 0.5) color += texture(uEmissionMap, vUv * uEmissionST.xy + uEmissionST.zw).rgb * uEmissionColor;
     else color += uEmissionColor;
-    if (uFog.z > 0.5) {
-        float d = length(vWorld - uCameraPos);
-        float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : step(uFog.y, d);
-        color = mix(color, uFogColor, f);
-    }
+    color = mix(color, uFogColor, clamp(vFog, 0.0, 1.0));
     fragColor = vec4(color, albedo.a);
 }
 )";
@@ -118,37 +114,33 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+uniform vec3 uFog;
 out vec4 vColor;
 out vec2 vUv;
+out float vFog;
 void main() {
-    vWorld = aPosition;
     vColor = aColor;
     vUv = aUv;
+    float depth = dot(aPosition - uCameraPos, uCameraForward);
+    vFog = uFog.z > 0.5 ? (uFog.y > uFog.x ? (depth - uFog.x) / (uFog.y - uFog.x) : (depth >= uFog.y ? 1.0 : 0.0)) : 0.0;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
 inline constexpr const char* kEffectFragment = R"(#version 330 core
-in vec3 vWorld;
 in vec4 vColor;
 in vec2 vUv;
+in float vFog;
 uniform float uRound;      // 1: a soft disc (particles), 0: a flat strip (trails)
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;
 out vec4 fragColor;
 void main() {
     float a = vColor.a;
     if (uRound > 0.5) a *= clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0) * 2.0;
     if (a <= 0.003) discard;
-    vec3 color = vColor.rgb;
-    if (uFog.z > 0.5) {
-        float d = length(vWorld - uCameraPos);
-        float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : step(uFog.y, d);
-        color = mix(color, uFogColor, f);
-    }
-    fragColor = vec4(color, min(a, 1.0));
+    fragColor = vec4(mix(vColor.rgb, uFogColor, clamp(vFog, 0.0, 1.0)), min(a, 1.0));
 }
 )";
 

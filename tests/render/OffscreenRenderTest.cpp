@@ -255,7 +255,9 @@ TEST_F(OffscreenRender, BoxCastsAShadowOnTheGround) {
     auto& sun = world->createObject("Sun");
     sun.setEulerAngles({90, 0, 0}); // straight down
     sun.addComponent<Light>().shadowStrength = 1;
-    object("plane", {0, 0, 0}, Color(1, 1, 1, 1));
+    // Ground far larger than the shadowed square: its corners lie outside it, and what is
+    // inside must still take the shadow.
+    object("plane", {0, 0, 0}, Color(1, 1, 1, 1), Vec3(20, 1, 20));
     object("box", {0, 2, 0}, Color(1, 1, 1, 1));
     frame();
     // The ground straight below the box (seen past it from above and behind) against ground
