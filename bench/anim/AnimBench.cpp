@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameLoop.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/Register.h"
 #include "engine/core/Log.h"
@@ -75,14 +75,7 @@ void B_AnimatedFrame(benchmark::State& state) {
         engine::TweenService::rotateAdd(o, engine::Vec3(0, 3600, 0), 1e6f);
     }
     for (int i = 0; i < 120; ++i) world->tick(1.0f / 60.0f); // past first frames and first events
-    uint64_t frames = 0, allocations = 0;
-    for (auto _ : state) {
-        bench::AllocationScope scope;
-        world->tick(1.0f / 60.0f);
-        allocations += scope.count();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
+    bench::tickFrames(state, *world);
     state.counters["bones_per_frame"] = double(models * kBones);
     state.counters["tweens"] = double(engine::TweenService::activeCount());
     world.reset();

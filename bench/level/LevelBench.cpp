@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/Systems.h"
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameLoop.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
@@ -72,14 +72,7 @@ void B_LevelFrame(benchmark::State& state) {
     engine::Input::setAxisOverride("Vertical", 0.3f);
     for (int i = 0; i < 60; ++i) world->tick(1.0f / 60.0f);
 
-    uint64_t frames = 0, allocations = 0;
-    for (auto _ : state) {
-        bench::AllocationScope scope;
-        world->tick(1.0f / 60.0f);
-        allocations += scope.count();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
+    bench::tickFrames(state, *world);
     state.counters["coins"] = level->coinsearned;
     engine::Input::clearAxisOverride("Vertical");
     world.reset();

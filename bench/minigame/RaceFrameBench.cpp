@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameLoop.h"
 #include "engine/anim/Register.h"
 #include "engine/audio/Register.h"
 #include "engine/content/Register.h"
@@ -61,14 +61,7 @@ void B_RaceFrame(benchmark::State& state) {
     world->findFirst<UiManager>()->btnstart();
     world->findByName("RaceAutopilot", true)->setActive(true);
 
-    uint64_t frames = 0, allocations = 0;
-    for (auto _ : state) {
-        bench::AllocationScope scope;
-        world->tick(1.0f / 60.0f);
-        allocations += scope.count();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
+    bench::tickFrames(state, *world);
     state.counters["won"] = world->findFirst<PlayerController1>()->win ? 1 : 0;
     world.reset();
     engine::StaticState::resetAll();
