@@ -11,6 +11,7 @@
 #include "engine/core/AssetCache.h"
 #include "engine/core/CheckedArray.h"
 #include "engine/core/DecodeContext.h"
+#include "engine/core/GameComponent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"

@@ -60,7 +60,9 @@ TEST_P(BadFiles, ReportFileObjectComponentAndField) {
     EXPECT_EQ(ok, c.loads) << c.what;
     EXPECT_TRUE(Log::contains("scenes/bad.json")) << c.what;
     EXPECT_TRUE(Log::contains(c.message)) << c.what << ": " << (Log::lines().empty() ? "" : Log::lines().back());
-    if (!ok) EXPECT_TRUE(keep) << "a failed load leaves the current scene standing";
+    if (!ok) {
+        EXPECT_TRUE(keep) << "a failed load leaves the current scene standing";
+    }
 }
 
 std::string deep(int levels) {

@@ -57,7 +57,9 @@ TEST_F(ContestantTest, RunsForwardInGreenAndStandsInRed) {
     EXPECT_EQ(ai.object().position(), stood);
     doll->animcor = false;
     step();
-    if (!ai.die) EXPECT_FALSE(ai.onetime) << "a green frame clears onetime";
+    if (!ai.die) {
+        EXPECT_FALSE(ai.onetime) << "a green frame clears onetime";
+    }
 }
 
 // stayordie's first draw decides: 2 of 1..3 is caught. Both outcomes, both voices.

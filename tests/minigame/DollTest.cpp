@@ -121,7 +121,9 @@ TEST_F(DollTest, RedPhaseLastsFromTheTurnUntilTheDollFacesAwayAgain) {
             EXPECT_GE(doll->heading(), enemCtr::kFacingAway) << "animcor clears only once the doll faces away";
             EXPECT_TRUE(hud->green->activeSelf());
         }
-        if (doll->animcor && !doll->startturn) EXPECT_GE(doll->heading(), 170.0f) << "the doll holds near 181";
+        if (doll->animcor && !doll->startturn) {
+            EXPECT_GE(doll->heading(), 170.0f) << "the doll holds near 181";
+        }
         wasRed = doll->animcor;
     }
     EXPECT_EQ(redPhases, 3);

@@ -53,7 +53,9 @@ TEST_P(Primitive, SizeNormalsWindingAndVolume) {
             EXPECT_LT(glm::dot(glm::cross(b - a, p - a), n), 0.0f) << "triangle " << t / 3 << " faces the wrong way";
             inward += double(glm::dot(a, glm::cross(b, p))) / 6.0;
         }
-        if (c.volume) EXPECT_NEAR(-inward, *c.volume, *c.volume * (detail ? 0.3 : 0.08));
+        if (c.volume) {
+            EXPECT_NEAR(-inward, *c.volume, *c.volume * (detail ? 0.3 : 0.08));
+        }
     }
 }
 
