@@ -1,5 +1,8 @@
 #include "engine/ui/Register.h"
 
+#include "engine/ui/GuiLabel.h"
+#include "engine/ui/UiDragMover.h"
+
 #include "engine/core/GameComponent.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
@@ -23,6 +26,8 @@ void registerUiComponents() {
     registerComponent<UiButton>("UiButton");
     registerComponent<UiSlider>("UiSlider");
     registerComponent<CanvasGroup>("CanvasGroup");
+    registerComponent<GuiLabel>("GuiLabel");
+    registerComponent<UiDragMover>("UiDragMover");
 }
 
 void installUi(World& world, const EngineOptions& options) {

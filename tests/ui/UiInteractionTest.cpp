@@ -10,6 +10,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSlider.h"
+#include "engine/ui/UiDragMover.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "tests/support/WorldFixture.h"
@@ -302,3 +303,21 @@ TEST_F(UiInteraction, FadeRunsOnGameTimeAndGroupsMultiplyAlpha) {
 }
 
 } // namespace
+
+TEST_F(UiInteraction, DragMoverFollowsTheDragInCanvasUnits) {
+    SceneObject& handle = element(*canvas, "Handle", {300, 300});
+    auto& mover = handle.addComponent<UiDragMover>();
+    step();
+    Input::injectTouch(4, {300, 300}, TouchPhase::Began);
+    step();
+    Input::injectTouch(4, {340, 290}, TouchPhase::Moved);
+    step();
+    Input::injectTouch(4, {360, 290}, TouchPhase::Moved);
+    Input::injectTouch(4, {360, 290}, TouchPhase::Ended);
+    step();
+    EXPECT_EQ(mover.drags, 2);
+    const Vec2 p = handle.component<UiRect>()->anchoredPosition;
+    EXPECT_NEAR(p.x, 360, 0.01); // the whole drag after the threshold: 40 + 20 pixels at scale 1
+    EXPECT_NEAR(p.y, 290, 0.01);
+    EXPECT_EQ(topAt({360, 290}), &handle) << "it is hit where it now stands";
+}
