@@ -23,6 +23,7 @@ void SceneObject::setLayer(int layer) {
         return;
     }
     layer_ = layer;
+    ++sceneWrites_;
 }
 
 std::string SceneObject::path() const {
@@ -124,6 +125,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
 
 void SceneObject::touchTransform() {
     ++transformVersion_;
+    ++sceneWrites_;
     for (auto& c : children_) c->touchTransform();
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/core/GameTime.h"
 #include "engine/physics/MeshCollider.h"
 #include "tests/physics/PhysicsFixture.h"
@@ -213,6 +215,65 @@ TEST_F(PhysicsFixture, SleepingBodyStaysPutUntilWokenOrHit) {
     step(5);
     EXPECT_FALSE(b.isSleeping());
     EXPECT_GT(o.position().y, 0.8f);
+}
+
+TEST_F(PhysicsFixture, FieldsWrittenOnASleepingBodyStillTakeEffect) {
+    // A sleeping body's fields are read in turn, not every step: each write below lands
+    // within eight steps all the same, on crates that stay asleep until then.
+    struct Case {
+        const char* what;
+        void (*write)(BoxCollider&, RigidBody&);
+        bool (*applied)(const btRigidBody&);
+    };
+    const Case cases[] = {
+        {"size", [](BoxCollider& c, RigidBody&) { c.size = Vec3(2); },
+         [](const btRigidBody& rb) {
+             auto* shape = static_cast<const btBoxShape*>(rb.getCollisionShape());
+             return std::fabs(shape->getHalfExtentsWithMargin().x() - 1.0f) < 1e-4f;
+         }},
+        {"mass", [](BoxCollider&, RigidBody& b) { b.mass = 4; },
+         [](const btRigidBody& rb) { return std::fabs(rb.getInvMass() - 0.25f) < 1e-6f; }},
+        {"useGravity", [](BoxCollider&, RigidBody& b) { b.useGravity = false; },
+         [](const btRigidBody& rb) { return rb.getGravity().length2() == 0; }},
+        {"freezeRotation", [](BoxCollider&, RigidBody& b) { b.freezeRotationY = true; },
+         [](const btRigidBody& rb) { return rb.getAngularFactor().y() == 0; }},
+        {"isKinematic", [](BoxCollider&, RigidBody& b) { b.isKinematic = true; },
+         [](const btRigidBody& rb) { return rb.isKinematicObject(); }},
+    };
+    ground();
+    std::vector<RigidBody*> bodies;
+    for (size_t i = 0; i < std::size(cases); ++i) bodies.push_back(&body(box(cases[i].what, Vec3(3.0f * float(i), 0.5f, 0))));
+    step();
+    for (RigidBody* b : bodies) b->sleep();
+    step(3);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_TRUE(bodies[i]->isSleeping()) << cases[i].what;
+        cases[i].write(*bodies[i]->object().component<BoxCollider>(), *bodies[i]);
+    }
+    step(8);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const btRigidBody* rb = physics->bulletBody(*bodies[i]);
+        ASSERT_NE(rb, nullptr) << cases[i].what;
+        EXPECT_TRUE(cases[i].applied(*rb)) << cases[i].what;
+    }
+
+    // A move or a new layer reaches a sleeping body at the very next step.
+    SceneObject& moved = box("Moved", Vec3(-3, 0.5f, 0));
+    SceneObject& relayered = box("Relayered", Vec3(-6, 0.5f, 0));
+    RigidBody& movedBody = body(moved);
+    RigidBody& relayeredBody = body(relayered);
+    step();
+    movedBody.sleep();
+    relayeredBody.sleep();
+    step(3);
+    ASSERT_TRUE(movedBody.isSleeping());
+    ASSERT_TRUE(relayeredBody.isSleeping());
+    relayered.setLayer(5);
+    step();
+    EXPECT_EQ(physics->bulletBody(relayeredBody)->getBroadphaseHandle()->m_collisionFilterGroup, 1 << 5);
+    moved.setPosition(Vec3(-3, 5, 0));
+    step();
+    EXPECT_GT(physics->bulletBody(movedBody)->getWorldTransform().getOrigin().y(), 4.9f);
 }
 
 TEST_F(PhysicsFixture, ConvexHullAndTriangleMeshColliders) {
