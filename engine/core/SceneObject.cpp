@@ -23,7 +23,6 @@ void SceneObject::setLayer(int layer) {
         return;
     }
     layer_ = layer;
-    ++sceneWrites_;
 }
 
 std::string SceneObject::path() const {
@@ -125,7 +124,6 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
 
 void SceneObject::touchTransform() {
     ++transformVersion_;
-    ++sceneWrites_;
     for (auto& c : children_) c->touchTransform();
 }
 

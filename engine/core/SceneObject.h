@@ -104,10 +104,6 @@ public:
     /// Bumped on every transform write to this object or an ancestor; systems compare it
     /// with the value they last synced to see game-code writes.
     uint32_t transformVersion() const { return transformVersion_; }
-    /// Bumped by every transform write to any object and by every setLayer: a system that
-    /// read the same value at its last sync knows that no object's transformVersion() or
-    /// layer() has changed since. The scene is single-threaded, and so is this counter.
-    static uint64_t sceneWriteStamp() { return sceneWrites_; }
 
     // --- components -------------------------------------------------------------------
     template <class T, class... Args>
@@ -183,7 +179,6 @@ private:
     bool destroyed_ = false;  ///< destruction requested or under way
     bool kept_ = false;       ///< survives scene loads (roots only)
     uint32_t transformVersion_ = 1;
-    static inline uint64_t sceneWrites_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<GameComponent>> components_;

@@ -150,7 +150,6 @@ void PhysicsWorld::rebuild(int index) {
     }
     for (size_t i = 0; i < e.children.size(); ++i) e.children[i]->childIndex_ = int(i);
     for (Collider* c : e.colliders) c->inWorld_ = true;
-    e.ownObjectOnly = std::all_of(e.colliders.begin(), e.colliders.end(), [&e](Collider* c) { return &c->object() == e.object; });
     if (!shape) return; // every collider refused its shape: nothing to simulate
 
     const btTransform pose = bt::pose(rootPos, rootRot) * e.offset;
@@ -158,7 +157,6 @@ void PhysicsWorld::rebuild(int index) {
     if (e.kind == Kind::Body) {
         RigidBody& b = *e.body;
         const bool kinematic = b.isKinematic;
-        e.kinematicBody = kinematic;
         btVector3 inertia(0, 0, 0);
         const float mass = kinematic ? 0.0f : validMass(b);
         if (!kinematic) {
@@ -315,24 +313,9 @@ void PhysicsWorld::pollAndSync(bool stepping) {
     // One pass over the entries: every object, collider and body is read once per step.
     Impl& im = *impl_;
     const float dt = GameTime::kFixedStep;
-    // A sleeping body that nothing moved has its fields (collider shape and trigger, body
-    // settings) read in turn, one step in kRestingPollSteps, as Bullet does no work for it
-    // either; a transform or layer write, or anything on an awake body, is seen every step.
-    // A sync outside the step (before a query) reads everything. When no object's transform
-    // or layer was written since the last write-back, no version or layer needs reading.
-    const bool pollAll = !stepping || im.pollAll;
-    const bool sceneQuiet = SceneObject::sceneWriteStamp() == im.quietStamp;
-    im.pollAll = false;
     for (size_t i = 0; i < im.entries.size(); ++i) {
         PhysicsEntry& e = im.entries[i];
         if (e.kind == Kind::Free) continue;
-        if (!pollAll && e.kind == Kind::Body && e.inBullet && !e.kinematicBody && ((i + steps_) % kRestingPollSteps) != 0 &&
-            (sceneQuiet || (e.ownObjectOnly && e.object->transformVersion() == e.syncedVersion &&
-                            e.object->layer() == e.layer)) &&
-            !e.co->isActive()) {
-            e.preVelocity = Vec3(0);
-            continue;
-        }
         for (size_t k = 0; k < e.colliders.size(); ++k)
             if (Collider* c = e.colliders[k]; c && !c->pending_) pollCollider(*c, e);
         if (!e.inBullet) continue;
@@ -412,7 +395,6 @@ void PhysicsWorld::writeBack() {
         for (Collider* c : e.colliders)
             if (c) c->placedVersion_ = c->object().transformVersion();
     }
-    im.quietStamp = SceneObject::sceneWriteStamp();
 }
 
 } // namespace engine

@@ -83,7 +83,6 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 void PhysicsWorld::setSleepingAllowed(bool allowed) {
     sleepingAllowed_ = allowed;
     for (RigidBody* b : impl_->bodies) b->appliedFlags_ = ~0u; // re-applied at the next sync
-    impl_->pollAll = true;
 }
 
 btRigidBody* PhysicsWorld::bulletBody(const RigidBody& b) const {

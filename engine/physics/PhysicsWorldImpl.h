@@ -16,9 +16,6 @@ namespace engine {
 /// never report each other.
 enum EntryFlags : int { kTriggerFlag = 1, kDynamicFlag = 2, kMovingFlag = 4, kBodyShift = 3 };
 
-/// A sleeping body's component fields are read once in this many steps (see pollAndSync).
-constexpr size_t kRestingPollSteps = 8;
-
 /// One Bullet collision object and the colliders that make its shape.
 struct PhysicsEntry {
     enum class Kind : uint8_t { Free, Static, Body, Trigger, Controller };
@@ -28,8 +25,6 @@ struct PhysicsEntry {
     bool dirty = false;
     bool inBullet = false;
     bool follows = false;              ///< a trigger riding on a body: kinematic
-    bool ownObjectOnly = false;        ///< every collider sits on `object` itself (none on a child)
-    bool kinematicBody = false;        ///< Kind::Body built kinematic
     int layer = 0;
     int bodyEntry = -1;                ///< the body entry it belongs to (itself for a body)
     uint32_t syncedVersion = 0;
@@ -123,8 +118,6 @@ struct PhysicsWorld::Impl {
     int contactDepth = 0;
     bool dispatching = false;
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
-    bool pollAll = true;                      ///< the next step polls sleeping bodies too (see pollAndSync)
-    uint64_t quietStamp = ~0ull;              ///< SceneObject::sceneWriteStamp() after the last write-back
 
     Impl();
     ~Impl();
