@@ -58,6 +58,22 @@ bool boxVisible(const Plane planes[6], const Bounds& b) {
     return true;
 }
 
+/// The lit fragment shader with a define for each feature after its first line ("#line 2"
+/// keeps the compiler's line numbers those of the source).
+std::string litFragmentSource(unsigned features, unsigned main, unsigned emission, unsigned detail, unsigned unlit, unsigned shadows) {
+    const std::string_view source = shaders::kLitFragment;
+    const size_t firstLine = source.find('\n') + 1;
+    std::string out(source.substr(0, firstLine));
+    if (features & main) out += "#define HAS_MAIN\n";
+    if (features & emission) out += "#define HAS_EMISSION\n";
+    if (features & detail) out += "#define HAS_DETAIL\n";
+    if (features & unlit) out += "#define UNLIT\n";
+    if (features & shadows) out += "#define SHADOWS\n";
+    out += "#line 2\n";
+    out += source.substr(firstLine);
+    return out;
+}
+
 Color mix(const Color& a, const Color& b, float t) {
     return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
 }
@@ -69,19 +85,19 @@ Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
 GlRenderer::GlRenderer() {
     std::string error;
-    ready_ = lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment, error) &&
-             shadow_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
+    ready_ = shadow_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
              effect_.build("effect", shaders::kEffectVertex, shaders::kEffectFragment, error);
     if (!ready_) {
         Log::write(error);
         return;
     }
-    glUseProgram(lit_.id());
-    glUniform1i(lit_.uniform("uMainTex"), kUnitMain);
-    glUniform1i(lit_.uniform("uEmissionMap"), kUnitEmission);
-    glUniform1i(lit_.uniform("uDetailTex"), kUnitDetail);
-    glUniform1i(lit_.uniform("uShadowMap"), kUnitShadow);
+    // The plainest lit build now, so that a broken lit shader shows at once; the others when
+    // a draw first needs them.
+    RenderSystem::Stats none;
+    ready_ = useLit(0, none);
     glUseProgram(0);
+    boundProgram_ = ~0u;
+    if (!ready_) return;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &effectVao_);
     glGenBuffers(1, &effectVbo_);
@@ -118,7 +134,8 @@ void GlRenderer::abandon() {
     meshes_.clear();
     instanceVbo_ = effectVbo_ = effectVao_ = shadowTex_ = shadowFbo_ = 0;
     frameFbo_ = frameColor_ = frameDepth_ = 0;
-    lit_.abandon();
+    for (auto& b : litBuilds_)
+        if (b.program) b.program->abandon();
     shadow_.abandon();
     effect_.abandon();
 }
@@ -358,13 +375,13 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
         if (r->enabled() && (view.cullingMask & (1 << r->object().layer()))) renderers.push_back(r);
 
     std::vector<Batch> scene, casters;
-    collect(renderers, view, false, scene, &stats);
     const bool shadows = isScreen && lighting_.shadows;
+    if (shadows) lightViewProj_ = shadowMatrix(lighting_, view);
+    collect(renderers, view, false, scene, &stats, shadows ? &lightViewProj_ : nullptr);
     if (shadows) {
-        lightViewProj_ = shadowMatrix(lighting_, view);
         View lightView = view;
         lightView.viewProj = lightViewProj_;
-        collect(renderers, lightView, true, casters, nullptr);
+        collect(renderers, lightView, true, casters, nullptr, nullptr);
     }
     upload(scene, casters);
 
@@ -405,12 +422,12 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-    useProgram(lit_.id(), stats);
-    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
-    glUniformMatrix4fv(lit_.uniform("uLightViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
     const bool sceneFog = lighting_.fog;
     lighting_.fog = sceneFog && camera.fog;
-    setLightingUniforms(lighting_, view, shadows);
+    // Each lit build takes this view's uniforms when it is first used for it.
+    litView_ = view;
+    litShadows_ = shadows;
+    ++viewStamp_;
     bindTexture(kUnitShadow, shadows ? shadowTex_ : 0, stats);
     drawBatches(scene, false, stats);
 
@@ -421,9 +438,10 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
 }
 
 void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View& view, bool forShadow, std::vector<Batch>& out,
-                         RenderSystem::Stats* stats) {
-    Plane planes[6];
+                         RenderSystem::Stats* stats, const Mat4* shadowed) {
+    Plane planes[6], shadowPlanes[6];
     frustumPlanes(view.viewProj, planes);
+    if (shadowed) frustumPlanes(*shadowed, shadowPlanes);
     std::map<std::tuple<const Mesh*, const Material*, bool>, size_t> index;
     for (MeshRenderer* r : renderers) {
         if (forShadow && !r->castShadows) continue;
@@ -441,6 +459,10 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
                                                : radius * view.pixelsPerMetre / std::max(glm::distance(view.position, box.center()), 1e-3f);
         if (pixels < kCoarseBelowPixels) mesh = Mesh::primitive(mesh->name, 1);
         if (stats) ++stats->objectsDrawn;
+        // Outside the light's box the shadow term is nothing (past its sides, beyond its far
+        // end, or nearer the light than anything it holds), so such a receiver draws with the
+        // build that does not sample the shadow map.
+        const bool receives = r->receiveShadows && (!shadowed || boxVisible(shadowPlanes, box));
         const Material* material = r->material.get();
         const Color color = material ? material->color : r->color;
         const bool transparent = !forShadow && color.a < 0.999f;
@@ -457,20 +479,20 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
             Batch b;
             b.mesh = mesh;
             b.material = material;
-            b.receiveShadows = r->receiveShadows;
+            b.receiveShadows = receives;
             b.transparent = true;
             b.sortDistance = glm::distance(view.position, Vec3(model[3]));
             b.instances.push_back(inst);
             out.push_back(std::move(b));
             continue;
         }
-        const auto key = std::make_tuple(mesh, forShadow ? nullptr : material, forShadow || r->receiveShadows);
+        const auto key = std::make_tuple(mesh, forShadow ? nullptr : material, forShadow || receives);
         auto it = index.find(key);
         if (it == index.end()) {
             Batch b;
             b.mesh = mesh;
             b.material = material;
-            b.receiveShadows = r->receiveShadows;
+            b.receiveShadows = receives;
             out.push_back(std::move(b));
             it = index.emplace(key, out.size() - 1).first;
         }
@@ -490,9 +512,13 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
                   [&](const Instance& x, const Instance& y) { return distance(x) < distance(y); });
         b.sortDistance = std::sqrt(distance(b.instances.front()));
     }
-    std::stable_sort(out.begin(), out.end(), [](const Batch& a, const Batch& b) {
+    // With shadows, the opaque groups inside the light's box (the near ones) go before the
+    // rest: still near to far, and with half the changes between the two shader builds.
+    const bool split = shadowed != nullptr;
+    std::stable_sort(out.begin(), out.end(), [split](const Batch& a, const Batch& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.transparent) return a.sortDistance > b.sortDistance;
+        if (split && a.receiveShadows != b.receiveShadows) return a.receiveShadows;
         return a.sortDistance < b.sortDistance;
     });
 }
@@ -520,8 +546,10 @@ void GlRenderer::applyMaterial(const Material* m, RenderSystem::Stats& stats) {
     appliedMaterial_ = m;
     materialApplied_ = true;
     auto st = [&](const char* uniform, const char* slot) {
+        const int location = lit_->uniform(uniform);
+        if (location < 0) return; // this build samples no such map
         const Vec2 s = m ? m->textureScale(slot) : Vec2(1, 1), o = m ? m->textureOffset(slot) : Vec2(0, 0);
-        glUniform4f(lit_.uniform(uniform), s.x, s.y, o.x, o.y);
+        glUniform4f(location, s.x, s.y, o.x, o.y);
     };
     auto tex = [&](const char* slot) -> uint32_t {
         if (!m) return 0;
@@ -532,26 +560,54 @@ void GlRenderer::applyMaterial(const Material* m, RenderSystem::Stats& stats) {
     if (main) bindTexture(kUnitMain, main, stats);
     if (emission) bindTexture(kUnitEmission, emission, stats);
     if (detail) bindTexture(kUnitDetail, detail, stats);
-    glUniform1f(lit_.uniform("uHasMain"), main ? 1.0f : 0.0f);
-    glUniform1f(lit_.uniform("uHasEmission"), emission ? 1.0f : 0.0f);
     st("uMainST", "_MainTex");
     st("uEmissionST", "_EmissionMap");
     st("uDetailST", "_DetailAlbedoMap");
-    glUniform1f(lit_.uniform("uHasDetail"), detail ? 1.0f : 0.0f);
-    glUniform1f(lit_.uniform("uUnlit"), m && m->unlit ? 1.0f : 0.0f);
     const Color e = m ? m->emissionColor : Color(0, 0, 0, 1);
-    setVec3(lit_.uniform("uEmissionColor"), rgb(e));
+    setVec3(lit_->uniform("uEmissionColor"), rgb(e));
+}
+
+bool GlRenderer::useLit(unsigned features, RenderSystem::Stats& stats) {
+    LitBuild& b = litBuilds_[features];
+    if (b.failed) return false;
+    if (!b.program) {
+        std::string error;
+        auto program = std::make_unique<ShaderProgram>();
+        if (!program->build("lit", shaders::kLitVertex,
+                            litFragmentSource(features, kLitMain, kLitEmission, kLitDetail, kLitUnlit, kLitShadows), error)) {
+            Log::write(error);
+            b.failed = true;
+            return false;
+        }
+        glUseProgram(program->id());
+        glUniform1i(program->uniform("uMainTex"), kUnitMain);
+        glUniform1i(program->uniform("uEmissionMap"), kUnitEmission);
+        glUniform1i(program->uniform("uDetailTex"), kUnitDetail);
+        glUniform1i(program->uniform("uShadowMap"), kUnitShadow);
+        boundProgram_ = program->id();
+        materialApplied_ = false;
+        b.program = std::move(program);
+    }
+    lit_ = b.program.get();
+    useProgram(lit_->id(), stats);
+    if (b.viewStamp != viewStamp_) {
+        b.viewStamp = viewStamp_;
+        glUniformMatrix4fv(lit_->uniform("uViewProj"), 1, GL_FALSE, &litView_.viewProj[0][0]);
+        glUniformMatrix4fv(lit_->uniform("uLightViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
+        setLightingUniforms(lighting_, litView_, litShadows_);
+    }
+    return true;
 }
 
 void GlRenderer::setLightingUniforms(const Lighting& l, const View& view, bool shadowsOn) {
-    setVec3(lit_.uniform("uLightDir"), l.direction);
-    setVec3(lit_.uniform("uLightColor"), l.color);
-    setVec3(lit_.uniform("uAmbient"), l.ambient);
-    glUniform1f(lit_.uniform("uShadowStrength"), shadowsOn ? l.shadowStrength : 0.0f);
-    setVec3(lit_.uniform("uCameraPos"), view.position);
-    setVec3(lit_.uniform("uCameraForward"), view.forward);
-    setVec3(lit_.uniform("uFogColor"), l.fogColor);
-    glUniform3f(lit_.uniform("uFog"), l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
+    setVec3(lit_->uniform("uLightDir"), l.direction);
+    setVec3(lit_->uniform("uLightColor"), l.color);
+    setVec3(lit_->uniform("uAmbient"), l.ambient);
+    glUniform1f(lit_->uniform("uShadowStrength"), shadowsOn ? l.shadowStrength : 0.0f); // builds with SHADOWS only
+    setVec3(lit_->uniform("uCameraPos"), view.position);
+    setVec3(lit_->uniform("uCameraForward"), view.forward);
+    setVec3(lit_->uniform("uFogColor"), l.fogColor);
+    glUniform3f(lit_->uniform("uFog"), l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
 }
 
 Mat4 GlRenderer::shadowMatrix(const Lighting& l, const View& view) const {
@@ -576,7 +632,6 @@ Mat4 GlRenderer::shadowMatrix(const Lighting& l, const View& view) const {
 
 void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass, RenderSystem::Stats& stats) {
     bool blending = false;
-    float receiving = -1;
     for (const Batch& b : batches) {
         if (b.instances.empty()) continue;
         if (!shadowPass) {
@@ -591,13 +646,17 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass,
                     glDepthMask(GL_TRUE);
                 }
             }
-            applyMaterial(b.material, stats);
-            const float want = b.receiveShadows ? lighting_.shadowStrength : 0.0f;
-            if (want != receiving) {
-                // Shadows apply only where the light casts them this frame.
-                glUniform1f(lit_.uniform("uShadowStrength"), boundTex_[kUnitShadow] ? want : 0.0f);
-                receiving = want;
-            }
+            // Shadows apply only where the light casts them this frame.
+            const Material* m = b.material;
+            auto has = [&](const char* slot) {
+                auto t = m ? m->texture(slot) : nullptr;
+                return t && t->glTexture();
+            };
+            const unsigned features = (has("_MainTex") ? kLitMain : 0) | (has("_EmissionMap") ? kLitEmission : 0) |
+                                      (has("_DetailAlbedoMap") ? kLitDetail : 0) | (m && m->unlit ? kLitUnlit : 0) |
+                                      (litShadows_ && b.receiveShadows && boundTex_[kUnitShadow] ? kLitShadows : 0);
+            if (!useLit(features, stats)) continue;
+            applyMaterial(m, stats);
         }
         GpuMesh& g = gpuMesh(b.mesh);
         bindVao(g.vao, stats);

@@ -84,12 +84,17 @@ private:
 
     void renderCamera(World& world, Camera& camera, uint32_t framebuffer, int targetW, int targetH, bool isScreen,
                       RenderSystem::Stats& stats);
+    /// `shadowed`: the light's view-projection when this view draws shadows; receivers
+    /// wholly outside it are grouped as taking none.
     void collect(const std::vector<MeshRenderer*>& renderers, const View& view, bool forShadow, std::vector<Batch>& out,
-                 RenderSystem::Stats* stats);
+                 RenderSystem::Stats* stats, const Mat4* shadowed);
     void upload(std::vector<Batch>& a, std::vector<Batch>& b);
     void drawBatches(const std::vector<Batch>& batches, bool shadowPass, RenderSystem::Stats& stats);
     void drawEffects(World& world, const View& view, RenderSystem::Stats& stats);
     void applyMaterial(const Material* material, RenderSystem::Stats& stats);
+    /// Makes the lit build for `features` (kLit* bits) current, building it on first use and
+    /// giving it this view's uniforms; false when it does not build.
+    bool useLit(unsigned features, RenderSystem::Stats& stats);
     void setLightingUniforms(const Lighting& l, const View& view, bool shadowsOn);
     Mat4 shadowMatrix(const Lighting& l, const View& view) const;
     GpuMesh& gpuMesh(const Mesh* mesh);
@@ -105,7 +110,19 @@ private:
 
     bool ready_ = false;
     bool abandoned_ = false;
-    ShaderProgram lit_, shadow_, effect_;
+    // The lit shader's builds by feature (see kLitFragment), made when first drawn with.
+    enum : unsigned { kLitMain = 1, kLitEmission = 2, kLitDetail = 4, kLitUnlit = 8, kLitShadows = 16, kLitBuilds = 32 };
+    struct LitBuild {
+        std::unique_ptr<ShaderProgram> program;
+        bool failed = false;
+        uint64_t viewStamp = 0; ///< the view whose uniforms it holds
+    };
+    LitBuild litBuilds_[kLitBuilds];
+    ShaderProgram* lit_ = nullptr; ///< the build in use
+    View litView_;                 ///< the view being drawn and whether it has shadows
+    bool litShadows_ = false;
+    uint64_t viewStamp_ = 0;
+    ShaderProgram shadow_, effect_;
     std::map<const Mesh*, GpuMesh> meshes_;
     uint32_t instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;

@@ -24,7 +24,7 @@ uniform vec3 uCameraForward;
 uniform vec3 uFog;         // start, end, on (0 or 1)
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;  // per instance
 out vec4 vShadow;          // xyz: shadow-map coordinates
 out float vFog;            // unclamped fog amount
 // Everything here is affine in the vertex position (the light's projection is orthographic,
@@ -43,10 +43,15 @@ void main() {
 }
 )";
 
+// Built once per combination of features in use, each turned on by a define after the first
+// line: HAS_MAIN, HAS_EMISSION, HAS_DETAIL (the material's maps), UNLIT, SHADOWS (the draw
+// receives this frame's shadow map). Mesa's software rasteriser does not skip a branch on a
+// uniform: a texture fetch under "if (uHasMain > 0.5)" cost every pixel of every draw, so
+// what a draw does not use is left out of its build instead.
 inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec4 vShadow;
 in float vFog;
 uniform sampler2D uMainTex;
@@ -56,35 +61,39 @@ uniform sampler2DShadow uShadowMap;
 uniform vec4 uMainST;      // scale xy, offset zw
 uniform vec4 uEmissionST;
 uniform vec4 uDetailST;
-uniform float uHasMain;
-uniform float uHasEmission;
-uniform float uHasDetail;
-uniform float uUnlit;
 uniform vec3 uEmissionColor;
 uniform vec3 uLightDir;    // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform float uShadowStrength; // 0 when this draw takes no shadows
+uniform float uShadowStrength;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    // Samples are dear on a software rasteriser: only fetch the maps that are there.
     vec4 albedo = vColor;
-    if (uHasMain > 0.5) albedo *= texture(uMainTex, vUv * uMainST.xy + uMainST.zw);
-    if (uHasDetail > 0.5) albedo.rgb *= texture(uDetailTex, vUv * uDetailST.xy + uDetailST.zw).rgb * 2.0;
+#ifdef HAS_MAIN
+    albedo *= texture(uMainTex, vUv * uMainST.xy + uMainST.zw);
+#endif
+#ifdef HAS_DETAIL
+    albedo.rgb *= texture(uDetailTex, vUv * uDetailST.xy + uDetailST.zw).rgb * 2.0;
+#endif
     vec3 color = albedo.rgb;
-    if (uUnlit < 0.5) {
-        float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
-        float lit = 1.0;
-        // Shadows fade out toward the edge of the shadowed square instead of ending on a line.
-        float edge = max(abs(vShadow.x * 2.0 - 1.0), abs(vShadow.y * 2.0 - 1.0));
-        float strength = uShadowStrength * clamp((1.0 - edge) * 6.0, 0.0, 1.0);
-        if (strength > 0.0 && diffuse > 0.0 && vShadow.z < 1.0)
-            lit = mix(1.0, texture(uShadowMap, vShadow.xyz), strength);
-        color = albedo.rgb * (uAmbient + uLightColor * diffuse * lit);
-    }
-    if (uHasEmission > 0.5) color += texture(uEmissionMap, vUv * uEmissionST.xy + uEmissionST.zw).rgb * uEmissionColor;
-    else color += uEmissionColor;
+#ifndef UNLIT
+    float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
+    float lit = 1.0;
+#ifdef SHADOWS
+    // Shadows fade out toward the edge of the shadowed square instead of ending on a line.
+    float edge = max(abs(vShadow.x * 2.0 - 1.0), abs(vShadow.y * 2.0 - 1.0));
+    float strength = uShadowStrength * clamp((1.0 - edge) * 6.0, 0.0, 1.0);
+    if (strength > 0.0 && diffuse > 0.0 && vShadow.z < 1.0)
+        lit = mix(1.0, texture(uShadowMap, vShadow.xyz), strength);
+#endif
+    color = albedo.rgb * (uAmbient + uLightColor * diffuse * lit);
+#endif
+#ifdef HAS_EMISSION
+    color += texture(uEmissionMap, vUv * uEmissionST.xy + uEmissionST.zw).rgb * uEmissionColor;
+#else
+    color += uEmissionColor;
+#endif
     color = mix(color, uFogColor, clamp(vFog, 0.0, 1.0));
     fragColor = vec4(color, albedo.a);
 }

@@ -227,6 +227,39 @@ TEST_F(OffscreenRender, TextureOffsetShiftsTheMainTexture) {
     EXPECT_LT(at(width_ * 3 / 4, height_ / 2).r, 10);
 }
 
+// The lit shader is built per set of maps a material has: each map must land in its own term.
+TEST_F(OffscreenRender, EachMapOfAMaterialAddsItsOwnTerm) {
+    struct Maps {
+        const char* name;
+        Color color;
+        Color main, detail, emission; ///< alpha 0: no such map
+        Color emissionColor;
+        Rgb want;
+    };
+    const Color none(0, 0, 0, 0);
+    const Maps cases[] = {
+        {"main", Color(1, 1, 1, 1), Color(1, 0.5f, 0, 1), none, none, Color(0, 0, 0, 1), {255, 128, 0}},
+        {"detail", Color(1, 1, 1, 1), none, Color(0.25f, 0.5f, 0.5f, 1), none, Color(0, 0, 0, 1), {128, 255, 255}},
+        {"emission", Color(0, 0, 0, 1), none, none, Color(1, 1, 1, 1), Color(0, 1, 0, 1), {0, 255, 0}},
+        {"emission colour alone", Color(0, 0, 0, 1), none, none, none, Color(0, 0, 1, 1), {0, 0, 255}},
+        {"all three", Color(1, 1, 1, 1), Color(1, 0, 0, 1), Color(0.5f, 0.5f, 0.5f, 1), Color(0, 0, 1, 1), Color(1, 1, 1, 1), {255, 0, 255}},
+    };
+    camera({0, 0, -5});
+    auto& wall = object("plane", {0, 0, 0}, Color(1, 1, 1, 1));
+    wall.object().setEulerAngles({-90, 0, 0}); // face the camera
+    for (const Maps& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = unlit(c.color);
+        m->emissionColor = c.emissionColor;
+        if (c.main.a > 0) m->setTexture("_MainTex", std::make_shared<Texture>(1, 1, c.main));
+        if (c.detail.a > 0) m->setTexture("_DetailAlbedoMap", std::make_shared<Texture>(1, 1, c.detail));
+        if (c.emission.a > 0) m->setTexture("_EmissionMap", std::make_shared<Texture>(1, 1, c.emission));
+        wall.material = m;
+        frame();
+        expectNear(centre(), c.want);
+    }
+}
+
 TEST_F(OffscreenRender, CameraDrawsIntoItsTargetTexture) {
     // The map camera sees a red box on black; the screen camera looks at a wall showing
     // the map's texture.
