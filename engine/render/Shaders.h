@@ -57,7 +57,7 @@ in float vFog;
 uniform sampler2D uMainTex;
 uniform sampler2D uEmissionMap;
 uniform sampler2D uDetailTex;
-uniform sampler2DShadow uShadowMap;
+uniform highp sampler2DShadow uShadowMap; // GLSL ES has no default precision for shadow samplers
 uniform vec4 uMainST;      // scale xy, offset zw
 uniform vec4 uEmissionST;
 uniform vec4 uDetailST;
