@@ -97,11 +97,8 @@ void RoutineScheduler::stopAll(const GameComponent& owner) {
 void RoutineScheduler::run(RoutineId id) {
     if (!valid(id)) return;
     Slot* s = &slots_[id.slot];
-    auto* owner = static_cast<GameComponent*>(HandleTable::resolve(s->owner));
-    if (!owner) {
-        release(id.slot);
-        return;
-    }
+    // No look-up of the owner here: destroying a component stops its routines first
+    // (World::destroyNow), so a routine that is still in its slot has a live owner.
     Routine::Handle h = s->handle;
     s->running = true;
     RoutineScheduler* prev = g_current;
@@ -113,7 +110,8 @@ void RoutineScheduler::run(RoutineId id) {
     if (h.promise().error) {
         std::exception_ptr e = h.promise().error;
         h.promise().error = nullptr;
-        Guard::run(HandleTable::resolve(s->owner) ? owner : nullptr, "routine", [&] { std::rethrow_exception(e); });
+        auto* owner = static_cast<GameComponent*>(HandleTable::resolve(s->owner));
+        Guard::run(owner, "routine", [&] { std::rethrow_exception(e); });
         release(id.slot);
         return;
     }
