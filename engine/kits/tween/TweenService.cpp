@@ -127,32 +127,18 @@ Tween& TweenService::make(Tween::Kind kind, SceneObject& target, float seconds) 
     return *t;
 }
 
-Tween& TweenService::moveLocalX(SceneObject& target, float to, float seconds) {
+Tween& TweenService::moveLocalAxis(SceneObject& target, int axis, float to, float seconds) {
     Tween& t = make(Tween::Kind::MoveLocalAxis, target, seconds);
-    t.axis_ = 0;
-    t.fromF_ = target.localPosition().x;
+    t.axis_ = axis;
+    t.fromF_ = target.localPosition()[axis];
     t.toF_ = finiteOr(to, t.fromF_);
     if (t.duration_ <= 0) t.apply(1);
     return t;
 }
 
-Tween& TweenService::moveLocalY(SceneObject& target, float to, float seconds) {
-    Tween& t = make(Tween::Kind::MoveLocalAxis, target, seconds);
-    t.axis_ = 1;
-    t.fromF_ = target.localPosition().y;
-    t.toF_ = finiteOr(to, t.fromF_);
-    if (t.duration_ <= 0) t.apply(1);
-    return t;
-}
-
-Tween& TweenService::moveLocalZ(SceneObject& target, float to, float seconds) {
-    Tween& t = make(Tween::Kind::MoveLocalAxis, target, seconds);
-    t.axis_ = 2;
-    t.fromF_ = target.localPosition().z;
-    t.toF_ = finiteOr(to, t.fromF_);
-    if (t.duration_ <= 0) t.apply(1);
-    return t;
-}
+Tween& TweenService::moveLocalX(SceneObject& target, float to, float seconds) { return moveLocalAxis(target, 0, to, seconds); }
+Tween& TweenService::moveLocalY(SceneObject& target, float to, float seconds) { return moveLocalAxis(target, 1, to, seconds); }
+Tween& TweenService::moveLocalZ(SceneObject& target, float to, float seconds) { return moveLocalAxis(target, 2, to, seconds); }
 
 Tween& TweenService::moveTo(SceneObject& target, Vec3 world, float seconds) {
     Tween& t = make(Tween::Kind::Move, target, seconds);

@@ -69,6 +69,7 @@ public:
 
 private:
     static Tween& make(Tween::Kind kind, SceneObject& target, float seconds);
+    static Tween& moveLocalAxis(SceneObject& target, int axis, float to, float seconds);
 };
 
 /// Runs the tweens once per frame after delayed calls and routines.
