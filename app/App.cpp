@@ -205,7 +205,9 @@ int runApp(const AppOptions& given) {
                 if (status == 0) status = 1;
             }
         }
-        engine::SettingsStore::close();
+        // Progress that could not be written is a failed run, not a clean one (the store
+        // has logged what was lost).
+        if (!engine::SettingsStore::close() && status == 0) status = 1;
     }
     return status;
 }

@@ -40,7 +40,7 @@ std::string usageText() {
            "  --device-memory MB      report this much system memory to the game\n"
            "  --graphics-memory MB    report this much graphics memory to the game\n"
            "  --help\n"
-           "exit status: 0 clean run, 1 failed script or startup, 2 bad command line\n";
+           "exit status: 0 clean run, 1 failed script or startup or progress lost at exit, 2 bad command line\n";
 }
 
 bool parseStoreAssignment(const std::string& text, StoreAssignment& out, std::string& error) {

@@ -38,8 +38,8 @@ std::string coinText(int earned, int goal, bool reached) {
 void applyWinRewards() {
     if (SettingsStore::getInt("unlockedlevels") < kLevelCount &&
         SettingsStore::getInt("selectedlevel") == SettingsStore::getInt("unlockedlevels"))
-        SettingsStore::setInt("unlockedlevels", SettingsStore::getInt("unlockedlevels") + 1);
-    SettingsStore::setInt("Cash", SettingsStore::getInt("Cash") + 1000);
+        SettingsStore::addInt("unlockedlevels", 1);
+    SettingsStore::addInt("Cash", 1000);
 }
 
 void advanceSelectedLevel() {

@@ -20,7 +20,7 @@ void levelmanager::coinscount(int coinsreceived) {
     // (or lost), so they neither pay the whole count again nor start another dance.
     if (coinsearned >= goal() && ending_ == Ending::None) {
         ending_ = Ending::Won;
-        SettingsStore::setInt("Cash", SettingsStore::getInt("Cash") + coinsearned);
+        SettingsStore::addInt("Cash", coinsearned);
         object().getComponent<mygamemanager>()->gameplaycontrols->setActive(false);
         invoke("victorydance", 2.0f);
     }

@@ -140,7 +140,7 @@ Routine PlayerController1::winplayer() {
     anim.play("win");
     anim.setSpeed(1.0f);
     SoundManager::instance->Play("win");
-    SettingsStore::setInt("Cash", SettingsStore::getInt("Cash") + kPrize);
+    SettingsStore::addInt("Cash", kPrize);
     co_await waitSeconds(7.0f);
     sceneSingle<UiManager>(*this, "UiManager").winpanel->setActive(true);
 }

@@ -36,6 +36,14 @@ bool Log::contains(std::string_view text) {
     return false;
 }
 
+std::string Log::excerpt(std::string_view text, size_t max) {
+    if (text.size() <= max) return std::string(text);
+    size_t cut = max;
+    // Back up over continuation bytes (10xxxxxx) so that the cut does not split a character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void Log::clear() { state().lines.clear(); }
 void Log::setEcho(bool echo) { state().echo = echo; }
 void Log::setSink(std::function<void(const std::string&)> sink) { state().sink = std::move(sink); }

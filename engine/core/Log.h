@@ -19,6 +19,10 @@ public:
     static void setEcho(bool echo);
     /// An extra sink, e.g. the debug overlay's console; empty function removes it.
     static void setSink(std::function<void(const std::string&)> sink);
+    /// A bad value as a log line quotes it: whole when short, else its first `max` bytes (cut
+    /// before a partial UTF-8 character) and "... (N bytes)", so a 5 MB string logs a line.
+    static std::string excerpt(std::string_view text, size_t max = kExcerptBytes);
+    static constexpr size_t kExcerptBytes = 60;
 };
 
 } // namespace engine

@@ -1,118 +1,53 @@
 #include "engine/core/SettingsStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <condition_variable>
-#include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <sstream>
-#include <thread>
-#include <variant>
+#include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
+#include "engine/core/StoreFile.h"
+#include "engine/core/StoreWriter.h"
 
 namespace engine {
 namespace {
 
-using Json = nlohmann::json;
-using Value = std::variant<int32_t, float, std::string>;
-constexpr int kFormatVersion = 1;
+namespace fs = std::filesystem;
+using Value = StoreFile::Value;
+using Values = StoreFile::Values;
 
-bool replaceFile(const std::filesystem::path& file, const std::string& text, long crashAfter, std::string& error);
+// After a failed save the next end-of-frame try waits this long (real seconds), doubling
+// after every failure up to the cap: a full or read-only disk is not hammered every frame,
+// and a disk that clears is written within kMaxRetrySeconds.
+constexpr double kFirstRetrySeconds = 0.25;
+constexpr double kMaxRetrySeconds = 2.0;
 
-/// The thread that does end-of-frame saves, so the frame never waits for the disk. It holds
-/// at most one save in hand and one queued; a newer queued save replaces an older one. It
-/// never logs: the main thread reads the outcomes and reports them.
-class Writer {
-public:
-    struct Job {
-        std::filesystem::path file;
-        std::string text;
-        long crashAfter = -1;
-    };
-    struct Outcome {
-        bool ok;
-        std::string error;
-    };
-
-    Writer() : thread_([this] { loop(); }) {}
-    ~Writer() {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true; // a queued save is still written: these are the latest values
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-
-    void submit(Job job) {
-        {
-            std::lock_guard lock(m_);
-            queued_ = std::move(job);
-        }
-        wake_.notify_all();
-    }
-    /// Drops a save that has not started yet.
-    void discardQueued() {
-        std::lock_guard lock(m_);
-        queued_.reset();
-    }
-    /// Waits until nothing is queued or being written; returns the outcomes since last asked.
-    std::vector<Outcome> drain(bool wait) {
-        std::unique_lock lock(m_);
-        if (wait) idle_.wait(lock, [&] { return !queued_ && !busy_; });
-        return std::exchange(outcomes_, {});
-    }
-
-private:
-    void loop() {
-        std::unique_lock lock(m_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stop_ || queued_; });
-            if (!queued_) return; // stopping with nothing left to write
-            Job job = std::move(*queued_);
-            queued_.reset();
-            busy_ = true;
-            lock.unlock();
-            Outcome outcome{true, {}};
-            outcome.ok = replaceFile(job.file, job.text, job.crashAfter, outcome.error);
-            lock.lock();
-            busy_ = false;
-            outcomes_.push_back(std::move(outcome));
-            idle_.notify_all();
-        }
-    }
-
-    std::mutex m_;
-    std::condition_variable wake_, idle_;
-    std::optional<Job> queued_;
-    bool busy_ = false;
-    bool stop_ = false;
-    std::vector<Outcome> outcomes_;
-    std::thread thread_; // last: starts once the members above exist
-};
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 struct StoreState {
-    std::map<std::string, Value, std::less<>> values;
-    std::filesystem::path file;
+    Values values;
+    fs::path file;
+    fs::path backup;
     bool open = false;
     bool dirty = false;
     bool failing = false;         ///< the last save failed (log only the first of a streak)
+    bool backupFailing = false;   ///< the last backup write failed (likewise)
+    std::string lastError;        ///< why the last save failed
+    double retryDelay = 0;        ///< seconds between tries while failing
+    double nextTry = 0;           ///< clock time of the next end-of-frame try while failing
     long crashAfterBytes = -1;    ///< test hook: bytes the next save writes before dying
     bool background = false;      ///< end-of-frame flushes write on the writer thread
-    std::unique_ptr<Writer> writer;
+    std::function<double()> clock = steadySeconds;
+    std::unique_ptr<StoreWriter> writer;
 };
 
 StoreState& state() {
@@ -145,103 +80,12 @@ const T* lookup(std::string_view key) {
     return it == s.values.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
-std::string errnoText(int err) { return std::strerror(err); }
-
-// --- the file format -------------------------------------------------------------------------
-
-Json encodeFloat(float f) {
-    if (std::isnan(f)) return "nan";
-    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-    return double(f);
-}
-
-bool decodeFloat(const Json& j, float& out) {
-    if (j.is_number()) {
-        const double d = j.get<double>();
-        if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
-        out = float(d);
-        return true;
-    }
-    if (j.is_string()) {
-        const auto& s = j.get_ref<const std::string&>();
-        if (s == "nan") out = std::numeric_limits<float>::quiet_NaN();
-        else if (s == "inf") out = std::numeric_limits<float>::infinity();
-        else if (s == "-inf") out = -std::numeric_limits<float>::infinity();
-        else return false;
-        return true;
-    }
-    return false;
-}
-
-std::string encode(const std::map<std::string, Value, std::less<>>& values) {
-    Json out = Json::object();
-    out["version"] = kFormatVersion;
-    Json& vals = out["values"] = Json::object();
-    for (const auto& [key, v] : values) {
-        Json e = Json::object();
-        if (auto* i = std::get_if<int32_t>(&v)) e = {{"type", "int"}, {"value", *i}};
-        else if (auto* f = std::get_if<float>(&v)) e = {{"type", "float"}, {"value", encodeFloat(*f)}};
-        else e = {{"type", "string"}, {"value", std::get<std::string>(v)}};
-        vals[key] = std::move(e);
-    }
-    // Text that is not UTF-8 cannot go into JSON: such bytes are written as U+FFFD.
-    return out.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
-}
-
-/// Parses a store file; false with `why` set when it is not a store.
-bool decode(const std::string& text, std::map<std::string, Value, std::less<>>& out, std::string& why) {
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-        why = "empty";
-        return false;
-    }
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        why = "not valid JSON at byte " + std::to_string(e.byte);
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
-        why = "no \"values\" object";
-        return false;
-    }
-    if (doc.contains("version") && doc["version"] != kFormatVersion) {
-        why = "unsupported version " + doc["version"].dump();
-        return false;
-    }
-    for (const auto& [key, e] : doc["values"].items()) {
-        const auto bad = [&](const char* what) {
-            why = "key \"" + key + "\": " + what;
-            return false;
-        };
-        if (!e.is_object() || !e.contains("type") || !e.contains("value")) return bad("not {type, value}");
-        const Json& v = e["value"];
-        if (e["type"] == "int") {
-            if (!v.is_number_integer()) return bad("int value is not an integer");
-            const auto wide = v.is_number_unsigned() ? int64_t(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
-                                                     : v.get<int64_t>();
-            if (wide < INT32_MIN || wide > INT32_MAX) return bad("int value out of 32-bit range");
-            out[key] = int32_t(wide);
-        } else if (e["type"] == "float") {
-            float f = 0;
-            if (!decodeFloat(v, f)) return bad("float value is not a float");
-            out[key] = f;
-        } else if (e["type"] == "string") {
-            if (!v.is_string()) return bad("string value is not a string");
-            out[key] = v.get<std::string>();
-        } else {
-            return bad("unknown type");
-        }
-    }
-    return true;
-}
-
 // --- files -------------------------------------------------------------------------------
 
-std::filesystem::path tempFileFor(const std::filesystem::path& file) {
-    std::filesystem::path t = file;
-    t += ".tmp";
-    return t;
+fs::path backupFor(const fs::path& file) {
+    fs::path b = file;
+    b += ".backup";
+    return b;
 }
 
 std::string utcStamp() {
@@ -253,93 +97,62 @@ std::string utcStamp() {
     return buf;
 }
 
-/// Moves a corrupt store out of the way, keeping it for inspection.
-std::filesystem::path setAside(const std::filesystem::path& file, std::string& error) {
+/// Moves an unusable store file out of the way, keeping it for inspection. The part of the
+/// log line that says where it went.
+std::string setAside(const fs::path& file) {
     const std::string base = file.string() + ".corrupt-" + utcStamp();
-    std::filesystem::path target = base;
+    fs::path target = base;
     std::error_code ec;
-    for (int n = 1; std::filesystem::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
-    std::filesystem::rename(file, target, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    return target;
+    for (int n = 1; fs::exists(fs::symlink_status(target, ec)) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+    fs::rename(file, target, ec);
+    if (ec) return "could not be set aside (" + ec.message() + ")";
+    return "set aside as " + target.string();
 }
 
-bool writeAll(int fd, const char* data, size_t size, int& err) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
+enum class Read { Missing, Loaded, Corrupt, NotAFile, Unreadable };
+
+/// Reads one store file (the store or its backup); `why` says what is wrong with it.
+Read readStore(const fs::path& file, Values& out, std::string& why) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return Read::Missing; // a dangling link too: the save makes its target
+    if (!fs::is_regular_file(file, ec)) return Read::NotAFile;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = std::strerror(errno);
+        return Read::Unreadable;
     }
-    return true;
+    std::stringstream buf;
+    buf << in.rdbuf();
+    return StoreFile::decode(buf.str(), out, why) ? Read::Loaded : Read::Corrupt;
 }
 
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd); // some filesystems refuse to sync a folder; the rename itself is done
-    ::close(fd);
-}
-
-/// Temp file, fsync, rename over the store, fsync the folder. False with `error` set; the
-/// previous file is untouched then.
-bool replaceFile(const std::filesystem::path& file, const std::string& text, long crashAfter, std::string& error) {
-    const std::filesystem::path temp = tempFileFor(file);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot create " + temp.string() + ": " + errnoText(errno);
-        return false;
-    }
-    int err = 0;
-    if (crashAfter >= 0) {
-        // The process "dies" here: part of the temp file is written, nothing else happens.
-        writeAll(fd, text.data(), std::min(text.size(), size_t(crashAfter)), err);
-        ::close(fd);
-        error = "save interrupted after " + std::to_string(crashAfter) + " bytes (simulated crash)";
-        return false;
-    }
-    bool ok = writeAll(fd, text.data(), text.size(), err);
-    if (ok && ::fsync(fd) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
-    if (!ok) {
-        error = "cannot write " + temp.string() + ": " + errnoText(err);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        error = "cannot replace " + file.string() + ": " + errnoText(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncFolder(file.parent_path());
-    return true;
+/// What a save does, at once or on the writer thread: the store, then (once it is safely
+/// in place) the same text as the backup, by the same atomic replace.
+StoreWriter::Outcome writeSave(const StoreWriter::Job& job) {
+    StoreWriter::Outcome o;
+    o.ok = AtomicFile::replace(job.file, job.text, o.error, job.crashAfterBytes);
+    if (o.ok && !AtomicFile::replace(backupFor(job.file), job.text, o.warning)) o.warning = "backup: " + o.warning;
+    return o;
 }
 
 /// Reports a save's outcome on the main thread: the first failure of a streak and the first
-/// success after one. A failed save leaves the store dirty, so the next flush tries again.
-bool noteOutcome(bool ok, const std::string& error) {
+/// success after one. A failed save leaves the store dirty, and the next end-of-frame try
+/// waits a little longer each time.
+bool noteOutcome(const StoreWriter::Outcome& o) {
     auto& s = state();
-    if (!ok) {
-        if (!s.failing) Log::write("SettingsStore: save failed, keeping values in memory and retrying: " + error);
+    if (!o.ok) {
+        if (!s.failing) Log::write("SettingsStore: save failed, keeping values in memory and retrying: " + o.error);
+        s.retryDelay = s.failing ? std::min(s.retryDelay * 2, kMaxRetrySeconds) : kFirstRetrySeconds;
+        s.nextTry = s.clock() + s.retryDelay;
         s.failing = true;
+        s.lastError = o.error;
         s.dirty = true;
         return false;
     }
     if (s.failing) Log::write("SettingsStore: saved " + s.file.string() + " again");
     s.failing = false;
+    if (!o.warning.empty() && !s.backupFailing) Log::write("SettingsStore: saved, but the backup was not: " + o.warning);
+    s.backupFailing = !o.warning.empty();
     return true;
 }
 
@@ -347,7 +160,7 @@ bool noteOutcome(bool ok, const std::string& error) {
 void collectOutcomes(bool wait) {
     auto& s = state();
     if (!s.writer) return;
-    for (const auto& o : s.writer->drain(wait)) noteOutcome(o.ok, o.error);
+    for (const auto& o : s.writer->drain(wait)) noteOutcome(o);
 }
 
 } // namespace
@@ -370,6 +183,14 @@ std::string SettingsStore::getString(std::string_view key, std::string_view def)
 }
 
 void SettingsStore::setInt(std::string_view key, int32_t value) { put<int32_t>(key, value); }
+
+int32_t SettingsStore::addInt(std::string_view key, int32_t delta, int32_t def) {
+    const int64_t sum = int64_t(getInt(key, def)) + delta; // cannot overflow in 64 bits
+    const auto result = int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
+    setInt(key, result);
+    return result;
+}
 void SettingsStore::setString(std::string_view key, std::string_view value) { put<std::string>(key, std::string(value)); }
 
 void SettingsStore::setFloat(std::string_view key, float value) {
@@ -416,61 +237,75 @@ std::vector<std::string> SettingsStore::keys() {
 
 // --- the file ----------------------------------------------------------------------------
 
-bool SettingsStore::open(const std::filesystem::path& file) {
+bool SettingsStore::open(const fs::path& file) {
     close();
     auto& s = state();
     s.file = file;
+    s.backup = backupFor(file);
     s.open = true;
-    s.dirty = false;
-    s.failing = false;
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    // A kill mid-save leaves a temp file: it holds nothing the store or its backup lacks.
+    AtomicFile::removeStaleTemp(file);
+    AtomicFile::removeStaleTemp(s.backup);
 
-    if (!std::filesystem::exists(file, ec)) return true; // a fresh installation
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        // Not ours to move: saves will fail (and say so) until it is cleared.
-        Log::write("SettingsStore: " + file.string() + " is not a file; starting from defaults");
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::write("SettingsStore: cannot read " + file.string() + ": " + errnoText(errno) +
-                   "; starting from defaults");
-        return false;
-    }
-    std::stringstream buf;
-    buf << in.rdbuf();
+    Values loaded;
     std::string why;
-    std::map<std::string, Value, std::less<>> loaded;
-    if (!decode(buf.str(), loaded, why)) {
-        std::string error;
-        const auto aside = setAside(file, error);
-        if (aside.empty())
-            Log::write("SettingsStore: " + file.string() + " is corrupt (" + why + ") and could not be set aside (" +
-                       error + "); starting from defaults");
-        else
-            Log::write("SettingsStore: " + file.string() + " is corrupt (" + why + "); set aside as " +
-                       aside.string() + ", starting from defaults");
-        return false;
+    const Read main = readStore(file, loaded, why);
+    if (main == Read::Loaded) {
+        s.values = std::move(loaded);
+        return true;
     }
-    s.values = std::move(loaded);
-    return true;
+    std::string line = "SettingsStore: " + file.string();
+    switch (main) {
+    case Read::Missing:
+        if (!fs::exists(s.backup, ec)) return true; // a fresh installation
+        line += " is missing";
+        break;
+    case Read::Corrupt: line += " is corrupt (" + why + "); " + setAside(file); break;
+    case Read::NotAFile: line += " is not a file (left alone; saves fail until it is cleared)"; break;
+    default: line += " cannot be read (" + why + ")"; break;
+    }
+
+    // One line says what was wrong and what the game starts from.
+    loaded.clear();
+    const Read backup = readStore(s.backup, loaded, why);
+    switch (backup) {
+    case Read::Loaded:
+        s.values = std::move(loaded);
+        s.dirty = true; // the next flush puts the store back in place
+        Log::write(line + "; loaded the backup " + s.backup.string());
+        return false;
+    case Read::Missing: line += "; no backup"; break;
+    case Read::Corrupt: line += "; the backup is corrupt too (" + why + "), " + setAside(s.backup); break;
+    case Read::NotAFile: line += "; the backup " + s.backup.string() + " is not a file"; break;
+    default: line += "; the backup cannot be read (" + why + ")"; break;
+    }
+    Log::write(line + "; starting from defaults");
+    return false;
 }
 
-void SettingsStore::close() {
+bool SettingsStore::close() {
     auto& s = state();
     collectOutcomes(true);
-    if (s.open && s.dirty) save();
+    bool kept = true;
+    if (s.open && s.dirty && !save()) {
+        Log::write("SettingsStore: could not save " + s.file.string() +
+                   " at exit; the changes since the last save are lost: " + s.lastError);
+        kept = false;
+    }
     s.writer.reset();
-    s.values.clear();
-    s.file.clear();
-    s.open = false;
-    s.dirty = false;
-    s.failing = false;
+    auto clock = std::move(s.clock);
+    const bool background = s.background;
+    s = StoreState{};
+    s.clock = std::move(clock);
+    s.background = background;
+    return kept;
 }
 
 bool SettingsStore::isOpen() { return state().open; }
-const std::filesystem::path& SettingsStore::file() { return state().file; }
+const fs::path& SettingsStore::file() { return state().file; }
+fs::path SettingsStore::backupFile() { return state().open ? backupFor(state().file) : fs::path(); }
 bool SettingsStore::dirty() { return state().dirty; }
 
 bool SettingsStore::save() {
@@ -478,21 +313,21 @@ bool SettingsStore::save() {
     if (!s.open) return false;
     collectOutcomes(true); // an older background save must not land after this one
     const long crashAfter = std::exchange(s.crashAfterBytes, -1);
-    std::string error;
     s.dirty = false;
-    return noteOutcome(replaceFile(s.file, encode(s.values), crashAfter, error), error);
+    return noteOutcome(writeSave({s.file, StoreFile::encode(s.values), crashAfter}));
 }
 
 void SettingsStore::flushIfDirty() {
     auto& s = state();
     collectOutcomes(false);
     if (!s.open || !s.dirty) return;
+    if (s.failing && s.clock() < s.nextTry) return; // backing off from a failing disk
     if (!s.background) {
         save();
         return;
     }
-    if (!s.writer) s.writer = std::make_unique<Writer>();
-    s.writer->submit({s.file, encode(s.values), std::exchange(s.crashAfterBytes, -1)});
+    if (!s.writer) s.writer = std::make_unique<StoreWriter>(writeSave);
+    s.writer->submit({s.file, StoreFile::encode(s.values), std::exchange(s.crashAfterBytes, -1)});
     s.dirty = false; // until the writer says otherwise
 }
 
@@ -510,6 +345,10 @@ bool SettingsStore::backgroundWrites() { return state().background; }
 bool SettingsStore::waitForWrites() {
     collectOutcomes(true);
     return !state().failing;
+}
+
+void SettingsStore::setRetryClock(std::function<double()> now) {
+    state().clock = now ? std::move(now) : std::function<double()>(steadySeconds);
 }
 
 void SettingsStore::simulateCrashDuringNextSave(size_t bytes) { state().crashAfterBytes = long(bytes); }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,20 +12,21 @@ namespace engine {
 /// The persistent key-value store: 32-bit ints, floats and strings by case-sensitive key.
 ///
 /// Writes are visible at once and persisted at the end of the frame (the world's end-of-frame
-/// hook calls flushIfDirty) and at exit (close). A save replaces the file atomically: the
-/// values go to a temp file in the same folder, which is synced, renamed over the store and
-/// the folder synced, so a crash mid-save leaves the previous file whole.
+/// hook calls flushIfDirty) and at exit (close). A save replaces the file atomically
+/// (AtomicFile), so a crash mid-save leaves the previous file whole, and once it is in place
+/// writes the same text to "<name>.backup" the same way. The file's format is StoreFile's:
+/// typed values and a checksum over them.
 ///
-/// The file is JSON with typed values:
-///     {"version": 1, "values": {"Cash": {"type": "int", "value": 1200},
-///                               "music": {"type": "float", "value": 0.5}}}
-/// A file that is empty, truncated, not JSON or of the wrong shape is set aside beside the
-/// store as "<name>.corrupt-YYYYMMDD-HHMMSS" (UTC), one warning is logged and the game starts
-/// from defaults. A save that fails (disk full, read-only folder) keeps the old file, logs
-/// once per run of failures, keeps the values in memory and is retried at the next flush.
+/// Loading: a file that is empty, not JSON, of the wrong shape or whose checksum differs is
+/// set aside beside the store as "<name>.corrupt-YYYYMMDD-HHMMSS" (UTC) and the store reads
+/// the backup instead; only when the backup is unusable too does the game start from
+/// defaults. Either way one line is logged. A save that fails (disk full, read-only folder)
+/// keeps the old file and the values in memory, logs once per run of failures, and is tried
+/// again at a later flush, backing off from 0.25 s to 2 s between tries; changes that are
+/// still unsaved at close are reported in one line.
 ///
 /// Without open() the store lives in memory only (tests, tools). Main thread only (the
-/// optional background writer only ever sees a finished copy of the file's text).
+/// optional writer thread only ever sees a finished copy of the file's text).
 class SettingsStore {
 public:
     enum class Type { None, Int, Float, String };
@@ -35,6 +37,10 @@ public:
     static std::string getString(std::string_view key, std::string_view def = "");
     /// A write replaces the key's value and its type.
     static void setInt(std::string_view key, int32_t value);
+    /// Adds `delta` to the int at `key` (`def` when missing or of another type), saturating
+    /// at the int32 limits instead of overflowing; writes and returns the sum. Every change
+    /// of a stored count (cash, unlocked levels) goes through here.
+    static int32_t addInt(std::string_view key, int32_t delta, int32_t def = 0);
     static void setFloat(std::string_view key, float value);
     static void setString(std::string_view key, std::string_view value);
     static bool hasKey(std::string_view key);
@@ -43,14 +49,19 @@ public:
     static void deleteAll();
     static std::vector<std::string> keys();
 
-    /// Reads the store at `file` (a missing file is a fresh store). The folder is created if
-    /// needed. An open store is closed (and flushed) first. False when the file was corrupt
-    /// or unreadable (the store then starts empty; the reason is logged).
+    /// Reads the store at `file` (a missing file and no backup is a fresh store). The folder
+    /// is created if needed and a temp file left by a killed save removed. An open store is
+    /// closed (and flushed) first. False when something was wrong with the file (logged in
+    /// one line): the store then holds the backup's values, or starts empty when the backup
+    /// is unusable too.
     static bool open(const std::filesystem::path& file);
-    /// Flushes and forgets the file and the values.
-    static void close();
+    /// Flushes and forgets the file and the values. False (and one line logged) when changes
+    /// made since the last successful save could not be written: they are lost.
+    static bool close();
     static bool isOpen();
     static const std::filesystem::path& file();
+    /// Where the copy of the last good save lives ("<file>.backup"); empty when not open.
+    static std::filesystem::path backupFile();
 
     /// Writes the file now; false (logged once per streak of failures) if it could not.
     /// Without an open file there is nothing to write to: false, no log.
@@ -71,6 +82,9 @@ public:
     /// save failed.
     static bool waitForWrites();
 
+    /// Test hook: the clock (seconds) that paces the tries after a failed save; an empty
+    /// function restores the steady clock. Kept across open and close, not across reset.
+    static void setRetryClock(std::function<double()> now);
     /// Test hook: the next save dies after writing `bytes` bytes of the temp file, as if the
     /// process had been killed there (the temp file is left behind, nothing is renamed).
     static void simulateCrashDuringNextSave(size_t bytes);

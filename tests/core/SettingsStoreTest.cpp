@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <tuple>
 
@@ -16,9 +17,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/core/StaticState.h"
+#include "engine/core/StoreFile.h"
 
 using engine::Log;
 using engine::SettingsStore;
+using engine::StoreFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -53,6 +56,7 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
         file = dir / "settings.json";
+        SettingsStore::setRetryClock([this] { return now; });
     }
     void TearDown() override {
         SettingsStore::reset();
@@ -73,8 +77,16 @@ protected:
             if (e.path().filename().string().starts_with("settings.json.corrupt-")) out.push_back(e.path());
         return out;
     }
+    std::vector<fs::path> filesStartingWith(const std::string& prefix) const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with(prefix)) out.push_back(e.path());
+        return out;
+    }
+    fs::path tempFile() const { return fs::path(file.string() + ".tmp"); }
     fs::path dir;
     fs::path file;
+    double now = 100; ///< the clock that paces the tries after a failed save (s)
 };
 
 // --- types and defaults ------------------------------------------------------------------------
@@ -176,6 +188,7 @@ TEST_P(StoreBothWays, valuesSurviveARestartWithTheirTypes) {
     SettingsStore::setFloat("weird", std::numeric_limits<float>::infinity());
     SettingsStore::setString("name", "Rob\xc3\xb6t \"one\"\n");
     SettingsStore::setString("empty", "");
+    SettingsStore::setString("bytes", "a\xff");
     endFrame();
     EXPECT_FALSE(SettingsStore::dirty());
 
@@ -186,6 +199,7 @@ TEST_P(StoreBothWays, valuesSurviveARestartWithTheirTypes) {
     EXPECT_EQ(SettingsStore::getFloat("weird"), std::numeric_limits<float>::infinity());
     EXPECT_EQ(SettingsStore::getString("name"), "Rob\xc3\xb6t \"one\"\n");
     EXPECT_EQ(SettingsStore::typeOf("empty"), SettingsStore::Type::String);
+    EXPECT_EQ(SettingsStore::getString("bytes"), "a\xef\xbf\xbd") << "bad UTF-8 is saved as U+FFFD";
     EXPECT_EQ(SettingsStore::getInt("music", -1), -1) << "a float stays a float across a restart";
 }
 
@@ -231,8 +245,9 @@ TEST_P(StoreCrash, leavesThePreviousFileWholeAndTheNextFlushSucceeds) {
     SettingsStore::waitForWrites();
     EXPECT_EQ(readFile(file), before);
     EXPECT_EQ(SettingsStore::getInt("Cash"), 999) << "the game goes on with its values";
-    EXPECT_TRUE(SettingsStore::dirty()) << "and saves them again at the next flush";
+    EXPECT_TRUE(SettingsStore::dirty()) << "and saves them again at a later flush";
 
+    now += 1;
     SettingsStore::flushIfDirty();
     SettingsStore::waitForWrites();
     EXPECT_EQ(onDisk()["values"]["Cash"]["value"], 999);
@@ -278,6 +293,7 @@ TEST_P(StoreCorrupt, isSetAsideReportedOnceAndTheGameStartsFromDefaults) {
     ASSERT_EQ(Log::lines().size(), 1u);
     EXPECT_NE(Log::lines()[0].find(file.string()), std::string::npos) << Log::lines()[0];
     EXPECT_NE(Log::lines()[0].find("corrupt"), std::string::npos) << Log::lines()[0];
+    EXPECT_LT(Log::lines()[0].size(), 512u) << "a bad value is quoted by a short prefix";
 
     const auto aside = setAsideFiles();
     ASSERT_EQ(aside.size(), 1u);
@@ -293,6 +309,14 @@ TEST_P(StoreCorrupt, isSetAsideReportedOnceAndTheGameStartsFromDefaults) {
 
 const std::string kGood = R"({"version": 1, "values": {"Cash": {"type": "int", "value": 1200}, "music": {"type": "float", "value": 0.5}}})";
 
+/// A saved file in which a flipped bit turned 1200 into 1208: still well-formed JSON.
+std::string withFlippedDigit() {
+    std::string text = StoreFile::encode({{"Cash", int32_t(1200)}, {"music", 0.5f}});
+    const size_t at = text.find("1200");
+    text[at + 3] = '8';
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, StoreCorrupt,
     ::testing::Values(CorruptCase{"empty", ""}, CorruptCase{"blank", " \n\t\n"},
@@ -306,11 +330,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"int_too_wide", R"({"values": {"Cash": {"type": "int", "value": 4294967296}}})"},
                       CorruptCase{"float_too_wide", R"({"values": {"music": {"type": "float", "value": 1e300}}})"},
                       CorruptCase{"unknown_type", R"({"values": {"Cash": {"type": "bigint", "value": 1}}})"},
-                      CorruptCase{"future_version", R"({"version": 2, "values": {}})"}),
+                      CorruptCase{"future_version", R"({"version": 2, "values": {}})"},
+                      CorruptCase{"float_beyond_double", R"({"values": {"music": {"type": "float", "value": 1e400}}})"},
+                      CorruptCase{"int_of_400_digits",
+                                  R"({"values": {"Cash": {"type": "int", "value": )" + std::string(400, '9') + "}}}"},
+                      CorruptCase{"altered_value", withFlippedDigit()},
+                      CorruptCase{"checksum_not_text", R"({"checksum": 12, "values": {}})"},
+                      CorruptCase{"huge_bad_key", R"({"values": {")" + std::string(1 << 20, 'k') + R"(": 5}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StoreTest, aWellFormedFileLoads) {
-    writeFile(file, kGood);
+TEST_F(StoreTest, aWellFormedFileLoadsWithOrWithoutAChecksum) {
+    writeFile(file, kGood); // written before files carried a checksum
+    ASSERT_TRUE(SettingsStore::open(file));
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 1200);
+    SettingsStore::close();
+    writeFile(file, StoreFile::encode({{"Cash", int32_t(1200)}, {"music", 0.5f}}));
     ASSERT_TRUE(SettingsStore::open(file));
     EXPECT_EQ(SettingsStore::getInt("Cash"), 1200);
     EXPECT_EQ(SettingsStore::getFloat("music"), 0.5f);
@@ -318,6 +352,8 @@ TEST_F(StoreTest, aWellFormedFileLoads) {
 }
 
 // --- saves that fail ---------------------------------------------------------------------------
+
+constexpr double kMaxRetrySeconds = 2.0; // the longest wait between tries on a failing disk
 
 TEST_P(StoreBothWays, aFailingSaveKeepsTheOldFileLogsOncePerStreakAndRetries) {
     ASSERT_TRUE(SettingsStore::open(file));
@@ -335,6 +371,7 @@ TEST_P(StoreBothWays, aFailingSaveKeepsTheOldFileLogsOncePerStreakAndRetries) {
     EXPECT_EQ(SettingsStore::getInt("Cash"), 2);
 
     fs::remove(fs::path(file.string() + ".tmp"));
+    now += kMaxRetrySeconds;
     endFrame();
     EXPECT_FALSE(SettingsStore::dirty());
     EXPECT_EQ(onDisk()["values"]["Cash"]["value"], 2);
@@ -392,6 +429,247 @@ TEST_F(StoreTest, openMakesTheFolderAndResetForgetsEverything) {
     engine::StaticState::resetAll();
     EXPECT_FALSE(SettingsStore::isOpen());
     EXPECT_FALSE(SettingsStore::hasKey("Cash"));
+}
+
+// --- the backup of the last good save -----------------------------------------------------------
+
+struct DamageCase {
+    const char* name;
+    void (*damage)(const fs::path& file);
+    const char* reported; ///< what the one log line says about the store
+};
+
+class StoreBackup : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(StoreBackup, aDamagedStoreFallsBackToTheLastGoodSave) {
+    ASSERT_TRUE(SettingsStore::open(file));
+    SettingsStore::setInt("Cash", 1000);
+    ASSERT_TRUE(SettingsStore::save());
+    SettingsStore::setInt("Cash", 1200);
+    SettingsStore::setFloat("music", 0.5f);
+    ASSERT_TRUE(SettingsStore::save());
+    EXPECT_EQ(readFile(SettingsStore::backupFile()), readFile(file)) << "every save refreshes the backup";
+
+    SettingsStore::reset(); // the process ends; then the damage, then the next start
+    GetParam().damage(file);
+    Log::clear();
+    EXPECT_FALSE(SettingsStore::open(file));
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 1200);
+    EXPECT_EQ(SettingsStore::getFloat("music"), 0.5f);
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_NE(Log::lines()[0].find(GetParam().reported), std::string::npos) << Log::lines()[0];
+    EXPECT_NE(Log::lines()[0].find("loaded the backup"), std::string::npos) << Log::lines()[0];
+
+    SettingsStore::flushIfDirty(); // the first frame puts the store back in place
+    SettingsStore::reset();
+    Log::clear();
+    EXPECT_TRUE(SettingsStore::open(file));
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 1200);
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, StoreBackup,
+    ::testing::Values(DamageCase{"flipped_digit",
+                                 [](const fs::path& f) {
+                                     std::string t = readFile(f);
+                                     t[t.find("1200") + 3] = '8';
+                                     writeFile(f, t);
+                                 },
+                                 "checksum"},
+                      DamageCase{"truncated",
+                                 [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 30)); }, "corrupt"},
+                      DamageCase{"removed", [](const fs::path& f) { fs::remove(f); }, "is missing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, onlyWhenTheBackupIsUnusableTooTheGameStartsFromDefaults) {
+    ASSERT_TRUE(SettingsStore::open(file));
+    SettingsStore::setInt("Cash", 1200);
+    ASSERT_TRUE(SettingsStore::save());
+    const fs::path backup = SettingsStore::backupFile();
+    SettingsStore::reset();
+    writeFile(file, "{\"values\": ");
+    writeFile(backup, "");
+    Log::clear();
+
+    EXPECT_FALSE(SettingsStore::open(file));
+    EXPECT_TRUE(SettingsStore::keys().empty());
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_NE(Log::lines()[0].find("the backup is corrupt too"), std::string::npos) << Log::lines()[0];
+    EXPECT_NE(Log::lines()[0].find("starting from defaults"), std::string::npos) << Log::lines()[0];
+    EXPECT_EQ(setAsideFiles().size(), 1u);
+    EXPECT_EQ(filesStartingWith("settings.json.backup.corrupt-").size(), 1u) << "both are kept for inspection";
+}
+
+// --- arithmetic on stored counts ---------------------------------------------------------------
+
+struct AddCase {
+    const char* name;
+    std::optional<int32_t> stored; ///< nothing: the key is missing (or, with `asFloat`, a float)
+    int32_t delta;
+    int32_t expected;
+    bool asFloat = false;
+};
+
+class StoreAddInt : public StoreTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(StoreAddInt, saturatesAtTheInt32Limits) {
+    const auto& c = GetParam();
+    if (c.stored) SettingsStore::setInt("Cash", *c.stored);
+    if (c.asFloat) SettingsStore::setFloat("Cash", 1e9f);
+    EXPECT_EQ(SettingsStore::addInt("Cash", c.delta), c.expected);
+    EXPECT_EQ(SettingsStore::getInt("Cash"), c.expected);
+    EXPECT_EQ(SettingsStore::typeOf("Cash"), SettingsStore::Type::Int);
+}
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Sums, StoreAddInt,
+    ::testing::Values(AddCase{"race_win_near_the_top", 2147480000, 5000, kMax},
+                      AddCase{"at_the_top", kMax, 1, kMax},
+                      AddCase{"one_below_the_top", kMax - 1, 1, kMax},
+                      AddCase{"below_the_bottom", kMin + 5, -10, kMin},
+                      AddCase{"largest_step_down", kMax, kMin, -1},
+                      AddCase{"ordinary", 1200, 1000, 2200},
+                      AddCase{"purchase", 1200, -1200, 0},
+                      AddCase{"missing_key_counts_from_zero", std::nullopt, 7, 7},
+                      AddCase{"float_key_counts_from_zero", std::nullopt, 7, 7, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- a disk that keeps failing -----------------------------------------------------------------
+
+struct RetryCase {
+    int failures;   ///< failed tries before the disk clears
+    double waitFor; ///< seconds from the last failure to the next try
+};
+
+class StoreRetry : public StoreTest, public ::testing::WithParamInterface<std::tuple<RetryCase, bool>> {};
+
+TEST_P(StoreRetry, backsOffBetweenTriesAndSavesOnceTheDiskClears) {
+    const auto [c, background] = GetParam();
+    SettingsStore::setBackgroundWrites(background);
+    const auto endFrame = [] {
+        SettingsStore::flushIfDirty();
+        SettingsStore::waitForWrites();
+    };
+    ASSERT_TRUE(SettingsStore::open(file));
+    fs::create_directory(tempFile()); // no temp file can be made: every save fails
+    SettingsStore::setInt("Cash", 2);
+    for (int i = 0; i < c.failures; ++i) {
+        now += 10; // long enough for the next try
+        endFrame();
+        ASSERT_TRUE(SettingsStore::dirty());
+    }
+    fs::remove(tempFile());
+    now += c.waitFor - 0.01;
+    endFrame();
+    EXPECT_TRUE(SettingsStore::dirty()) << "still waiting before the next try";
+    now += 0.01;
+    endFrame();
+    EXPECT_FALSE(SettingsStore::dirty()) << "saved as soon as the wait is over";
+    EXPECT_EQ(onDisk()["values"]["Cash"]["value"], 2);
+    EXPECT_EQ(logLinesContaining("save failed"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, StoreRetry,
+                         ::testing::Combine(::testing::Values(RetryCase{1, 0.25}, RetryCase{2, 0.5},
+                                                              RetryCase{3, 1.0}, RetryCase{4, 2.0},
+                                                              RetryCase{9, 2.0}),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::to_string(std::get<0>(info.param).failures) + "_failures_" +
+                                    (std::get<1>(info.param) ? "background" : "at_once");
+                         });
+
+TEST_P(StoreBothWays, changesThatCannotBeSavedAtExitAreReportedAsLost) {
+    ASSERT_TRUE(SettingsStore::open(file));
+    SettingsStore::setInt("Cash", 1);
+    EXPECT_TRUE(SettingsStore::close()) << "nothing lost";
+
+    ASSERT_TRUE(SettingsStore::open(file));
+    fs::create_directory(tempFile());
+    SettingsStore::setInt("Cash", 2);
+    endFrame();
+    Log::clear();
+    EXPECT_FALSE(SettingsStore::close());
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_NE(Log::lines()[0].find("lost"), std::string::npos) << Log::lines()[0];
+    fs::remove(tempFile());
+    ASSERT_TRUE(SettingsStore::open(file));
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 1);
+}
+
+// --- the temp file and links -------------------------------------------------------------------
+
+struct PlantedCase {
+    const char* name;
+    void (*plant)(const fs::path& temp, const fs::path& dir);
+};
+
+class StoreTempFile : public StoreTest, public ::testing::WithParamInterface<std::tuple<PlantedCase, bool>> {};
+
+TEST_P(StoreTempFile, isNeverWrittenThroughOrReused) {
+    const auto [c, beforeOpen] = GetParam();
+    writeFile(dir / "victim", "precious");
+    if (beforeOpen) c.plant(tempFile(), dir); // left by a kill, or put there on purpose
+    ASSERT_TRUE(SettingsStore::open(file));
+    if (!beforeOpen) c.plant(tempFile(), dir);
+    SettingsStore::setInt("Cash", 1200);
+    ASSERT_TRUE(SettingsStore::save());
+
+    EXPECT_EQ(readFile(dir / "victim"), "precious");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tempFile())));
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(onDisk()["values"]["Cash"]["value"], 1200);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << "progress is the player's own: mode 0600";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, StoreTempFile,
+    ::testing::Combine(
+        ::testing::Values(PlantedCase{"link_to_another_file",
+                                      [](const fs::path& t, const fs::path& d) { fs::create_symlink(d / "victim", t); }},
+                          PlantedCase{"dangling_link",
+                                      [](const fs::path& t, const fs::path& d) { fs::create_symlink(d / "nowhere", t); }},
+                          PlantedCase{"strangers_file", [](const fs::path& t, const fs::path&) {
+                                          writeFile(t, std::string(10000, 'z'));
+                                          fs::permissions(t, fs::perms::all);
+                                      }}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_before_open" : "_after_open");
+    });
+
+TEST_F(StoreTest, aStaleTempFileIsRemovedAtStart) {
+    ASSERT_TRUE(SettingsStore::open(file));
+    SettingsStore::setInt("Cash", 5);
+    SettingsStore::simulateCrashDuringNextSave(10);
+    SettingsStore::flushIfDirty();
+    ASSERT_TRUE(fs::exists(tempFile()));
+    crashAndRestart();
+    EXPECT_FALSE(fs::exists(tempFile()));
+}
+
+TEST_F(StoreTest, aStoreThatIsALinkKeepsTheLinkAndReplacesItsTarget) {
+    fs::create_directory(dir / "synced");
+    const fs::path target = dir / "synced" / "progress.json";
+    fs::create_symlink("synced/progress.json", file); // relative, read from the link's folder
+    ASSERT_TRUE(SettingsStore::open(file)) << "a link to nothing yet is a fresh store";
+    SettingsStore::setInt("Cash", 1200);
+    ASSERT_TRUE(SettingsStore::save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+    SettingsStore::setInt("Cash", 1300);
+    ASSERT_TRUE(SettingsStore::save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_FALSE(fs::exists(dir / "synced" / "progress.json.tmp"));
+
+    crashAndRestart();
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 1300);
 }
 
 } // namespace
