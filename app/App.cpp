@@ -148,7 +148,11 @@ int runApp(const AppOptions& given) {
                 return 2;
             }
             console = std::make_unique<AutomationConsole>(world, platform.get());
-            console->load(text, options.script);
+            if (!console->load(text, options.script)) {
+                fail(console->error());
+                engine::SettingsStore::close();
+                return 2;
+            }
         }
 
         // --- the frame loop ----------------------------------------------------------------

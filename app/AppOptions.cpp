@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -17,6 +18,25 @@ bool parseNumber(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+/// Why a store can never be saved under `dir`, or "" when it can (or might, once the folder
+/// is made or made writable: a read-only folder is the store's business, logged at run time).
+std::string whyNoStoreFits(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = dir;
+    if (fs::exists(p, ec)) {
+        if (!fs::is_directory(p, ec)) return "is not a folder";
+        if (fs::is_directory(p / "settings.json", ec)) return "holds a folder named settings.json, where the store goes";
+        return "";
+    }
+    // The folder is made at start: every existing folder above it must be one.
+    for (p = p.parent_path(); !p.empty(); p = p.parent_path()) {
+        if (fs::exists(p, ec)) return fs::is_directory(p, ec) ? "" : p.string() + " is not a folder, so no folder can be made in it";
+        if (p == p.parent_path()) break;
+    }
+    return "";
 }
 
 } // namespace
@@ -120,8 +140,10 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
             if (!parseNumber(v, s) || s <= 0 || s > 1) return bad("expected seconds per frame, more than 0 and at most 1");
             out.fixedDt = float(s);
         } else if (flag == "--data-dir") {
-            if (!value(out.engine.dataDir)) return false;
-            if (out.engine.dataDir.empty()) return bad("expected a folder");
+            if (!value(v)) return false;
+            if (v.empty()) return bad("expected a folder");
+            if (const std::string why = whyNoStoreFits(v); !why.empty()) return bad(("can never hold the store: " + why).c_str());
+            out.engine.dataDir = v;
         } else if (flag == "--seed") {
             uint64_t n = 0;
             if (!value(v)) return false;
@@ -133,7 +155,10 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
             if (!parseStoreAssignment(v, a, error)) return false;
             out.sets.push_back(std::move(a));
         } else if (flag == "--script") {
-            if (!value(out.script)) return false;
+            if (!value(v)) return false;
+            std::error_code ec;
+            if (std::filesystem::is_directory(v, ec)) return bad("is a folder, not a script file");
+            out.script = v;
         } else if (flag == "--content") {
             if (!value(out.engine.contentDir)) return false;
             out.contentGiven = true;

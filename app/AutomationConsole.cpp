@@ -326,9 +326,18 @@ bool cmdScreenshot(Context& c) {
     return true;
 }
 
+/// Why `arg` cannot end the run as an exit status, or "" when it can. A process's status is
+/// one byte: 256 would exit as 0, a pass.
+std::string badQuitStatus(const std::string& arg, int32_t& status) {
+    if (!parseInt(arg, status)) return "quit: '" + engine::Log::excerpt(arg) + "' is not a status";
+    if (status < 0 || status > 255) return "quit: status " + arg + " is outside 0..255";
+    return "";
+}
+
 bool cmdQuit(Context& c) {
     int32_t status = 0;
-    if (!c.args.empty() && !parseInt(c.args[0], status)) return c.fail("quit: '" + c.args[0] + "' is not a status");
+    if (!c.args.empty())
+        if (const std::string why = badQuitStatus(c.args[0], status); !why.empty()) return c.fail(why);
     c.console.quit(status);
     return true;
 }
@@ -438,7 +447,7 @@ bool AutomationConsole::waiting() {
     return false;
 }
 
-void AutomationConsole::load(std::string_view text, std::string_view name) {
+bool AutomationConsole::load(std::string_view text, std::string_view name) {
     lines_.clear();
     int number = 0;
     size_t start = 0;
@@ -457,6 +466,19 @@ void AutomationConsole::load(std::string_view text, std::string_view name) {
     error_.clear();
     wait_ = WaitKind::None;
     quitRequested_ = false;
+    // A status that cannot be an exit status is a bad script, refused before it plays.
+    for (const Line& line : lines_) {
+        const Tokens t = tokenize(line.text);
+        int32_t status = 0;
+        if (t.words.size() < 2 || t.words[0] != "quit" || added().count("quit")) continue;
+        if (const std::string why = badQuitStatus(t.words[1], status); !why.empty()) {
+            error_ = name_ + ":" + std::to_string(line.number) + ": " + why;
+            state_ = State::Failed;
+            status_ = 2;
+            return false;
+        }
+    }
+    return true;
 }
 
 AutomationConsole::State AutomationConsole::step() {
@@ -485,7 +507,7 @@ AutomationConsole::State AutomationConsole::step() {
 }
 
 int AutomationConsole::runScript(std::string_view text, std::string_view name, float dt, uint64_t maxFrames) {
-    load(text, name);
+    if (!load(text, name)) return status_;
     for (uint64_t frame = 0; step() == State::Running; ++frame) {
         if (frame >= maxFrames) {
             error_ = name_ + ": still running after " + std::to_string(maxFrames) + " frames";

@@ -41,7 +41,7 @@ class Platform;
 ///                           the process or the last Log::clear)
 ///   expect-scene NAME       the active scene's name
 ///   screenshot FILE         through the platform's renderer
-///   quit [STATUS]           ends the run with STATUS (default 0)
+///   quit [STATUS]           ends the run with STATUS (default 0; 0 to 255)
 ///
 /// Object paths are names from the scene root ("/LevelManager/Canvas/StartButton") over the
 /// active scene and the objects kept across loads. A failed expectation or a bad line (an
@@ -93,8 +93,10 @@ public:
     static void resetCommands();
 
     // --- scripts ------------------------------------------------------------------------
-    /// Loads a script; `name` is used in messages ("name:line: ...").
-    void load(std::string_view text, std::string_view name);
+    /// Loads a script; `name` is used in messages ("name:line: ..."). False (state Failed,
+    /// status 2, error() saying why) for a script that is refused before it plays: a `quit`
+    /// whose status is not a whole number from 0 to 255.
+    bool load(std::string_view text, std::string_view name);
     /// Runs lines until one waits, the script ends or fails. Call once after every frame.
     State step();
     /// Loads a script and plays it to its end against the world: step, then a frame of
@@ -103,7 +105,7 @@ public:
     int runScript(std::string_view text, std::string_view name, float dt = 0.02f, uint64_t maxFrames = 10'000'000);
 
     State state() const { return state_; }
-    /// 0 when the script ran to its end, the quit status, 1 on a failure.
+    /// 0 when the script ran to its end, the quit status, 1 on a failure, 2 for a refused script.
     int status() const { return status_; }
     /// "file:line: what was expected, what was found" of the failure, if any.
     const std::string& error() const { return error_; }

@@ -1,11 +1,12 @@
 #include "engine/content/JsonFile.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include "engine/core/FileReader.h"
 
 namespace engine {
 namespace {
@@ -61,16 +62,8 @@ std::shared_ptr<JsonFile::Document> JsonFile::parse(const std::string& text, con
 }
 
 std::shared_ptr<JsonFile::Document> JsonFile::read(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.generic_string() + ": cannot be opened";
-        return nullptr;
-    }
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::string text(size > 0 ? size_t(size) : 0, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
+    std::string text;
+    if (!FileReader::readAll(file, text, error)) return nullptr;
     return parse(text, file.generic_string(), error);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/DecodeContext.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
@@ -16,6 +17,9 @@ namespace engine {
 
 namespace {
 using Value = JsonFile::Value;
+
+constexpr size_t kQuotedPathBytes = 200; // a file or object path in a report (deep hierarchies are long)
+constexpr size_t kMessageBytes = 400;    // the rest of a report line
 
 const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
                                    "components", "children", "template", "overrides", "comment"};
@@ -56,7 +60,10 @@ bool readVec3(const Value& j, Vec3& out, std::string& why) {
 SceneBuilder::SceneBuilder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
 
 void SceneBuilder::report(const std::string& file, const std::string& path, const std::string& message) {
-    errors_.push_back(file + ": object " + (path.empty() ? std::string("?") : path) + ": " + message);
+    // A name or value in a broken file can be megabytes long: quote short prefixes only.
+    errors_.push_back(Log::excerpt(file, kQuotedPathBytes) + ": object " +
+                      (path.empty() ? std::string("?") : Log::excerpt(path, kQuotedPathBytes)) + ": " +
+                      Log::excerpt(message, kMessageBytes));
 }
 
 void SceneBuilder::fatal(const std::string& file, const std::string& path, const std::string& message) {
@@ -128,7 +135,7 @@ std::unique_ptr<SceneObject> SceneBuilder::build(const Value& node, int depth, c
     for (const auto& m : node.GetObject()) {
         const char* key = m.name.GetString();
         if (std::none_of(std::begin(kObjectKeys), std::end(kObjectKeys), [&](const char* k) { return std::strcmp(k, key) == 0; }))
-            report(file, parentPath + "/" + stringOr(node, "name", "?"), "unknown key \"" + std::string(key) + "\"");
+            report(file, parentPath + "/" + stringOr(node, "name", "?"), "unknown key \"" + Log::excerpt(key) + "\"");
     }
 
     std::string id;
@@ -155,7 +162,7 @@ std::unique_ptr<SceneObject> SceneBuilder::build(const Value& node, int depth, c
         auto tmpl = AssetCache::load<TemplateAsset>(tpath, err);
         auto* jt = dynamic_cast<JsonTemplate*>(tmpl.get());
         if (!jt) {
-            fatal(file, parentPath, "template " + tpath + ": " + (err.empty() ? "not a template" : err));
+            fatal(file, parentPath, "template " + Log::excerpt(tpath) + ": " + (err.empty() ? "not a template" : err));
             return nullptr;
         }
         keepAlive_.push_back(tmpl);
@@ -175,7 +182,7 @@ std::unique_ptr<SceneObject> SceneBuilder::build(const Value& node, int depth, c
     if (!id.empty()) {
         std::string key = idPrefix + id;
         if (ids_.count(key)) {
-            fatal(file, path, "duplicate id \"" + key + "\"");
+            fatal(file, path, "duplicate id \"" + Log::excerpt(key) + "\"");
             return nullptr;
         }
         ids_.emplace(std::move(key), obj.get());
@@ -212,7 +219,7 @@ void SceneBuilder::addComponents(SceneObject& o, const Value& list, const std::s
         const std::string type = str(*typeV);
         const ClassInfo* info = ComponentRegistry::get().find(type);
         if (!info || !info->create) {
-            report(file, path, "component " + type + ": unknown component class; skipped");
+            report(file, path, "component " + Log::excerpt(type) + ": unknown component class; skipped");
             continue;
         }
         // A template copy may list a component its template already has: merge into it.
@@ -253,7 +260,7 @@ void SceneBuilder::applyOverrides(SceneObject& root, const Value& list, const st
         const ClassInfo* info = ComponentRegistry::get().find(type);
         GameComponent* c = target->componentByClass(type);
         if (!info || !c) {
-            report(file, target->name(), "override: no component " + type + " on this object");
+            report(file, target->name(), "override: no component " + Log::excerpt(type) + " on this object");
             continue;
         }
         if (const Value* en = member(ov, "enabled"); en && en->IsBool()) c->setEnabled(en->GetBool());

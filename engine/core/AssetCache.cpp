@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/FileReader.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -33,18 +34,29 @@ std::filesystem::path AssetCache::resolve(std::string_view rel, std::string& err
     }
     std::filesystem::path p{std::string(rel)};
     if (p.is_absolute() || rel.front() == '/' || rel.front() == '\\') {
-        error = "asset path '" + std::string(rel) + "' is absolute; paths are relative to content/";
+        error = "asset path '" + Log::excerpt(rel) + "' is absolute; paths are relative to content/";
         return {};
     }
     for (const auto& part : p)
         if (part == "..") {
-            error = "asset path '" + std::string(rel) + "' leaves content/";
+            error = "asset path '" + Log::excerpt(rel) + "' leaves content/";
             return {};
         }
     if (rel.find('\\') != std::string_view::npos || rel.find(':') != std::string_view::npos) {
-        error = "asset path '" + std::string(rel) + "' has a drive or backslash; use forward slashes under content/";
+        error = "asset path '" + Log::excerpt(rel) + "' has a drive or backslash; use forward slashes under content/";
         return {};
     }
+    // No file system holds a longer path or name: such a path is a broken value, not a file.
+    constexpr size_t kMaxPath = 4096, kMaxName = 255;
+    if (rel.size() > kMaxPath) {
+        error = "asset path '" + Log::excerpt(rel) + "' is too long";
+        return {};
+    }
+    for (const auto& part : p)
+        if (part.native().size() > kMaxName) {
+            error = "asset path '" + Log::excerpt(rel) + "' has a name too long for a file";
+            return {};
+        }
     return st().root / p;
 }
 
@@ -62,7 +74,8 @@ std::shared_ptr<void> AssetCache::loadAny(std::type_index type, std::string_view
         return nullptr;
     }
     std::filesystem::path file = resolve(rel, error);
-    if (file.empty()) {
+    // A FIFO or device would hang the loader (whatever library it reads with).
+    if (file.empty() || !FileReader::regularOrMissing(file, error)) {
         s.failed[key] = error;
         return nullptr;
     }

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "engine/core/Log.h"
+
 namespace engine::detail {
 
 std::string describe(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    return std::string(j.type_name()) + " " + s;
+    // A long string is cut before it is dumped: the dump of a 5 MB value would be 5 MB more.
+    const std::string s = j.is_string() ? Json(Log::excerpt(j.get_ref<const std::string&>(), 37)).dump() : j.dump();
+    return std::string(j.type_name()) + " " + (s.size() > 40 ? s.substr(0, 37) + "..." : s);
 }
 
 bool decodeNumberArray(const Json& j, float* out, int n, DecodeContext& ctx, const char* what) {
@@ -48,13 +50,13 @@ SceneObject* decodeObjectRef(const Json& j, DecodeContext& ctx, bool& ok) {
         return nullptr;
     }
     if (!ctx.resolveId) {
-        ctx.error("reference #" + id + " cannot be resolved here");
+        ctx.error("reference #" + Log::excerpt(id) + " cannot be resolved here");
         ok = false;
         return nullptr;
     }
     SceneObject* o = ctx.resolveId(id);
     if (!o) {
-        ctx.error("reference to missing id #" + id);
+        ctx.error("reference to missing id #" + Log::excerpt(id));
         ok = false;
     }
     return o;

@@ -1,9 +1,9 @@
 #include "engine/physics/CollisionLayers.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileReader.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 
@@ -40,12 +40,12 @@ void CollisionLayers::setCollides(int a, int b, bool collide) {
 void CollisionLayers::reset() { rows().fill(0xFFFFFFFFu); }
 
 bool CollisionLayers::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::write("layers: cannot read " + path + "; every layer collides with every layer");
+    std::string text, error;
+    if (!FileReader::readAll(path, text, error)) {
+        Log::write("layers: cannot read " + path + " (" + error + "); every layer collides with every layer");
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         Log::write("layers: " + path + " is not a JSON object; every layer collides with every layer");
         return false;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/core/AssetCache.h"
+#include "engine/core/FileReader.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -21,13 +22,13 @@ Font::Font() = default;
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "font " + file + " not found";
+    std::string bytes;
+    if (!FileReader::readAll(file, bytes, error)) {
+        error = "font " + error;
         return nullptr;
     }
     auto f = std::make_shared<Font>();
-    f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f->data_.assign(bytes.begin(), bytes.end());
     f->info_ = std::make_unique<Info>();
     const int offset = f->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&f->info_->font, f->data_.data(), offset)) {

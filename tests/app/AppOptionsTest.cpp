@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <vector>
 
 #include "app/AppOptions.h"
@@ -82,8 +85,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"set_bad_type", {"--set", "Cash=long:4"}, "type 'long' is not int, float or string"},
                       BadArgs{"set_bad_int", {"--set", "Cash=int:4.5"}, "'4.5' is not a 32-bit int"},
                       BadArgs{"set_int_overflow", {"--set", "Cash=int:99999999999"}, "is not a 32-bit int"},
-                      BadArgs{"set_bad_float", {"--set", "music=float:loud"}, "'loud' is not a float"}),
+                      BadArgs{"set_bad_float", {"--set", "music=float:loud"}, "'loud' is not a float"},
+                      BadArgs{"script_is_a_folder", {"--script", FORMSHIFT_APP_FIXTURES}, "is a folder, not a script file"},
+                      BadArgs{"data_dir_is_a_file", {"--data-dir", FORMSHIFT_APP_FIXTURES "/menu_tour.script"},
+                              "can never hold the store: is not a folder"},
+                      BadArgs{"data_dir_under_a_file", {"--data-dir", FORMSHIFT_APP_FIXTURES "/menu_tour.script/saves"},
+                              "menu_tour.script is not a folder, so no folder can be made in it"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppOptions, aDataDirWhoseStoreIsTakenByAFolderIsRefused) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "formshift-options-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    AppOptions o;
+    std::string error;
+    EXPECT_TRUE(parse({"--data-dir", dir.c_str()}, o, error)) << error;
+    EXPECT_TRUE(parse({"--data-dir", (dir + "/not/yet/made").c_str()}, o, error)) << error;
+    fs::create_directory(fs::path(dir) / "settings.json");
+    EXPECT_FALSE(parse({"--data-dir", dir.c_str()}, o, error));
+    EXPECT_NE(error.find("holds a folder named settings.json"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
 
 TEST(AppOptions, aStoredStringKeepsEverythingAfterTheFirstColon) {
     StoreAssignment a;

@@ -67,13 +67,14 @@ struct FailCase {
     const char* script;
     int line;
     const char* message; ///< must appear in the error after "range.script:LINE: "
+    int status = 1;      ///< 2: refused before it plays
 };
 
 class ConsoleFailure : public ConsoleTest, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(ConsoleFailure, stopsAtTheLineAndSaysWhatItFound) {
     const FailCase& c = GetParam();
-    EXPECT_EQ(run(c.script), 1);
+    EXPECT_EQ(run(c.script), c.status);
     EXPECT_EQ(console->state(), AutomationConsole::State::Failed);
     const std::string prefix = "range.script:" + std::to_string(c.line) + ": ";
     EXPECT_EQ(console->error().rfind(prefix, 0), 0u) << console->error();
@@ -108,7 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"bad_wait", "wait soon", 1, "'soon' is not a number of seconds"},
         FailCase{"bad_quote", "press \"/Big Panel/Go", 1, "unterminated quote"},
         FailCase{"no_input_yet", "axis Horizontal 1", 1, "axis: no input backend"},
-        FailCase{"no_renderer", "screenshot shot.png", 1, "screenshot shot.png failed: no renderer"}),
+        FailCase{"no_renderer", "screenshot shot.png", 1, "screenshot shot.png failed: no renderer"},
+        // An exit status is one byte: 256 would end the run as 0, a pass.
+        FailCase{"quit_above_a_byte", "call /Bomb Fuse Light\nquit 256", 2, "quit: status 256 is outside 0..255", 2},
+        FailCase{"quit_negative", "# ends badly\nquit -1", 2, "quit: status -1 is outside 0..255", 2},
+        FailCase{"quit_not_a_number", "quit soon", 1, "quit: 'soon' is not a status", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, starPicksTheFirstActiveInstance) {

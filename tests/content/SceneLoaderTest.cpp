@@ -1,5 +1,9 @@
 #include "tests/content/ContentFixture.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
+
 using namespace engine;
 using contenttest::ContentFixture;
 using contenttest::Probe;
@@ -41,9 +45,10 @@ TEST_F(SceneLoading, BuildsObjectsFieldsAndReferences) {
 
 struct BadFile {
     const char* what;
-    const char* scene;       // the scene file's text
+    std::string scene;       // the scene file's text
     bool loads;              // the load goes through (with the value at its default)
     const char* message;     // part of the one report
+    const char* fifo = "";   // a content path made a FIFO before the load (no writer ever comes)
 };
 
 class BadFiles : public ContentFixture, public ::testing::WithParamInterface<BadFile> {};
@@ -53,6 +58,11 @@ TEST_P(BadFiles, ReportFileObjectComponentAndField) {
     write("templates/loop_a.json", R"({"template": {"name": "A", "children": [{"template": "templates/loop_b.json"}]}})");
     write("templates/loop_b.json", R"({"template": {"name": "B", "children": [{"template": "templates/loop_a.json"}]}})");
     write("scenes/bad.json", c.scene);
+    if (*c.fifo) {
+        std::filesystem::create_directories((root / c.fifo).parent_path());
+        std::filesystem::remove(root / c.fifo);
+        ASSERT_EQ(mkfifo((root / c.fifo).c_str(), 0600), 0);
+    }
     auto& before = world->createObject("Before");
     Ref<SceneObject> keep(&before);
     std::string error;
@@ -60,6 +70,8 @@ TEST_P(BadFiles, ReportFileObjectComponentAndField) {
     EXPECT_EQ(ok, c.loads) << c.what;
     EXPECT_TRUE(Log::contains("scenes/bad.json")) << c.what;
     EXPECT_TRUE(Log::contains(c.message)) << c.what << ": " << (Log::lines().empty() ? "" : Log::lines().back());
+    for (const auto& line : Log::lines())
+        EXPECT_LT(line.size(), 1000u) << c.what << ": a bad value is quoted by a short prefix";
     if (!ok) {
         EXPECT_TRUE(keep) << "a failed load leaves the current scene standing";
     }
@@ -72,12 +84,18 @@ std::string deep(int levels) {
     return s + "]}";
 }
 const std::string kDeep = deep(70);
+const std::string kLong(200000, 'x'); // a value far too long to quote whole
+
+/// A scene of one object "A" with a Probe whose fields are `fields` (JSON text).
+std::string probeScene(const std::string& fields) {
+    return R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {)" + fields + "}}]}]}";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Content, BadFiles,
     ::testing::Values(
         BadFile{"not JSON", "{ this is not json", false, "not valid JSON"},
-        BadFile{"too deep", kDeep.c_str(), false, "nested deeper than 64"},
+        BadFile{"too deep", kDeep, false, "nested deeper than 64"},
         BadFile{"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", true,
                 "object /A: component Nope: unknown component class"},
         BadFile{"wrong field type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})",
@@ -93,7 +111,31 @@ INSTANTIATE_TEST_SUITE_P(
                 true, "leaves content/"},
         BadFile{"absolute asset", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"text": "/etc/passwd"}}]}]})",
                 true, "is absolute"},
-        BadFile{"objects not an array", R"({"objects": {"name": "A"}})", false, "a scene file holds"}));
+        BadFile{"objects not an array", R"({"objects": {"name": "A"}})", false, "a scene file holds"},
+        BadFile{"scene file that is a FIFO", "", false, "is a FIFO, not a regular file", "scenes/bad.json"},
+        BadFile{"asset that is a FIFO", probeScene(R"("text": "notes/pipe.txt")"), true, "is a FIFO, not a regular file",
+                "notes/pipe.txt"},
+        BadFile{"asset that is a folder", probeScene(R"("text": "scenes")"), true, "is a folder, not a regular file"},
+        BadFile{"long object name", R"({"objects": [{"name": ")" + kLong + R"(", "components": [{"type": "Probe", "fields": {"count": "x"}}]}]})",
+                true, "expected an int"},
+        BadFile{"long component type", R"({"objects": [{"name": "A", "components": [{"type": ")" + kLong + R"("}]}]})", true,
+                "unknown component class"},
+        BadFile{"long field name", probeScene("\"" + kLong + "\": 1"), true, "unknown field"},
+        BadFile{"long text in an int field", probeScene(R"("count": ")" + kLong + "\""), true, "expected an int"},
+        BadFile{"long reference", probeScene(R"("target": "#)" + kLong + "\""), true, "reference to missing id"},
+        BadFile{"long absolute asset path", probeScene(R"("text": "/)" + kLong + "\""), true, "is absolute"},
+        BadFile{"long missing asset path", probeScene(R"("text": ")" + kLong + "\""), true, "too long"},
+        BadFile{"long template path", R"({"objects": [{"template": ")" + kLong + R"("}]})", false, "template"},
+        BadFile{"long unknown key", R"({"objects": [{"name": "A", ")" + kLong + R"(": 1}]})", true, "unknown key"},
+        BadFile{"long duplicate id", R"({"objects": [{"id": ")" + kLong + R"(", "name": "A"}, {"id": ")" + kLong + R"(", "name": "B"}]})",
+                false, "duplicate id"},
+        BadFile{"long layer name", R"({"objects": [{"name": "A", "layer": ")" + kLong + R"("}]})", true, "unknown layer"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 TEST_F(SceneLoading, ValuesAfterABadOneStillLoad) {
     write("scenes/s.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe",
