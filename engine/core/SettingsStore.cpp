@@ -4,13 +4,12 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/AtomicFile.h"
+#include "engine/core/FileReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/StoreFile.h"
@@ -116,14 +115,9 @@ Read readStore(const fs::path& file, Values& out, std::string& why) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return Read::Missing; // a dangling link too: the save makes its target
     if (!fs::is_regular_file(file, ec)) return Read::NotAFile;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = std::strerror(errno);
-        return Read::Unreadable;
-    }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return StoreFile::decode(buf.str(), out, why) ? Read::Loaded : Read::Corrupt;
+    std::string text;
+    if (!FileReader::readAll(file, text, why)) return Read::Unreadable; // (or swapped for a FIFO since)
+    return StoreFile::decode(text, out, why) ? Read::Loaded : Read::Corrupt;
 }
 
 /// What a save does, at once or on the writer thread: the store, then (once it is safely
@@ -264,7 +258,9 @@ bool SettingsStore::open(const fs::path& file) {
         break;
     case Read::Corrupt: line += " is corrupt (" + why + "); " + setAside(file); break;
     case Read::NotAFile: line += " is not a file (left alone; saves fail until it is cleared)"; break;
-    default: line += " cannot be read (" + why + ")"; break;
+    default: // set aside all the same: a save would replace what could not be read
+        line += " cannot be read (" + why + "); " + setAside(file);
+        break;
     }
 
     // One line says what was wrong and what the game starts from.
