@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinRewards,
                                            WinCase{12, 12, 250, 13, 1250}, // highest level
                                            WinCase{5, 9, 0, 9, 1000},      // replay pays, unlocks nothing
                                            WinCase{39, 39, 0, 40, 1000},   // unlocks the last level
-                                           WinCase{40, 40, 7, 40, 1007})); // nothing beyond 40
+                                           WinCase{40, 40, 7, 40, 1007},   // nothing beyond 40
+                                           WinCase{3, 9, 2147483000, 9, 2147483647})); // cash saturates
 
 TEST_F(StoreTest, NextLevelStopsAtForty) {
     const std::pair<int, int> cases[] = {{1, 2}, {39, 40}, {40, 40}, {0, 2}, {77, 40}};

@@ -231,6 +231,13 @@ TEST_F(RunnerTest, TheFinishPaysFiveThousandOnceAndShowsTheWinPanel) {
     EXPECT_FALSE(runner->die);
 }
 
+TEST_F(RunnerTest, TheFinishPrizeSaturatesAtTheLargestCash) {
+    makeHeldRace();
+    SettingsStore::setInt("Cash", 2147480000);
+    touch(finish());
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 2147483647) << "not wrapped to a debt";
+}
+
 TEST_F(RunnerTest, ACaughtRunnerReachingTheFinishIsNotPaid) {
     makeHeldRace();
     doll->animcor = true;
