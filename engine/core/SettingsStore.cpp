@@ -97,8 +97,12 @@ std::string utcStamp() {
 }
 
 /// Moves an unusable store file out of the way, keeping it for inspection. The part of the
-/// log line that says where it went.
-std::string setAside(const fs::path& file) {
+/// log line that says where it went. A link stays in place and its target is moved: the next
+/// save writes through the link again.
+std::string setAside(const fs::path& link) {
+    std::string error;
+    const fs::path file = AtomicFile::resolveLinks(link, error);
+    if (file.empty()) return "could not be set aside (" + error + ")";
     const std::string base = file.string() + ".corrupt-" + utcStamp();
     fs::path target = base;
     std::error_code ec;

@@ -670,6 +670,20 @@ TEST_F(StoreTest, aStoreThatIsALinkKeepsTheLinkAndReplacesItsTarget) {
 
     crashAndRestart();
     EXPECT_EQ(SettingsStore::getInt("Cash"), 1300);
+
+    // A damaged target is set aside beside itself; the link stays and leads to the next save.
+    SettingsStore::reset();
+    writeFile(target, "{");
+    EXPECT_FALSE(SettingsStore::open(file));
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 1300) << "from the backup";
+    EXPECT_TRUE(fs::is_symlink(file));
+    ASSERT_TRUE(SettingsStore::save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(nlohmann::json::parse(readFile(target))["values"]["Cash"]["value"], 1300);
+    bool setAsideBesideTarget = false;
+    for (const auto& e : fs::directory_iterator(dir / "synced"))
+        setAsideBesideTarget |= e.path().filename().string().starts_with("progress.json.corrupt-");
+    EXPECT_TRUE(setAsideBesideTarget);
 }
 
 } // namespace
