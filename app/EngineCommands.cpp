@@ -5,16 +5,11 @@
 
 #include "app/AutomationConsole.h"
 
-#ifdef FORMSHIFT_HAS_ENGINE_INPUT
 #include "engine/input/Input.h"
-#endif
-#ifdef FORMSHIFT_HAS_ENGINE_UI
 #include "engine/ui/DebugOverlay.h"
-#endif
 
 namespace {
 
-#ifdef FORMSHIFT_HAS_ENGINE_INPUT
 bool cmdAxis(AutomationConsole::Context& c) {
     if (!c.need(2, "axis NAME VALUE|clear")) return false;
     const std::string& name = c.args[0];
@@ -41,31 +36,24 @@ bool cmdKey(AutomationConsole::Context& c) {
     c.output = "key " + c.args[0] + " " + state;
     return true;
 }
-#endif
 
 } // namespace
 
 void registerEngineConsoleCommands() {
-#ifdef FORMSHIFT_HAS_ENGINE_INPUT
     AutomationConsole::addCommand("axis", cmdAxis);
     AutomationConsole::addCommand("key", cmdKey);
-#endif
 }
 
 OverlayConsoleLink::OverlayConsoleLink(engine::World& world, Platform* platform)
     : console_(std::make_unique<AutomationConsole>(world, platform)) {
-#ifdef FORMSHIFT_HAS_ENGINE_UI
     AutomationConsole* console = console_.get();
     engine::DebugOverlay::setConsoleHandler([console](const std::string& line) {
         std::string output;
         const bool ok = console->execute(line, output);
         return ok ? output : "error: " + output;
     });
-#endif
 }
 
 OverlayConsoleLink::~OverlayConsoleLink() {
-#ifdef FORMSHIFT_HAS_ENGINE_UI
     engine::DebugOverlay::setConsoleHandler({});
-#endif
 }

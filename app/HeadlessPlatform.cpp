@@ -1,9 +1,7 @@
 #include <chrono>
 
 #include "app/Platform.h"
-#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
 #include "engine/device/Device.h"
-#endif
 
 namespace {
 
@@ -11,11 +9,7 @@ class HeadlessPlatform final : public Platform {
 public:
     /// No events without a window; the game's own quit still ends the run.
     bool processEvents(engine::World&) override {
-#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
         return !engine::Device::quitRequested();
-#else
-        return true;
-#endif
     }
     float realDelta() override {
         const auto now = std::chrono::steady_clock::now();

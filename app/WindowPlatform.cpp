@@ -8,10 +8,8 @@
 #include "engine/core/SettingsStore.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
+#include "engine/platform/Window.h"
 #include "engine/device/Device.h"
-#endif
 
 namespace {
 
@@ -69,26 +67,14 @@ public:
 
 private:
     static bool quitRequested() {
-#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
         return engine::Device::quitRequested();
-#else
-        return false;
-#endif
     }
 
     void tellScreenSize() {
-#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
         engine::Device::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
-#endif
     }
 
-    static int targetFrameRate() {
-        int fps = engine::RenderSystem::targetFrameRate();
-#ifdef FORMSHIFT_HAS_ENGINE_DEVICE
-        if (engine::Device::targetFrameRate() > 0) fps = engine::Device::targetFrameRate();
-#endif
-        return fps;
-    }
+    static int targetFrameRate() { return engine::Device::targetFrameRate(); }
 
     void limitFrameRate() {
         const int fps = targetFrameRate();

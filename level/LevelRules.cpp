@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/SettingsStore.h"
-
-using engine::SettingsStore;
+#include "menus/services/ProgressKeys.h"
 
 namespace levelrules {
 
@@ -24,7 +22,7 @@ int startSlot(int level) {
 
 int clampLevel(int level) { return std::clamp(level, 1, kLevelCount); }
 
-int selectedLevel() { return clampLevel(SettingsStore::getInt("selectedlevel")); }
+int selectedLevel() { return clampLevel(progress::selectedlevel.get()); }
 
 std::string coinText(int earned, int goal, bool reached) {
     std::string s = !reached ? "<size=18><color=#00FF0D>" : "<size=18><color=#F2FF00>";
@@ -36,15 +34,14 @@ std::string coinText(int earned, int goal, bool reached) {
 }
 
 void applyWinRewards() {
-    if (SettingsStore::getInt("unlockedlevels") < kLevelCount &&
-        SettingsStore::getInt("selectedlevel") == SettingsStore::getInt("unlockedlevels"))
-        SettingsStore::addInt("unlockedlevels", 1);
-    SettingsStore::addInt("Cash", 1000);
+    using namespace progress;
+    if (unlockedlevels.get() < kLevelCount && selectedlevel.get() == unlockedlevels.get()) unlockedlevels.add(1);
+    Cash.add(1000);
 }
 
 void advanceSelectedLevel() {
     // Written at 40 too, so that a damaged value is replaced by a real level.
-    SettingsStore::setInt("selectedlevel", std::min(selectedLevel() + 1, kLevelCount));
+    progress::selectedlevel.set(std::min(selectedLevel() + 1, kLevelCount));
 }
 
 } // namespace levelrules

@@ -5,7 +5,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/core/Log.h"
-#include "engine/core/SettingsStore.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
@@ -16,12 +15,10 @@
 #include "level/LevelRules.h"
 #include "level/missions.h"
 #include "level/mygamemanager.h"
+#include "menus/services/ProgressKeys.h"
 
-#if __has_include("engine/render/Material.h") && __has_include("engine/render/Texture.h")
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
-#define LEVEL_HAS_RENDER 1
-#endif
 
 using namespace engine;
 
@@ -78,7 +75,6 @@ void levelmanager::describe(ClassBuilder<levelmanager>& c) {
         .field("toytrans", &levelmanager::toytrans)
         .field("tankanim", &levelmanager::tankanim)
         .field("picked", &levelmanager::picked);
-#ifdef LEVEL_HAS_RENDER
     c.field("robobodymat", &levelmanager::robobodymat)
         .field("carbodymat", &levelmanager::carbodymat)
         .field("wingmat", &levelmanager::wingmat)
@@ -89,7 +85,6 @@ void levelmanager::describe(ClassBuilder<levelmanager>& c) {
         .field("wingskins", &levelmanager::wingskins)
         .field("toyskins", &levelmanager::toyskins)
         .field("tankskins", &levelmanager::tankskins);
-#endif
     c.field("rcolourmenu", &levelmanager::rcolourmenu)
         .field("ccolourmenu", &levelmanager::ccolourmenu)
         .field("tcolourmenu", &levelmanager::tcolourmenu)
@@ -110,6 +105,7 @@ void levelmanager::describe(ClassBuilder<levelmanager>& c) {
 
 void levelmanager::onCreate() {
     instance = Ref<levelmanager>(this);
+    becomeLive(*this, *this);
     auto& burst = world().instantiate(need(enemycoinsprefab, "enemycoinsprefab"), transform().position(),
                                       transform().rotation());
     enemycoins = ObjectRef(burst);
@@ -138,16 +134,16 @@ void levelmanager::onFirstFrame() {
 
     // A store edited by hand or damaged may hold any number: play the nearest real level
     // and write it back, so every later reader and the win rule agree on it.
-    const int stored = SettingsStore::getInt("selectedlevel");
+    const int stored = progress::selectedlevel.get();
     selectedlevel = levelrules::clampLevel(stored);
     if (selectedlevel != stored) {
         Log::write("selectedlevel " + std::to_string(stored) + " is not a level, playing level " +
                    std::to_string(selectedlevel));
-        SettingsStore::setInt("selectedlevel", selectedlevel);
+        progress::selectedlevel.set(selectedlevel);
     }
 
     coinstext->text = levelrules::coinText(0, goal(), false);
-    selectedgun = SettingsStore::getInt("Gun");
+    selectedgun = progress::Gun.get();
 
     hideAllForms();
     remaintargets = targets[selectedlevel - 1];

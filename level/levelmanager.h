@@ -5,6 +5,7 @@
 #include "engine/core/CheckedArray.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
+#include "menus/services/LevelReport.h"
 
 namespace engine {
 class AnimationController;
@@ -23,7 +24,10 @@ class UiText;
 /// Roster slots (the same index in players, controls and cameras): 0 robot, 1 animal,
 /// 2 car, 3 flying car, 4 toy, 5 tank, 6 auto-rickshaw. At most one form is active at a time
 /// and currentplayer names it.
-class levelmanager : public engine::GameComponent {
+///
+/// It is the LevelReport of the level: combat credits coins and reports the player's loss
+/// through that interface.
+class levelmanager : public engine::GameComponent, public LevelReport {
 public:
     template <class T>
     using Array = engine::CheckedArray<T>;
@@ -89,11 +93,11 @@ public:
     void delaystartup();
 
     // --- objectives and endings ------------------------------------------------------------
-    void coinscount(int coinsreceived);
+    void coinscount(int coinsreceived) override;
     void cointextz();
     void countfunt();
     void victorydance();
-    void failcall();
+    void failcall() override;
     void waitfail();
     void waitsuccess();
     /// The coin goal of the level being played.

@@ -1,11 +1,11 @@
 // How a level ends: coins against the goal, the target count, the victory dance and the
 // failure path. Part of levelmanager.
-#include "engine/core/SettingsStore.h"
 #include "engine/kits/ads/AdsService.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
 #include "level/levelmanager.h"
 #include "level/mygamemanager.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
@@ -20,7 +20,7 @@ void levelmanager::coinscount(int coinsreceived) {
     // (or lost), so they neither pay the whole count again nor start another dance.
     if (coinsearned >= goal() && ending_ == Ending::None) {
         ending_ = Ending::Won;
-        SettingsStore::addInt("Cash", coinsearned);
+        progress::Cash.add(coinsearned);
         object().getComponent<mygamemanager>()->gameplaycontrols->setActive(false);
         invoke("victorydance", 2.0f);
     }

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
-#include "engine/core/SettingsStore.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
 #include "level/mygamemanager.h"

@@ -9,7 +9,7 @@
 #include "level/LevelRules.h"
 #include "level/TimeController.h"
 #include "level/levelmanager.h"
-#include "menus/MainMenu.h"
+#include "menus/services/MainMenuState.h"
 
 using namespace engine;
 
@@ -101,7 +101,7 @@ void mygamemanager::Restart() {
 
 void mygamemanager::Next1() {
     click();
-    MainMenu::gameplayback = true;
+    MainMenuState::gameplayback = true;
     levelrules::advanceSelectedLevel();
     loading->setActive(true);
     startRoutine(LoadYourAsyncScene());
@@ -109,13 +109,13 @@ void mygamemanager::Next1() {
 
 void mygamemanager::Next() {
     click();
-    MainMenu::gameplayback = true;
+    MainMenuState::gameplayback = true;
     SceneLoader::loadScene("mainmenu");
 }
 
 void mygamemanager::Home() {
     click();
-    MainMenu::gameplayback = false;
+    MainMenuState::gameplayback = false;
     startRoutine(LoadYourAsyncScene1());
 }
 

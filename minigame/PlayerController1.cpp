@@ -7,7 +7,6 @@
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/SettingsStore.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
@@ -15,7 +14,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/RigidBody.h"
-#include "menus/SoundManager.h"
+#include "menus/services/ProgressKeys.h"
+#include "menus/services/SoundManager.h"
 #include "minigame/SceneSingle.h"
 #include "minigame/UiManager.h"
 #include "minigame/enemCtr.h"
@@ -140,7 +140,7 @@ Routine PlayerController1::winplayer() {
     anim.play("win");
     anim.setSpeed(1.0f);
     SoundManager::instance->Play("win");
-    SettingsStore::addInt("Cash", kPrize);
+    progress::Cash.add(kPrize);
     co_await waitSeconds(7.0f);
     sceneSingle<UiManager>(*this, "UiManager").winpanel->setActive(true);
 }

@@ -7,8 +7,8 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiText.h"
-#include "menus/MainMenu.h"
-#include "menus/SoundManager.h"
+#include "menus/services/MainMenuState.h"
+#include "menus/services/SoundManager.h"
 #include "minigame/PlayerController1.h"
 #include "minigame/SceneSingle.h"
 
@@ -70,6 +70,6 @@ void UiManager::btn_retry() {
 }
 
 void UiManager::btnhome() {
-    MainMenu::gameplayback = false;
+    MainMenuState::gameplayback = false;
     SceneLoader::loadScene("mainmenu");
 }

@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
-#include "menus/SoundManager.h"
+#include "menus/services/SoundManager.h"
 #include "minigame/PlayerController1.h"
 #include "minigame/SceneSingle.h"
 #include "minigame/UiManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameTime.h"
 #include "engine/core/World.h"
-#include "menus/SoundManager.h"
+#include "menus/services/SoundManager.h"
 #include "minigame/PlayerController1.h"
 #include "minigame/SceneSingle.h"
 #include "minigame/UiManager.h"

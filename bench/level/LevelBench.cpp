@@ -19,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "level/levelmanager.h"
 #include "level/mygamemanager.h"
+#include "menus/services/ProgressKeys.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::unique_ptr<engine::World> makeWorld() {
     engine::Log::clear();
     engine::Input::reset();
     engine::SettingsStore::reset();
-    engine::SettingsStore::setInt("selectedlevel", 40);
+    progress::selectedlevel.set(40);
     engine::AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
     registerAllComponents();
     engine::EngineOptions options;

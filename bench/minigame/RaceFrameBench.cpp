@@ -22,7 +22,7 @@
 #include "engine/kits/Register.h"
 #include "engine/physics/Register.h"
 #include "engine/ui/Register.h"
-#include "menus/Register.h"
+#include "menus/services/Register.h"
 #include "minigame/PlayerController1.h"
 #include "minigame/Register.h"
 #include "minigame/UiManager.h"
@@ -41,7 +41,7 @@ void B_RaceFrame(benchmark::State& state) {
     engine::registerPhysicsComponents();
     engine::registerUiComponents();
     engine::registerKitsComponents();
-    registerMenusComponents();
+    registerServicesComponents();
     registerMinigameComponents();
     engine::EngineOptions options;
     options.headless = true;

@@ -20,10 +20,7 @@
 
 #include "engine/core/Log.h"
 
-#ifdef FORMSHIFT_WITH_RENDER
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#endif
+#include "engine/platform/Window.h"
 
 namespace engine {
 
@@ -159,14 +156,12 @@ void Device::setResolution(int width, int height, bool fullscreen) {
     }
     auto& s = st();
     s.fullscreen = fullscreen;
-#ifdef FORMSHIFT_WITH_RENDER
     if (Window* w = Window::current()) {
         w->setSize(width, height, fullscreen);
         s.screenW = w->drawableWidth();
         s.screenH = w->drawableHeight();
         return;
     }
-#endif
     if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
         SDL_SetWindowFullscreen(w, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         if (!fullscreen) SDL_SetWindowSize(w, width, height);
@@ -190,10 +185,7 @@ void Device::setSleepTimeout(bool never) {
 bool Device::sleepDisabled() { return st().sleepDisabled; }
 
 void Device::setTargetFrameRate(int fps) {
-    st().targetFps = fps;
-#ifdef FORMSHIFT_WITH_RENDER
-    RenderSystem::setTargetFrameRate(fps); // the app's frame limiter reads it there
-#endif
+    st().targetFps = fps; // the app's frame limiter reads it here
 }
 int Device::targetFrameRate() { return st().targetFps; }
 

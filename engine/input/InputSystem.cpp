@@ -6,10 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/Register.h"
 
-#ifdef FORMSHIFT_WITH_RENDER
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 #define FORMSHIFT_INPUT_HAS_WINDOW 1
-#endif
 
 namespace engine {
 

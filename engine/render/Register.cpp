@@ -16,7 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
 

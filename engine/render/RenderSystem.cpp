@@ -9,13 +9,9 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
-
-namespace {
-int g_targetFrameRate = 0;
-}
 
 RenderSystem::RenderSystem(Window& window)
     : window_(window), generation_(Window::contextGeneration()), gl_(std::make_unique<GlRenderer>()) {}
@@ -27,9 +23,6 @@ RenderSystem::~RenderSystem() {
 }
 
 bool RenderSystem::windowAlive() const { return Window::current() == &window_ && Window::contextGeneration() == generation_; }
-
-void RenderSystem::setTargetFrameRate(int fps) { g_targetFrameRate = fps; }
-int RenderSystem::targetFrameRate() { return g_targetFrameRate; }
 
 void RenderSystem::addOverlayPass(int order, std::function<void(int, int)> pass) {
     Overlay o{order, std::move(pass)};

@@ -48,10 +48,6 @@ public:
     const Stats& stats() const { return stats_; }
     Window& window() { return window_; }
 
-    /// Frames per second the frame limiter aims at; 0 or less = unlimited.
-    static void setTargetFrameRate(int fps);
-    static int targetFrameRate();
-
 private:
     bool windowAlive() const;
     Window& window_;

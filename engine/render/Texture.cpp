@@ -8,7 +8,7 @@
 
 #include <stb/stb_image.h>
 
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
 

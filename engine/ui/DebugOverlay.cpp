@@ -15,9 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
 
-#ifdef FORMSHIFT_WITH_RENDER
 #include "engine/render/RenderSystem.h"
-#endif
 
 namespace engine {
 
@@ -227,14 +225,12 @@ void DebugOverlay::draw(World& world) {
                     world.sceneName().c_str());
         ImGui::Text("objects %zu  components %zu  guarded failures %d", world.objectCount(), world.componentCount(),
                     Guard::failures());
-#ifdef FORMSHIFT_WITH_RENDER
         if (auto* rs = world.system<RenderSystem>()) {
             const auto& st = rs->stats();
             ImGui::Text("draw calls %d (+%d UI)  state changes %d  drawn %d  culled %d  triangles %d", st.drawCalls,
                         world.system<UiSystem>() ? world.system<UiSystem>()->drawCalls() : 0, st.stateChanges,
                         st.objectsDrawn, st.objectsCulled, st.triangles);
         }
-#endif
         if (ImGui::BeginTabBar("tabs")) {
             if (ImGui::BeginTabItem("Scene")) {
                 const float treeHeight = std::max(80.0f, ImGui::GetContentRegionAvail().y * 0.4f);

@@ -1,9 +1,7 @@
 #include "engine/ui/UiImage.h"
 
-#ifdef FORMSHIFT_WITH_RENDER
 #include "engine/render/Texture.h"
 #define FORMSHIFT_UI_HAS_TEXTURE 1
-#endif
 
 namespace engine {
 

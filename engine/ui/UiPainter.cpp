@@ -7,10 +7,8 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 
-#ifdef FORMSHIFT_WITH_RENDER
 #include "engine/render/Texture.h"
 #define FORMSHIFT_UI_HAS_TEXTURE 1
-#endif
 
 namespace engine {
 

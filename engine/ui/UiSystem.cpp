@@ -24,10 +24,8 @@
 #include "engine/ui/UiBatcher.h"
 #include "engine/ui/UiPainter.h"
 
-#ifdef FORMSHIFT_WITH_RENDER
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#endif
+#include "engine/platform/Window.h"
 
 namespace engine {
 
@@ -43,10 +41,8 @@ struct UiSystem::Gl {
     bool batcherOk = false;
     bool imgui = false;
     SDL_Window* window = nullptr;
-#ifdef FORMSHIFT_WITH_RENDER
     Window* owner = nullptr;
     int listener = 0;
-#endif
     int drawCalls = 0;
 };
 
@@ -62,9 +58,7 @@ UiSystem::~UiSystem() {
     Input::setUiHitTest({});
     Input::setEventFilter({});
     detail::setImmediateGuiActive(false);
-#ifdef FORMSHIFT_WITH_RENDER
     if (gl_->owner && Window::current() == gl_->owner) gl_->owner->removeEventListener(gl_->listener);
-#endif
     if (gl_->imgui) {
         // Also when the window (and its context) went first: the backend's GL calls then hit
         // the driver's no-context stubs, and its own memory is still freed.
@@ -78,7 +72,6 @@ UiSystem::~UiSystem() {
 int UiSystem::drawCalls() const { return gl_->drawCalls; }
 
 void UiSystem::attachToRenderer(World& world) {
-#ifdef FORMSHIFT_WITH_RENDER
     auto* rs = world.system<RenderSystem>();
     if (!rs) return;
     overlayInstalled_ = true;
@@ -102,9 +95,6 @@ void UiSystem::attachToRenderer(World& world) {
         default: return false;
         }
     });
-#else
-    (void)world;
-#endif
 }
 
 void UiSystem::handleWindowEvent(const SDL_Event& e) {

@@ -6,9 +6,7 @@
 #include "engine/kits/minimap/MinimapController.h"
 #include "tests/support/WorldFixture.h"
 
-#if __has_include("engine/input/Input.h")
 #include "engine/input/Input.h"
-#endif
 
 using namespace engine;
 
@@ -101,7 +99,6 @@ TEST_F(Locomotion, SteeringTurnsWithXAndDrivesAlongTheFacingWithY) {
     EXPECT_NEAR(tank.position().z, 0.0f, 1e-4f);
 }
 
-#if __has_include("engine/input/Input.h")
 TEST_F(Locomotion, ReadsTheNamedAxesWhenDrivenByInput) {
     SceneObject& tank = world->createObject("tank");
     auto& walk = tank.addComponent<CharacterLocomotion>();
@@ -112,6 +109,5 @@ TEST_F(Locomotion, ReadsTheNamedAxesWhenDrivenByInput) {
     Input::clearAxisOverride("Vertical");
     EXPECT_NEAR(tank.position().z, 4.0f, 0.1f);
 }
-#endif
 
 } // namespace

@@ -187,7 +187,6 @@ TEST_F(TweenTest, DestroyedTargetEndsSilentlyAndCallbacksMayChain) {
     EXPECT_EQ(calls, 1);
 }
 
-#ifdef FORMSHIFT_TWEEN_UI
 TEST_F(TweenTest, FadeAlphaReachesItsAlphaAndValueTweensStopWithTheirOwner) {
     auto& panel = world->createObject("Panel");
     auto& image = panel.addComponent<UiImage>();
@@ -206,7 +205,6 @@ TEST_F(TweenTest, FadeAlphaReachesItsAlphaAndValueTweensStopWithTheirOwner) {
     simulate(1.0f);
     EXPECT_EQ(calls, 1) << "a tween of a destroyed component ends silently";
 }
-#endif
 
 // --- the looping components ---------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "engine/core/SettingsStore.h"
 #include "menus/MainMenu.h"
 #include "tests/level/LevelScene.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -35,8 +36,8 @@ protected:
         ASSERT_TRUE(SceneLoader::readBuildList());
         SceneLoader::setWorld(world.get());
         SceneLoader::install(*world);
-        SettingsStore::setInt("selectedlevel", 12);
-        SettingsStore::setInt("unlockedlevels", 20);
+        progress::selectedlevel.set(12);
+        progress::unlockedlevels.set(20);
         start();
         skipIntro();
         callOperation(*flow, "Startmission");
@@ -69,11 +70,11 @@ protected:
 
 TEST_F(LevelFlow, NextLevelFromTheFrozenSuccessPanelReloadsTheLevel) {
     win();
-    EXPECT_EQ(SettingsStore::getInt("unlockedlevels"), 20); // a replay unlocks nothing
+    EXPECT_EQ(progress::unlockedlevels.get(), 20); // a replay unlocks nothing
     callOperation(*flow, "Next1");
     EXPECT_TRUE(loading->activeSelf());
     EXPECT_TRUE(MainMenu::gameplayback);
-    EXPECT_EQ(SettingsStore::getInt("selectedlevel"), 13);
+    EXPECT_EQ(progress::selectedlevel.get(), 13);
     EXPECT_TRUE(reaches("gameplay"));
     EXPECT_NE(world->findByName("Level"), nullptr);
 }
@@ -108,7 +109,7 @@ TEST_F(LevelFlow, RestartKeepsTheLevelAndBriefingAgainRepeatsTheStart) {
     callOperation(*flow, "Restart");
     EXPECT_TRUE(loading->activeSelf());
     EXPECT_TRUE(reaches("gameplay"));
-    EXPECT_EQ(SettingsStore::getInt("selectedlevel"), 12);
+    EXPECT_EQ(progress::selectedlevel.get(), 12);
 }
 
 TEST_F(LevelFlow, ABrokenSceneFileEndsTheLoadWithALogLine) {

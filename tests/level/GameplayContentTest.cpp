@@ -17,6 +17,7 @@
 #include "level/missions.h"
 #include "level/mygamemanager.h"
 #include "tests/support/WorldFixture.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
@@ -27,7 +28,7 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         SettingsStore::reset();
-        SettingsStore::setInt("selectedlevel", 1);
+        progress::selectedlevel.set(1);
         registerAllComponents();
         EngineOptions options;
         options.headless = true;
@@ -66,7 +67,6 @@ TEST_F(GameplayContent, LoadsWithoutAReportAndFillsTheRoster) {
     for (auto* o : {&level->minimap, &level->env, &level->buildings1, &level->buildings2, &level->trees,
                     &level->windance, &level->story, &level->enemycoins})
         EXPECT_TRUE(*o);
-#if __has_include("engine/render/Material.h")
     // The re-skinnable forms: a body material and skins for each.
     for (auto* m : {&level->robobodymat, &level->carbodymat, &level->wingmat, &level->toymat, &level->tankmat})
         EXPECT_TRUE(*m);
@@ -74,7 +74,6 @@ TEST_F(GameplayContent, LoadsWithoutAReportAndFillsTheRoster) {
         EXPECT_GE(skins->size(), 2);
         for (auto& t : *skins) EXPECT_TRUE(t);
     }
-#endif
     auto* flow = level->object().component<mygamemanager>();
     ASSERT_NE(flow, nullptr);
     EXPECT_TRUE(flow->buttonSound);

@@ -4,6 +4,7 @@
 #include "engine/core/SettingsStore.h"
 #include "level/LevelRules.h"
 #include "tests/level/LevelScene.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
@@ -15,7 +16,7 @@ class LevelEnd : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        SettingsStore::setInt("Cash", 500);
+        progress::Cash.set(500);
         start();
         skipIntro();
         callOperation(*flow, "Startmission");
@@ -26,7 +27,7 @@ protected:
             if (forms[i]->activeSelf() || controls[i]->activeSelf() || cameras[i]->activeSelf()) return true;
         return false;
     }
-    int cash() const { return SettingsStore::getInt("Cash"); }
+    int cash() const { return progress::Cash.get(); }
 };
 
 TEST_F(LevelEnd, ReachingTheGoalPaysTheCoinsDancesAndThenWins) {
@@ -53,7 +54,7 @@ TEST_F(LevelEnd, ReachingTheGoalPaysTheCoinsDancesAndThenWins) {
     run(0.2f);
     EXPECT_TRUE(successpanel->activeSelf());
     EXPECT_EQ(cash(), 2600);
-    EXPECT_EQ(SettingsStore::getInt("unlockedlevels"), 2);
+    EXPECT_EQ(progress::unlockedlevels.get(), 2);
 
     // Four seconds later the game stops; the panel's buttons still work.
     run(3.7f);
@@ -77,7 +78,7 @@ TEST_F(LevelEnd, CoinsPastTheGoalPayAndWinOnlyOnce) {
     run(20.0f);
     EXPECT_EQ(ads->count("interstitial"), 1);
     EXPECT_EQ(cash(), 500 + 1500 + 1000);
-    EXPECT_EQ(SettingsStore::getInt("unlockedlevels"), 2);
+    EXPECT_EQ(progress::unlockedlevels.get(), 2);
 }
 
 TEST_F(LevelEnd, APauseHoldsTheDanceAndThePanel) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/SettingsStore.h"
 #include "level/LevelRules.h"
+#include "menus/services/ProgressKeys.h"
 
 using engine::SettingsStore;
 
@@ -51,13 +52,13 @@ class WinRewards : public StoreTest, public ::testing::WithParamInterface<WinCas
 
 TEST_P(WinRewards, UnlockOnlyFromTheHighestLevelThenPayThousand) {
     const WinCase c = GetParam();
-    SettingsStore::setInt("selectedlevel", c.selected);
-    SettingsStore::setInt("unlockedlevels", c.unlocked);
-    SettingsStore::setInt("Cash", c.cash);
+    progress::selectedlevel.set(c.selected);
+    progress::unlockedlevels.set(c.unlocked);
+    progress::Cash.set(c.cash);
     levelrules::applyWinRewards();
-    EXPECT_EQ(SettingsStore::getInt("unlockedlevels"), c.unlockedAfter);
-    EXPECT_EQ(SettingsStore::getInt("Cash"), c.cashAfter);
-    EXPECT_EQ(SettingsStore::getInt("selectedlevel"), c.selected);
+    EXPECT_EQ(progress::unlockedlevels.get(), c.unlockedAfter);
+    EXPECT_EQ(progress::Cash.get(), c.cashAfter);
+    EXPECT_EQ(progress::selectedlevel.get(), c.selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WinRewards,
@@ -71,19 +72,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinRewards,
 TEST_F(StoreTest, NextLevelStopsAtForty) {
     const std::pair<int, int> cases[] = {{1, 2}, {39, 40}, {40, 40}, {0, 2}, {77, 40}};
     for (auto [from, to] : cases) {
-        SettingsStore::setInt("selectedlevel", from);
+        progress::selectedlevel.set(from);
         levelrules::advanceSelectedLevel();
-        EXPECT_EQ(SettingsStore::getInt("selectedlevel"), to) << "from " << from;
+        EXPECT_EQ(progress::selectedlevel.get(), to) << "from " << from;
     }
 }
 
 TEST_F(StoreTest, SelectedLevelIsKeptWithinTheLevels) {
     const std::pair<int, int> cases[] = {{1, 1}, {40, 40}, {17, 17}, {0, 1}, {-3, 1}, {41, 40}, {100000, 40}};
     for (auto [stored, played] : cases) {
-        SettingsStore::setInt("selectedlevel", stored);
+        progress::selectedlevel.set(stored);
         EXPECT_EQ(levelrules::selectedLevel(), played) << "stored " << stored;
     }
-    SettingsStore::deleteKey("selectedlevel");
+    SettingsStore::deleteKey(progress::selectedlevel.name);
     EXPECT_EQ(levelrules::selectedLevel(), 1); // a fresh store
 }
 

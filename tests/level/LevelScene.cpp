@@ -15,6 +15,8 @@
 #include "forms/Register.h"
 #include "level/Register.h"
 #include "menus/Register.h"
+#include "menus/services/Register.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
@@ -28,6 +30,7 @@ void LevelFixture::SetUp() {
     registerAudioComponents();
     registerAnimComponents();
     registerKitsComponents();
+    registerServicesComponents();
     registerMenusComponents();
     registerCombatComponents();
     registerFormsComponents();
@@ -40,8 +43,8 @@ void LevelFixture::SetUp() {
     ads = recorder.get();
     AdsService::setProvider(std::move(recorder));
     AdsService::setInterstitialInterval(0);
-    SettingsStore::setInt("selectedlevel", 1);
-    SettingsStore::setInt("unlockedlevels", 1);
+    progress::selectedlevel.set(1);
+    progress::unlockedlevels.set(1);
 }
 
 void LevelFixture::TearDown() {

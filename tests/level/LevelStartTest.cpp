@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "level/LevelRules.h"
 #include "tests/level/LevelScene.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
@@ -26,8 +27,8 @@ protected:
 };
 
 TEST_F(LevelStart, FirstFrameResetsTheLevelAndHidesEveryForm) {
-    SettingsStore::setInt("selectedlevel", 7);
-    SettingsStore::setInt("Gun", 2);
+    progress::selectedlevel.set(7);
+    progress::Gun.set(2);
     DamageManager::playerHP = 12; // left over from an earlier level
     start();
 
@@ -139,11 +140,11 @@ class StoredLevelNumber : public LevelStart, public ::testing::WithParamInterfac
 
 // A hand-edited or damaged store must still give the player a form to control.
 TEST_P(StoredLevelNumber, PlaysTheNearestLevelAndRepairsTheStore) {
-    SettingsStore::setInt("selectedlevel", GetParam().stored);
+    progress::selectedlevel.set(GetParam().stored);
     start();
     skipIntro();
     EXPECT_EQ(level->selectedlevel, GetParam().played);
-    EXPECT_EQ(SettingsStore::getInt("selectedlevel"), GetParam().played);
+    EXPECT_EQ(progress::selectedlevel.get(), GetParam().played);
     EXPECT_EQ(level->currentplayer.get(), forms[GetParam().slot]);
     EXPECT_TRUE(forms[GetParam().slot]->activeSelf());
 }

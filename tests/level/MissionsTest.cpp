@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/SettingsStore.h"
 #include "tests/level/LevelScene.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
@@ -14,7 +15,7 @@ class Briefing : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        SettingsStore::setInt("selectedlevel", 2);
+        progress::selectedlevel.set(2);
         build();
     }
     /// Starts the typing routine; at() measures from this moment.

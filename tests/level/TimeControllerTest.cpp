@@ -2,6 +2,7 @@
 
 #include "engine/core/SettingsStore.h"
 #include "tests/level/LevelScene.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
@@ -31,7 +32,7 @@ class Countdown : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        SettingsStore::setInt("selectedlevel", 3);
+        progress::selectedlevel.set(3);
         start();
         skipIntro();
     }

@@ -24,8 +24,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Register.h"
 #include "engine/ui/UiText.h"
-#include "menus/Register.h"
-#include "menus/SoundManager.h"
+#include "menus/services/Register.h"
+#include "menus/services/SoundManager.h"
 #include "minigame/PlayerController1.h"
 #include "minigame/Register.h"
 #include "minigame/UiManager.h"
@@ -60,7 +60,7 @@ protected:
         engine::registerPhysicsComponents();
         engine::registerUiComponents();
         engine::registerKitsComponents();
-        registerMenusComponents();
+        registerServicesComponents();
         registerMinigameComponents();
         engine::Input::reset();
         engine::SettingsStore::reset();

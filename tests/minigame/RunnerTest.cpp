@@ -3,6 +3,7 @@
 #include "engine/core/GameTime.h"
 #include "engine/physics/Contact.h"
 #include "tests/minigame/RaceFixture.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 using minigametest::RaceFixture;
@@ -201,11 +202,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerTimeUp,
 
 TEST_F(RunnerTest, TheFinishPaysFiveThousandOnceAndShowsTheWinPanel) {
     makeHeldRace();
-    SettingsStore::setInt("Cash", 1200);
+    progress::Cash.set(1200);
     Log::clear();
     touch(finish());
     EXPECT_TRUE(runner->win);
-    EXPECT_EQ(SettingsStore::getInt("Cash"), 6200);
+    EXPECT_EQ(progress::Cash.get(), 6200);
     EXPECT_TRUE(Log::contains("winnnnn1"));
     EXPECT_TRUE(Log::contains("winnnnn2"));
     EXPECT_TRUE(hud->wineffet->activeSelf());
@@ -217,7 +218,7 @@ TEST_F(RunnerTest, TheFinishPaysFiveThousandOnceAndShowsTheWinPanel) {
     simulate(1.0f);
     touch(finish());
     touch(finish());
-    EXPECT_EQ(SettingsStore::getInt("Cash"), 6200);
+    EXPECT_EQ(progress::Cash.get(), 6200);
     simulate(5.9f);
     EXPECT_FALSE(hud->winpanel->activeSelf());
     simulate(0.2f);
@@ -246,7 +247,7 @@ TEST_F(RunnerTest, ACaughtRunnerReachingTheFinishIsNotPaid) {
     ASSERT_TRUE(runner->die);
     touch(finish()); // within the half second it still obeys the stick
     EXPECT_FALSE(runner->win);
-    EXPECT_EQ(SettingsStore::getInt("Cash"), 0);
+    EXPECT_EQ(progress::Cash.get(), 0);
     simulate(6.0f);
     EXPECT_TRUE(hud->losepanel->activeSelf());
     EXPECT_FALSE(hud->winpanel->activeSelf());
@@ -258,7 +259,7 @@ TEST_F(RunnerTest, OtherContactsAreIgnored) {
     wall.addComponent<BoxCollider>();
     touch(wall);
     EXPECT_FALSE(runner->win);
-    EXPECT_EQ(SettingsStore::getInt("Cash"), 0);
+    EXPECT_EQ(progress::Cash.get(), 0);
 }
 
 } // namespace

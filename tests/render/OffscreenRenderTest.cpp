@@ -15,7 +15,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Register.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/DebugOverlay.h"

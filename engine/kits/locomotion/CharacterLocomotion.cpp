@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/GameTime.h"
-
-#if __has_include("engine/input/Input.h")
-#include "engine/input/Input.h"
-#define LOCOMOTION_HAS_INPUT 1
-#endif
-#if __has_include("engine/anim/AnimationController.h")
 #include "engine/anim/AnimationController.h"
-#define LOCOMOTION_HAS_ANIM 1
-#endif
-#if __has_include("engine/physics/CharacterController.h")
+#include "engine/core/GameTime.h"
+#include "engine/input/Input.h"
 #include "engine/physics/CharacterController.h"
-#define LOCOMOTION_HAS_PHYSICS 1
-#endif
 
 namespace engine {
 
@@ -40,18 +30,14 @@ void CharacterLocomotion::setAnimSpeedMultiplier(float m) {
 }
 
 void CharacterLocomotion::applyAnimSpeed() {
-#ifdef LOCOMOTION_HAS_ANIM
     if (auto* anim = object().component<AnimationController>()) anim->setSpeed(animSpeedMultiplier);
-#endif
 }
 
 void CharacterLocomotion::onActivate() { applyAnimSpeed(); }
 
 void CharacterLocomotion::onFrame() {
     Vec2 stick = scripted_;
-#ifdef LOCOMOTION_HAS_INPUT
     if (useInput) stick = Vec2(Input::axis(horizontalAxis), Input::axis(verticalAxis));
-#endif
     const float dt = GameTime::frameTime();
     if (steering) {
         steer(stick, dt);
@@ -97,19 +83,15 @@ void CharacterLocomotion::steer(Vec2 stick, float dt) {
 }
 
 void CharacterLocomotion::moveBy(const Vec3& step) {
-#ifdef LOCOMOTION_HAS_PHYSICS
     if (auto* cc = object().component<CharacterController>()) {
         cc->move(step);
         return;
     }
-#endif
     object().setPosition(object().position() + step);
 }
 
 void CharacterLocomotion::animate(float amount) {
-#ifdef LOCOMOTION_HAS_ANIM
     if (auto* anim = object().component<AnimationController>()) anim->setFloat("Forward", amount);
-#endif
 }
 
 } // namespace engine

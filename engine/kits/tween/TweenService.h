@@ -8,10 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/kits/tween/Tween.h"
 
-#if __has_include("engine/ui/UiImage.h")
 #include "engine/ui/UiImage.h"
-#define FORMSHIFT_TWEEN_UI 1
-#endif
 
 namespace engine {
 
@@ -42,7 +39,6 @@ public:
     static Tween& rotateAdd(SceneObject& target, Vec3 eulerDeg, float seconds);
     /// Any float owned by a component (an alpha, a volume): `set` receives each value.
     static Tween& value(GameComponent& owner, float from, float to, float seconds, std::function<void(float)> set);
-#ifdef FORMSHIFT_TWEEN_UI
     /// The colour alpha of an image (or text), from its current value.
     static Tween& fadeAlpha(UiGraphic& image, float to, float seconds) {
         Ref<UiGraphic> ref(&image);
@@ -50,7 +46,6 @@ public:
             if (ref) ref->color.a = a;
         });
     }
-#endif
 
     /// Every tween of the object (not of its children).
     static void pause(SceneObject& target);

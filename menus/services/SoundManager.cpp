@@ -1,4 +1,4 @@
-#include "menus/SoundManager.h"
+#include "menus/services/SoundManager.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"

@@ -1,0 +1,43 @@
+#include "menus/services/ProgressKey.h"
+
+#include "engine/core/SettingsStore.h"
+
+using engine::SettingsStore;
+
+namespace {
+int32_t read(std::string_view key, int32_t fallback) { return SettingsStore::getInt(key, fallback); }
+float read(std::string_view key, float fallback) { return SettingsStore::getFloat(key, fallback); }
+void write(std::string_view key, int32_t v) { SettingsStore::setInt(key, v); }
+void write(std::string_view key, float v) { SettingsStore::setFloat(key, v); }
+} // namespace
+
+template <class T>
+T ProgressKey<T>::get() const {
+    return read(name, fallback);
+}
+template <class T>
+void ProgressKey<T>::set(T value) const {
+    write(name, value);
+}
+template <>
+int32_t ProgressKey<int32_t>::add(int32_t delta) const {
+    return SettingsStore::addInt(name, delta, fallback);
+}
+template <>
+float ProgressKey<float>::add(float delta) const {
+    const float v = get() + delta;
+    set(v);
+    return v;
+}
+template <class T>
+T IndexedProgressKey<T>::get(int index) const {
+    return read(name(index), fallback);
+}
+template <class T>
+void IndexedProgressKey<T>::set(int index, T value) const {
+    write(name(index), value);
+}
+
+template struct ProgressKey<int32_t>;
+template struct ProgressKey<float>;
+template struct IndexedProgressKey<int32_t>;
