@@ -9,6 +9,12 @@ int32_t read(std::string_view key, int32_t fallback) { return SettingsStore::get
 float read(std::string_view key, float fallback) { return SettingsStore::getFloat(key, fallback); }
 void write(std::string_view key, int32_t v) { SettingsStore::setInt(key, v); }
 void write(std::string_view key, float v) { SettingsStore::setFloat(key, v); }
+int32_t addTo(std::string_view key, int32_t delta, int32_t fallback) { return SettingsStore::addInt(key, delta, fallback); }
+float addTo(std::string_view key, float delta, float fallback) {
+    const float v = read(key, fallback) + delta;
+    write(key, v);
+    return v;
+}
 } // namespace
 
 template <class T>
@@ -19,15 +25,9 @@ template <class T>
 void ProgressKey<T>::set(T value) const {
     write(name, value);
 }
-template <>
-int32_t ProgressKey<int32_t>::add(int32_t delta) const {
-    return SettingsStore::addInt(name, delta, fallback);
-}
-template <>
-float ProgressKey<float>::add(float delta) const {
-    const float v = get() + delta;
-    set(v);
-    return v;
+template <class T>
+T ProgressKey<T>::add(T delta) const {
+    return addTo(name, delta, fallback);
 }
 template <class T>
 T IndexedProgressKey<T>::get(int index) const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/core/SettingsStore.h"
 #include "menus/services/ProgressKeys.h"
 
@@ -47,10 +49,14 @@ TEST_F(ProgressKeys, AValueOfAnotherTypeReadsAsTheDefault) {
     EXPECT_EQ(progress::Cash.get(), 0);
 }
 
-TEST_F(ProgressKeys, AddReadsModifiesAndWritesBack) {
+// Cash only ever grows by adding; a huge balance stays huge instead of wrapping negative.
+TEST_F(ProgressKeys, AddWritesBackTheSumAndSaturates) {
     progress::Cash.set(-50);
     EXPECT_EQ(progress::Cash.add(1000), 950);
     EXPECT_EQ(SettingsStore::getInt("Cash"), 950);
+    progress::Cash.set(INT32_MAX - 10);
+    EXPECT_EQ(progress::Cash.add(5000), INT32_MAX);
+    EXPECT_FLOAT_EQ(progress::music.add(-0.5f), 0.5f); // from the 1.0 default
 }
 
 } // namespace
