@@ -234,9 +234,9 @@ TEST_F(RunnerTest, TheFinishPaysFiveThousandOnceAndShowsTheWinPanel) {
 
 TEST_F(RunnerTest, TheFinishPrizeSaturatesAtTheLargestCash) {
     makeHeldRace();
-    SettingsStore::setInt("Cash", 2147480000);
+    progress::Cash.set(2147480000);
     touch(finish());
-    EXPECT_EQ(SettingsStore::getInt("Cash"), 2147483647) << "not wrapped to a debt";
+    EXPECT_EQ(progress::Cash.get(), 2147483647) << "not wrapped to a debt";
 }
 
 TEST_F(RunnerTest, ACaughtRunnerReachingTheFinishIsNotPaid) {
