@@ -9,6 +9,7 @@
 #   tools/gen_sfx.sh ding "sox: synth 0.4 sine 1320 fade 0 0.4 0.35 gain -6"
 # PITCH (optional, in cents) shifts a named recipe up or down: 300 is three semitones up.
 # The file is written where the game finds it; commit it, the game does not run sox.
+# FORMSHIFT_OUT=DIR (an absolute path) writes DIR/content/audio/ instead (the generator check).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,11 +60,13 @@ else
 fi
 [[ "$pitch" != 0 ]] && args="$args pitch $pitch"
 
-out=content/audio/$name.wav
+out=${FORMSHIFT_OUT:-.}/content/audio/$name.wav
+mkdir -p "$(dirname "$out")"
 tmp=$(mktemp --suffix=.wav)
 trap 'rm -f "$tmp"' EXIT
-# Parts joined with ":" are sox effect chains played one after the other.
+# Parts joined with ":" are sox effect chains played one after the other. -R seeds the noise
+# generators the same on every run, so a recipe always makes the same file.
 # shellcheck disable=SC2086
-sox -n -r 22050 -c 1 -b 16 "$tmp" $args
-sox "$tmp" -r 22050 -c 1 -b 16 "$out" norm -3
+sox -R -n -r 22050 -c 1 -b 16 "$tmp" $args
+sox -R "$tmp" -r 22050 -c 1 -b 16 "$out" norm -3
 echo "$out ($(soxi -D "$out") s)"

@@ -1,27 +1,34 @@
 #!/usr/bin/env python3
 """Writes the "gameplay" scene and its templates.
 
-    python3 tools/make_gameplay.py
+    python3 tools/make_gameplay.py [--out DIR]     (or FORMSHIFT_OUT=DIR)
 
-Output (commit it with this script):
+The level design values (coin goals, coins laid out, targets, time limits, start markers,
+mission lines) come from the designer's table content/tables/levels.json; the form each
+level starts in is the level code's own table (level/LevelRules.cpp). Edit those, never the
+output.
+
+Output, under DIR (default: the repository; commit it with this script):
     content/scenes/gameplay.json         the level scene: level manager, forms, panels, intro
     content/templates/levels/levelNN.json   the 40 level contents (coins to collect)
+    content/templates/coin.json          one coin, placed by the level contents
     content/templates/coinburst.json     the coin burst shown for enemy rewards
     content/anim/level/*.json            the animal form's avatars and controllers
     content/materials/level/, content/textures/level/   body materials and skins of the forms
-    content/tables/levels.json           the per-level tables, for reading and tools
 
-The mission recordings are made by tools/make_mission_audio.sh from the same lines
-(tools/mission_lines.txt, written here too).
+The mission recordings are made by tools/make_mission_audio.sh from the same table.
 """
+import argparse
 import json
 import math
 import os
 import struct
+import sys
 import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-CONTENT = os.path.join(ROOT, "content")
+TABLE = os.path.join(ROOT, "content", "tables", "levels.json")
+CONTENT = os.path.join(ROOT, "content")  # where the output goes; --out moves it
 LEVELS = 40
 
 # Roster slots of the level manager.
@@ -29,90 +36,66 @@ FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 FORM_TITLES = ["ROBOT", "ANIMAL", "CAR", "FLYING CAR", "TOY", "TANK", "AUTO-RICKSHAW"]
 FORM_SPEED = [6.0, 20.0, 12.0, 14.0, 5.0, 8.0, 9.0]  # m/s at full stick (the animal walks at 0.2 of it)
 
-START_SLOT = {1: 5}
-for lv in (2, 5, 11, 14, 17, 23, 27, 33, 39):
-    START_SLOT[lv] = 1
-for lv in (3, 7, 13, 19, 21, 24, 29, 36):
-    START_SLOT[lv] = 2
-for lv in (4, 9, 16, 22, 25, 31, 34, 37):
-    START_SLOT[lv] = 0
-for lv in (6, 8, 10, 12, 15, 18, 20, 26, 28, 30, 32, 35, 38, 40):
-    START_SLOT[lv] = 3
-assert sorted(START_SLOT) == list(range(1, LEVELS + 1))
-
 ANIMALS = [  # name, body colour, size
     ("Dog", "#B5835A", 1.0), ("Cat", "#8C8C8C", 0.8), ("Deer", "#C89B62", 1.2),
     ("Horse", "#6B4226", 1.5), ("Bear", "#4A3426", 1.4), ("Tiger", "#E8892B", 1.3),
 ]
 
-MISSIONS = [
-    "Roll the tank out and collect the coins along the main road.",
-    "Run through the park as an animal and gather every coin you find.",
-    "Drive the car through downtown and pick up the scattered coins.",
-    "Robot, patrol the harbour and recover the lost coins.",
-    "Sneak past the guards on four legs and grab the coins.",
-    "Take to the sky in the flying car and collect the rooftop coins.",
-    "Race across the bridge and sweep up the coins before time runs out.",
-    "Fly over the stadium and collect the coins in the stands.",
-    "Robot, clear the market square and gather the coins.",
-    "Soar above the towers and pick up every floating coin.",
-    "Track the coin trail through the forest as an animal.",
-    "Glide along the river and collect the coins on the water.",
-    "Drift through the industrial zone and collect the coins.",
-    "Dash through the alleys as an animal and find the hidden coins.",
-    "Fly low over the highway and grab the coins between the cars.",
-    "Robot, march to the power plant and recover the coins.",
-    "Race through the old town on four legs and gather the coins.",
-    "Circle the airport in the flying car and collect the coins.",
-    "Speed down the coast road and pick up the coins.",
-    "Hover over the city park and collect the coins by the lake.",
-    "Drive into the tunnel district and sweep up the coins.",
-    "Robot, storm the train yard and recover the coins.",
-    "Run through the zoo as an animal and find every coin.",
-    "Drive around the ring road and collect the coins.",
-    "Robot, search the construction site for the coins.",
-    "Fly through the canyon of towers and collect the coins.",
-    "Prowl the night market and gather the coins.",
-    "Fly past the clock tower and collect the coins on the roofs.",
-    "Take the car up the hill road and collect the coins.",
-    "Cross the bay in the flying car and pick up the coins.",
-    "Robot, guard the dam and recover the coins.",
-    "Fly over the university and collect the coins in the courtyards.",
-    "Run the rooftops as an animal and grab the coins.",
-    "Robot, sweep the docks and recover every coin.",
-    "Fly through the storm and collect the coins before it passes.",
-    "Race through the financial district and collect the coins.",
-    "Robot, hold the city centre and gather the coins.",
-    "Fly across the whole city and collect the scattered coins.",
-    "Run through the wild lands as an animal and find the coins.",
-    "The final flight: collect every coin and save the city.",
-]
-assert len(MISSIONS) == LEVELS
+COIN_VALUE = 100  # coins credited by one coin pickup
+
+
+def read_levels(path):
+    """The designer's table, checked: one row per level 1..40 in order, each value of its
+    type. A bad table stops the generator with the file, the level and the field."""
+    def fail(msg):
+        sys.exit("%s: %s" % (os.path.relpath(path, ROOT), msg))
+    try:
+        with open(path, encoding="utf-8") as f:
+            rows = json.load(f)["levels"]
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        fail("cannot read the level table (%s)" % e)
+    if not isinstance(rows, list) or len(rows) != LEVELS:
+        fail("expected %d levels" % LEVELS)
+    kinds = {"level": int, "coinGoal": int, "coins": int, "targets": int, "timeLimit": int, "start": list,
+             "mission": str}
+    for n, row in enumerate(rows, 1):
+        for key, kind in kinds.items():
+            if not isinstance(row, dict) or not isinstance(row.get(key), kind) or isinstance(row.get(key), bool):
+                fail("level %d: field \"%s\" must be %s" % (n, key, "a list of 3 numbers" if kind is list
+                                                            else "text" if kind is str else "a whole number"))
+        if row["level"] != n:
+            fail("level %d: field \"level\" is %d; the rows go 1 to %d in order" % (n, row["level"], LEVELS))
+        if len(row["start"]) != 3 or not all(isinstance(v, (int, float)) and not isinstance(v, bool)
+                                              for v in row["start"]):
+            fail("level %d: field \"start\" must be a list of 3 numbers" % n)
+        if row["coins"] * COIN_VALUE < row["coinGoal"]:
+            fail("level %d: field \"coins\" lays out %d coins, too few for the goal of %d"
+                 % (n, row["coins"], row["coinGoal"]))
+    return rows
+
+
+LEVEL = {row["level"]: row for row in read_levels(TABLE)}
+MISSIONS = [LEVEL[l]["mission"] for l in range(1, LEVELS + 1)]
 
 
 def coin_goal(level):
-    """Coins to collect in a level: 5 coins at first, one more every four levels."""
-    return 100 * (5 + (level - 1) // 4)
+    return LEVEL[level]["coinGoal"]
 
 
 def coin_count(level):
-    """Coins laid out in a level's content: a few more than the goal needs."""
-    return coin_goal(level) // 100 + 3
+    return LEVEL[level]["coins"]
 
 
 def time_limit(level):
-    return 120 + 5 * (level - 1)
+    return LEVEL[level]["timeLimit"]
 
 
 def targets(level):
-    return 3 + (level - 1) // 5
+    return LEVEL[level]["targets"]
 
 
 def start_position(level):
-    """Start markers on a ring around the city centre, facing north (+z)."""
-    angle = 2 * math.pi * (level - 1) / LEVELS
-    r = 40.0 + 4 * ((level - 1) % 5)
-    return [round(r * math.sin(angle), 2), 0.0, round(r * math.cos(angle), 2)]
+    return list(LEVEL[level]["start"])
 
 
 # --- small builders --------------------------------------------------------------------------
@@ -623,6 +606,14 @@ def scene(content_paths):
     return {"scene": "gameplay", "objects": objects}
 
 
+def coin():
+    """One coin: spins in place and credits COIN_VALUE when the form under control reaches it."""
+    return {"template": obj("Coin", [comp("LevelCoin", value=COIN_VALUE, radius=2.0, sound="audio/coin.wav"),
+                                     comp("LoopRotation")],
+                            [mesh("Mesh", "cylinder", "#FFD600", (0, 1.0, 0), (1.0, 0.12, 1.0), rotation=(90, 0, 0))],
+                            tag="coin")}
+
+
 def level_content(level):
     """Coins laid in a line ahead of the start marker, then an arc: every level can be won."""
     sx, _, sz = start_position(level)
@@ -633,10 +624,8 @@ def level_content(level):
         else:
             a = math.radians(30 * (i - 6) - 60)
             x, z = sx + 14 * math.sin(a), sz + 36 + 14 * math.cos(a) - 14
-        coins.append(obj("Coin%02d" % (i + 1), [comp("LevelCoin", value=100, radius=2.0, sound="audio/coin.wav"),
-                                                 comp("LoopRotation")],
-                         [mesh("Mesh", "cylinder", "#FFD600", (0, 1.0, 0), (1.0, 0.12, 1.0), rotation=(90, 0, 0))],
-                         tag="coin", position=[round(x, 2), 0, round(z, 2)]))
+        coins.append({"template": "templates/coin.json", "name": "Coin%02d" % (i + 1),
+                      "position": [round(x, 2), 0, round(z, 2)]})
     return {"template": obj("Level%02d" % level, [], coins, active=False)}
 
 
@@ -655,11 +644,17 @@ def write(rel, data):
 
 
 def main():
+    global CONTENT
+    parser = argparse.ArgumentParser(description="Writes the gameplay scene and its templates.")
+    parser.add_argument("--out", default=os.environ.get("FORMSHIFT_OUT", ROOT),
+                        help="folder that receives content/ (default: $FORMSHIFT_OUT, else the repository)")
+    CONTENT = os.path.join(parser.parse_args().out, "content")
     content_paths = []
     for l in range(1, LEVELS + 1):
         rel = "templates/levels/level%02d.json" % l
         write(rel, level_content(l))
         content_paths.append(rel)
+    write("templates/coin.json", coin())
     write("templates/coinburst.json", coin_burst())
     for form, (_, _, _, colours) in SKINS.items():
         write(material_path(form), {"color": [1, 1, 1, 1], "textures": {"_MainTex": skin_path(form, 0)}})
@@ -671,15 +666,7 @@ def main():
     for rel, data in animal_assets().items():
         write(rel, data)
     write("scenes/gameplay.json", scene(content_paths))
-    write("tables/levels.json", {"levels": [
-        {"level": l, "startForm": FORMS[START_SLOT[l]], "coinGoal": coin_goal(l), "coins": coin_count(l),
-         "targets": targets(l), "timeLimit": time_limit(l), "mission": MISSIONS[l - 1]}
-        for l in range(1, LEVELS + 1)]})
-    with open(os.path.join(ROOT, "tools", "mission_lines.txt"), "w", encoding="utf-8") as f:
-        f.write("# level<TAB>line, written by tools/make_gameplay.py; spoken by tools/make_mission_audio.sh\n")
-        for l, line in enumerate(MISSIONS, 1):
-            f.write("%02d\t%s\n" % (l, line))
-    print("wrote content/scenes/gameplay.json, %d level templates" % LEVELS)
+    print("wrote %s/scenes/gameplay.json, %d level templates" % (os.path.relpath(CONTENT), LEVELS))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 """Writes the bonus race's content: the "LifeGame" scene, its templates (contestant, blood
 effect), the racers' animation controller and the HUD's light and stick icons.
 
-    python3 tools/make_lifegame.py
+    python3 tools/make_lifegame.py     (FORMSHIFT_OUT=DIR writes DIR/content/ instead)
 
 Run from anywhere; paths are relative to the repository. The output is committed with this
 script; edit the numbers here and run it again rather than editing the JSON by hand.
@@ -15,7 +15,7 @@ import struct
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-CONTENT = os.path.join(ROOT, "content")
+CONTENT = os.path.join(os.environ.get("FORMSHIFT_OUT", ROOT), "content")
 
 # --- the track (metres; +z runs from the start toward the doll) ----------------------------
 TRACK_HALF_WIDTH = 8.0     # side limits of the runner (maxX) and the walls

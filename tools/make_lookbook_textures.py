@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the look-book's textures (content/textures/lookbook_*.png) with the standard
-library only: a checkerboard, a grey detail grain and an emission stripe pattern."""
+library only: a checkerboard, a grey detail grain and an emission stripe pattern.
+FORMSHIFT_OUT=DIR writes DIR/content/textures/ instead."""
 import os
 import random
 import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "content", "textures")
+OUT = os.path.join(os.environ.get("FORMSHIFT_OUT", os.path.join(HERE, "..")), "content", "textures")
 
 
 def write_png(name, width, height, pixel):
