@@ -40,32 +40,6 @@ std::string header() {
     return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
 }
 
-// "ui.frag:3: message" style, from the driver's log.
-std::string describeCompileError(const char* name, GLuint shader) {
-    GLint len = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
-    std::string log(size_t(std::max(len, 1)), '\0');
-    glGetShaderInfoLog(shader, len, nullptr, log.data());
-    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
-    return std::string("shader ") + name + " failed to compile (lines count from the version header): " + log;
-}
-
-GLuint compile(GLenum type, const char* name, const char* body, std::string& error) {
-    const std::string src = header() + body;
-    const char* p = src.c_str();
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        error = describeCompileError(name, s);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 } // namespace
 
 bool UiBatcher::desktopGl() { return epoxy_is_desktop_gl(); }
@@ -73,40 +47,22 @@ bool UiBatcher::desktopGl() { return epoxy_is_desktop_gl(); }
 UiBatcher::UiBatcher() = default;
 
 UiBatcher::~UiBatcher() {
-    if (!SDL_GL_GetCurrentContext()) return; // the context took its objects with it
-    if (program_) glDeleteProgram(program_);
+    if (!SDL_GL_GetCurrentContext()) { // the context took its objects with it
+        program_.abandon();
+        return;
+    }
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (white_) glDeleteTextures(1, &white_);
 }
 
 bool UiBatcher::init(std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, "ui.vert", kVertex, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, "ui.frag", kFragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {0};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        error = std::string("shader ui failed to link: ") + log;
-        glDeleteProgram(program_);
-        program_ = 0;
-        return false;
-    }
-    uScreen_ = glGetUniformLocation(program_, "uScreen");
-    uTexture_ = glGetUniformLocation(program_, "uTexture");
-    uCoverage_ = glGetUniformLocation(program_, "uCoverage");
+    // The renderer's program code compiles, links and names the failing line; the UI only
+    // brings its sources and the header of the context it runs on.
+    if (!program_.build("ui", header() + kVertex, header() + kFragment, error)) return false;
+    uScreen_ = program_.uniform("uScreen");
+    uTexture_ = program_.uniform("uTexture");
+    uCoverage_ = program_.uniform("uCoverage");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -190,7 +146,7 @@ UiBatcher::Quad UiBatcher::quadAt(size_t i) const {
 }
 
 void UiBatcher::end() {
-    if (!program_ || vertices_.empty() || width_ <= 0 || height_ <= 0) return;
+    if (!program_.id() || vertices_.empty() || width_ <= 0 || height_ <= 0) return;
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND),
                     scissor = glIsEnabled(GL_SCISSOR_TEST);
     GLint viewport[4];
@@ -202,7 +158,7 @@ void UiBatcher::end() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, width_, height_);
 
-    glUseProgram(program_);
+    glUseProgram(program_.id());
     glUniform2f(uScreen_, float(width_), float(height_));
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);

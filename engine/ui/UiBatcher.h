@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/ShaderProgram.h"
 
 namespace engine {
 
@@ -17,9 +18,10 @@ public:
     UiBatcher(const UiBatcher&) = delete;
     UiBatcher& operator=(const UiBatcher&) = delete;
 
-    /// Compiles the shader; false with `error` naming the shader and the line.
+    /// Compiles the shader (through the renderer's ShaderProgram); false with `error` naming
+    /// the shader, the stage and the line.
     bool init(std::string& error);
-    bool ready() const { return program_ != 0; }
+    bool ready() const { return program_.id() != 0; }
 
     void begin(int width, int height);
     /// A quad from `min` to `max` with texture coordinates uvMin..uvMax (0 = the white texel).
@@ -41,7 +43,10 @@ public:
     uint32_t whiteTexture() const { return white_; }
 
     /// Forgets the GL names without deleting them (their context is already gone).
-    void abandon() { program_ = vao_ = vbo_ = white_ = 0; }
+    void abandon() {
+        program_.abandon();
+        vao_ = vbo_ = white_ = 0;
+    }
     /// True on desktop GL, false on GLES (the shader header differs).
     static bool desktopGl();
 
@@ -61,7 +66,8 @@ private:
         int first, count;
     };
     void flush();
-    uint32_t program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    ShaderProgram program_;
+    uint32_t vao_ = 0, vbo_ = 0, white_ = 0;
     int uScreen_ = -1, uTexture_ = -1, uCoverage_ = -1;
     int width_ = 0, height_ = 0;
     std::vector<Vertex> vertices_;
