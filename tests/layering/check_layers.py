@@ -2,9 +2,10 @@
 """Checks the tree against its layer table (tests/layers.txt).
 
 Every quoted #include of every C++ file, and every library a folder's CMakeLists.txt links,
-must point to the file's own folder or to a folder the table allows it. Prints one line per
-breach, naming the file, the include (or library) and the rule, and exits 1; exits 0 when the
-tree keeps its layers. Angle-bracket includes and quoted includes of files outside the tree
+must point to the file's own folder or to a folder the table allows it; and each folder links
+exactly what it uses: the library of every other folder its files include, and none it does
+not include. Prints one line per breach, naming the file, the include (or library) and the
+rule, and exits 1; exits 0 when the tree keeps its layers. Angle-bracket includes and quoted includes of files outside the tree
 (system and package headers) are not layers and are not checked.
 
     check_layers.py --root REPO --table REPO/tests/layers.txt
@@ -91,7 +92,8 @@ def resolve(root, relfile, include):
     return os.path.normpath(include) if "/" in include else None
 
 
-def check_includes(root, layers, problems):
+def check_includes(root, layers, problems, used):
+    """`used` receives, per folder, the other folders its files include."""
     for relfile in cpp_files(root):
         layer = layer_of(layers, relfile)
         if layer is None:
@@ -110,26 +112,43 @@ def check_includes(root, layers, problems):
                     if os.path.isfile(os.path.join(root, target_path)):
                         problems.append(f'{relfile}:{n}: #include "{m.group(1)}": {target_path} belongs to no layer')
                     continue
+                if target.folder != layer.folder:
+                    used.setdefault(layer.folder, set()).add(target.folder)
                 if not layer.allows(target.folder):
                     problems.append(f'{relfile}:{n}: #include "{m.group(1)}": {layer.folder} may include '
                                     f"{layer.rule_text()}, not {target.folder}")
 
 
-def check_links(root, layers, problems):
+def check_links(root, layers, problems, used):
     by_target = {layer.target: layer for layer in layers if layer.target}
     for layer in layers:
         cmake = os.path.join(root, layer.folder, "CMakeLists.txt")
         if not os.path.isfile(cmake):
             continue
+        rel = os.path.relpath(cmake, root)
         with open(cmake, encoding="utf-8") as f:
             text = re.sub(r"#[^\n]*", "", f.read())
+        linked = set()
         for call in LINK_CALL.finditer(text):
             for token in call.group(1).split():
                 other = by_target.get(token)
-                if other is not None and not layer.allows(other.folder):
-                    rel = os.path.relpath(cmake, root)
+                if other is None or other is layer:
+                    continue
+                linked.add(other.folder)
+                if not layer.allows(other.folder):
                     problems.append(f"{rel}: links {token}: {layer.folder} may include "
                                     f"{layer.rule_text()}, not {other.folder}")
+        if layer.target is None:
+            continue  # tests and benchmarks: one executable per suite, each with its own links
+        includes = used.get(layer.folder, set())
+        by_folder = {l.folder: l for l in layers}
+        for folder in sorted(includes - linked):
+            if by_folder[folder].target:
+                problems.append(f"{rel}: {layer.folder} includes {folder} but does not link "
+                                f"{by_folder[folder].target}")
+        for folder in sorted(linked - includes):
+            problems.append(f"{rel}: links {by_folder[folder].target} but nothing in {layer.folder} "
+                            f"includes {folder}")
 
 
 def main():
@@ -140,8 +159,9 @@ def main():
     layers, problems = read_table(args.table)
     if not layers:
         problems.append(f"{args.table}: no layers")
-    check_includes(args.root, layers, problems)
-    check_links(args.root, layers, problems)
+    used = {}
+    check_includes(args.root, layers, problems, used)
+    check_links(args.root, layers, problems, used)
     for p in problems:
         print(p)
     if problems:
