@@ -1,7 +1,11 @@
 #include "forms/Register.h"
 
 #include "engine/core/ClassBuilder.h"
+#include "forms/ButtonKey.h"
+#include "forms/RigAutoPlay.h"
 
 void registerFormsComponents() {
     using engine::registerComponent;
+    registerComponent<ButtonKey>("ButtonKey");
+    registerComponent<RigAutoPlay>("RigAutoPlay");
 }

@@ -1,12 +1,13 @@
 #include "level/Register.h"
 
 #include "engine/core/ClassBuilder.h"
-#include "level/LevelCoin.h"
 #include "level/Story.h"
 #include "level/TimeController.h"
 #include "level/levelmanager.h"
 #include "level/missions.h"
 #include "level/mygamemanager.h"
+#include "level/newpick.h"
+#include "level/objstopass.h"
 
 void registerLevelComponents() {
     using engine::registerComponent;
@@ -15,5 +16,6 @@ void registerLevelComponents() {
     registerComponent<TimeController>("TimeController");
     registerComponent<missions>("missions");
     registerComponent<Story>("Story");
-    registerComponent<LevelCoin>("LevelCoin");
+    registerComponent<newpick>("newpick");
+    registerComponent<objstopass>("objstopass");
 }

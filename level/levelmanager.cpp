@@ -101,6 +101,7 @@ void levelmanager::describe(ClassBuilder<levelmanager>& c) {
         .op("waitsuccess", &levelmanager::waitsuccess)
         .op("colormenustart", &levelmanager::colormenustart)
         .op("powerupchk", &levelmanager::powerupchk);
+    describeForms(c);
 }
 
 void levelmanager::onCreate() {
@@ -144,6 +145,8 @@ void levelmanager::onFirstFrame() {
 
     coinstext->text = levelrules::coinText(0, goal(), false);
     selectedgun = progress::Gun.get();
+    // The animal changer goes on from the animal on screen: the first token shows the next one.
+    counter = selectedgun;
 
     hideAllForms();
     remaintargets = targets[selectedlevel - 1];

@@ -103,13 +103,69 @@ public:
     /// The coin goal of the level being played.
     int goal() const;
 
-    // --- forms (skin menus and power-ups complete these) ------------------------------------
-    void colormenustart();
+    // --- forms: transformations (targets of the control panels' buttons) -------------------
+    // The robot is the hub: each of these hands control from one form to another through a
+    // rig that plays for a few seconds; the car and the flying car switch at once.
+    void RobotoTiger();
+    void TigertoRobot();
+    void RobotoToy();
+    void ToytoRobot();
+    void RobotoCar();
+    void CartoRobot();
+    void RobotoRikshaw();
+    void Rikshaw_to_Robot();
+    void RobotoTank();
+    void TanktoRobot();
+    void CartoFlyingCar();
+    void FlyingCartoCar();
+
+    // --- forms: the animal changer, power-ups, the video button -----------------------------
+    /// The animal form shows the next animal of the cycle (a "monster" token was taken).
+    void AnimalChanger();
+    /// Every 3 s: a new power-up at the player when the shown one was taken or left behind.
     void powerupchk();
+    void AnimalchangerReward(std::string_view rewardtype);
+    void ToychangerReward(std::string_view rewardtype);
+    void novideopopup();
+
+    // --- forms: skin colours ------------------------------------------------------------------
+    void colormenustart();
+    void colormenu();
+    /// Paints every re-skinnable form with colour scheme `colno`.
+    void rccolours(int colno);
+
+    /// The animal the next change hides, and the power-up placed next (read by tests and tools).
+    int animalCounter() const { return counter; }
+    int nextPowerup() const { return otherz; }
+
+    /// One row of the transformation table (levelmanagerForms.cpp).
+    struct Staged;
 
 private:
+    static void describeForms(engine::ClassBuilder<levelmanager>& c);
     void soundstory();
     void hideAllForms();
+
+    // Completions of the transformations, run by DelayedCall.
+    void rt();
+    void tr();
+    void rto();
+    void tor();
+    void rc();
+    void cr();
+    void rcrikshaw();
+    void robot();
+    void rtk();
+    void tkr();
+    void beginTransformation(const Staged& t);
+    void completeTransformation(int to, int rig);
+    void switchDirectly(int from, int to);
+    /// currentplayer and the minimap follow the form in `slot`.
+    void takeControl(int slot);
+    void videoofftext();
+    void delaymenuoff();
+    /// The first colour menu, robot, car, toy, tank, that is active in the scene.
+    engine::AnimationController* activeColourMenu() const;
 
     /// How the level has been decided; the first ending wins.
     enum class Ending { None, Won, Lost };

@@ -1,7 +1,271 @@
-// The level manager's hooks into the forms: the skin-colour menus and the power-up
-// rotation. The level calls them when the mission starts; the forms fill them in.
+// The level manager's side of the forms: the transformations between the seven forms, the
+// animal changer, the power-up rotation, the video notice and the skin-colour menus.
 #include "level/levelmanager.h"
 
-void levelmanager::colormenustart() {}
+#include "engine/anim/AnimationController.h"
+#include "engine/core/Log.h"
+#include "engine/kits/ads/AdsService.h"
+#include "engine/kits/locomotion/CharacterLocomotion.h"
+#include "engine/kits/minimap/MinimapController.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiText.h"
+#include "level/LevelRules.h"
+#include "level/newpick.h"
 
-void levelmanager::powerupchk() {}
+#if __has_include("engine/render/Material.h")
+#include "engine/render/Material.h"
+#define LEVEL_FORMS_HAS_RENDER 1
+#endif
+
+using namespace engine;
+using namespace levelrules;
+
+/// A staged transformation: the old form hands over to a rig for `delay` seconds of game
+/// time, then the completion shows the new form where the old one stood, raised by `rise`.
+struct levelmanager::Staged {
+    int from, to, rig;
+    Ref<AnimationController> levelmanager::*player; ///< the controller that plays the rig, or none
+    const char* state;
+    float rise;            ///< metres added to the new form's local height
+    const char* completion;
+    float delay;           ///< seconds of game time
+    bool sweep;            ///< hide every form, panel and camera first (the way out of the rickshaw)
+};
+
+constexpr levelmanager::Staged kRobotoTiger{Robot, Animal, 0, &levelmanager::animaltrans, "rt", 0, "rt", 5, false};
+constexpr levelmanager::Staged kTigertoRobot{Animal, Robot, 1, &levelmanager::animaltrans, "rt1", 0, "tr", 5, false};
+constexpr levelmanager::Staged kRobotoToy{Robot, Toy, 4, &levelmanager::toytrans, "rt", 0, "rto", 5, false};
+constexpr levelmanager::Staged kToytoRobot{Toy, Robot, 4, &levelmanager::toytrans, "rt1", 0, "tor", 5, false};
+constexpr levelmanager::Staged kRobotoCar{Robot, Car, 2, nullptr, nullptr, 2.0f, "rc", 4, false};
+constexpr levelmanager::Staged kCartoRobot{Car, Robot, 3, nullptr, nullptr, -1.8f, "cr", 4, false};
+constexpr levelmanager::Staged kRobotoTank{Robot, Tank, 5, &levelmanager::tankanim, "rt", 0.5f, "rtk", 5, false};
+constexpr levelmanager::Staged kTanktoRobot{Tank, Robot, 5, &levelmanager::tankanim, "rt1", 0, "tkr", 5, false};
+constexpr levelmanager::Staged kRobotoRikshaw{Robot, Rickshaw, 6, nullptr, nullptr, 2.0f, "rcrikshaw", 2, false};
+constexpr levelmanager::Staged kRikshawtoRobot{Rickshaw, Robot, 6, nullptr, nullptr, 2.0f, "robot", 1.5f, true};
+
+namespace {
+
+/// Move-speed and animation-speed multipliers of each animal (by its number); from number 10
+/// on an animal keeps the tuning of the one before it.
+struct AnimalTuning {
+    float move, anim;
+};
+constexpr AnimalTuning kAnimalTuning[10] = {
+    {0.2f, 4.5f}, {0.2f, 4.5f}, {0.35f, 4.5f}, {0.35f, 4.5f}, {0.4f, 4.5f},
+    {0.2f, 4.5f}, {0.2f, 4.5f}, {0.35f, 1.0f}, {0.2f, 4.5f},  {0.2f, 1.5f},
+};
+
+/// A power-up farther than this from the form under control is moved to it (metres).
+constexpr float kPowerupReach = 31.0f;
+
+} // namespace
+
+void levelmanager::describeForms(ClassBuilder<levelmanager>& c) {
+    c.op("RobotoTiger", &levelmanager::RobotoTiger)
+        .op("TigertoRobot", &levelmanager::TigertoRobot)
+        .op("RobotoToy", &levelmanager::RobotoToy)
+        .op("ToytoRobot", &levelmanager::ToytoRobot)
+        .op("RobotoCar", &levelmanager::RobotoCar)
+        .op("CartoRobot", &levelmanager::CartoRobot)
+        .op("RobotoRikshaw", &levelmanager::RobotoRikshaw)
+        .op("Rikshaw_to_Robot", &levelmanager::Rikshaw_to_Robot)
+        .op("RobotoTank", &levelmanager::RobotoTank)
+        .op("TanktoRobot", &levelmanager::TanktoRobot)
+        .op("CartoFlyingCar", &levelmanager::CartoFlyingCar)
+        .op("FlyingCartoCar", &levelmanager::FlyingCartoCar)
+        .op("rt", &levelmanager::rt)
+        .op("tr", &levelmanager::tr)
+        .op("rto", &levelmanager::rto)
+        .op("tor", &levelmanager::tor)
+        .op("rc", &levelmanager::rc)
+        .op("cr", &levelmanager::cr)
+        .op("rcrikshaw", &levelmanager::rcrikshaw)
+        .op("robot", &levelmanager::robot)
+        .op("rtk", &levelmanager::rtk)
+        .op("tkr", &levelmanager::tkr)
+        .op("AnimalChanger", &levelmanager::AnimalChanger)
+        .op("AnimalchangerReward", &levelmanager::AnimalchangerReward)
+        .op("ToychangerReward", &levelmanager::ToychangerReward)
+        .op("novideopopup", &levelmanager::novideopopup)
+        .op("videoofftext", &levelmanager::videoofftext)
+        .op("delaymenuoff", &levelmanager::delaymenuoff)
+        .op("colormenu", &levelmanager::colormenu)
+        .op("rccolours", &levelmanager::rccolours);
+}
+
+// --- transformations ------------------------------------------------------------------------
+
+void levelmanager::beginTransformation(const Staged& t) {
+    if (t.sweep) {
+        // Whatever was on before, nothing of it stays on.
+        for (int j = 0; j < players.size(); ++j) {
+            players[j]->setActive(false);
+            controls[j]->setActive(false);
+            cameras[j]->setActive(false);
+        }
+    } else {
+        controls[t.from]->setActive(false);
+        players[t.from]->setActive(false);
+    }
+    SceneObject& old = *players[t.from];
+    SceneObject& rig = *Trans[t.rig];
+    rig.setLocalPosition(old.localPosition());
+    rig.setLocalRotation(old.localRotation());
+    rig.setActive(true);
+    if (t.player) (this->*t.player)->play(t.state);
+
+    SceneObject& next = *players[t.to];
+    next.setLocalPosition(old.localPosition() + Vec3(0, t.rise, 0));
+    next.setLocalRotation(old.localRotation());
+    if (!t.sweep) cameras[t.from]->setActive(false);
+    invoke(t.completion, t.delay);
+}
+
+void levelmanager::completeTransformation(int to, int rig) {
+    cameras[to]->setActive(true);
+    Trans[rig]->setActive(false);
+    controls[to]->setActive(true);
+    players[to]->setActive(true);
+    takeControl(to);
+}
+
+void levelmanager::takeControl(int slot) {
+    currentplayer = players[slot];
+    minimap->componentInChildren<MinimapController>(true)->setTarget(*players[slot]);
+}
+
+void levelmanager::switchDirectly(int from, int to) {
+    controls[from]->setActive(false);
+    players[from]->setActive(false);
+    SceneObject& old = *players[from];
+    SceneObject& next = *players[to];
+    next.setLocalPosition(old.localPosition());
+    next.setLocalRotation(old.localRotation());
+    cameras[to]->setActive(true);
+    cameras[from]->setActive(false);
+    controls[to]->setActive(true);
+    players[to]->setActive(true);
+    takeControl(to);
+}
+
+void levelmanager::RobotoTiger() { beginTransformation(kRobotoTiger); }
+void levelmanager::TigertoRobot() { beginTransformation(kTigertoRobot); }
+void levelmanager::RobotoToy() { beginTransformation(kRobotoToy); }
+void levelmanager::ToytoRobot() { beginTransformation(kToytoRobot); }
+void levelmanager::RobotoCar() { beginTransformation(kRobotoCar); }
+void levelmanager::CartoRobot() { beginTransformation(kCartoRobot); }
+void levelmanager::RobotoRikshaw() { beginTransformation(kRobotoRikshaw); }
+void levelmanager::Rikshaw_to_Robot() { beginTransformation(kRikshawtoRobot); }
+void levelmanager::RobotoTank() { beginTransformation(kRobotoTank); }
+void levelmanager::TanktoRobot() { beginTransformation(kTanktoRobot); }
+void levelmanager::CartoFlyingCar() { switchDirectly(Car, FlyingCar); }
+void levelmanager::FlyingCartoCar() { switchDirectly(FlyingCar, Car); }
+
+void levelmanager::rt() { completeTransformation(Animal, 0); }
+void levelmanager::tr() { completeTransformation(Robot, 1); }
+void levelmanager::rto() { completeTransformation(Toy, 4); }
+void levelmanager::tor() { completeTransformation(Robot, 4); }
+void levelmanager::rc() { completeTransformation(Car, 2); }
+void levelmanager::cr() { completeTransformation(Robot, 3); }
+void levelmanager::rcrikshaw() { completeTransformation(Rickshaw, 6); }
+void levelmanager::robot() { completeTransformation(Robot, 6); }
+void levelmanager::rtk() { completeTransformation(Tank, 5); }
+void levelmanager::tkr() { completeTransformation(Robot, 5); }
+
+// --- the animal changer -----------------------------------------------------------------------
+
+void levelmanager::AnimalChanger() {
+    Animals[counter]->setActive(false);
+    Animalfortrans[counter]->setActive(false);
+    Log::write(std::to_string(counter));
+    counter = counter < Animals.size() - 1 ? counter + 1 : 0;
+    Animals[counter]->setActive(true);
+    Animalfortrans[counter]->setActive(true);
+
+    SceneObject& animal = *players[Animal];
+    auto& anim = animal.getComponent<AnimationController>().deref();
+    anim.setAvatar(animalavatars[counter]);
+    anim.setController(animalanims[counter]);
+    if (counter <= 9) {
+        auto& walk = animal.getComponent<CharacterLocomotion>().deref();
+        walk.setMoveSpeedMultiplier(kAnimalTuning[counter].move);
+        walk.setAnimSpeedMultiplier(kAnimalTuning[counter].anim);
+    }
+}
+
+// --- power-ups ----------------------------------------------------------------------------------
+
+void levelmanager::powerupchk() {
+    if (currentplayer) {
+        if (auto* receiver = currentplayer->component<newpick>()) {
+            if (glm::distance(currentplayer->position(), currentpickup->position()) > kPowerupReach || picked) {
+                currentpickup->setActive(false);
+                currentpickup = pickups[otherz];
+                currentpickup->setPosition(receiver->spawnpos->position());
+                currentpickup->setActive(true);
+                if (otherz >= pickups.size() - 1) {
+                    otherz = 0;
+                } else if (++otherz == 2 && currentplayer->name() != "animal") {
+                    otherz = 0; // only the animal is offered the rest of the rotation
+                }
+                picked = false;
+            }
+        }
+    }
+    invoke("powerupchk", 3.0f);
+}
+
+// --- advertising and the video button -------------------------------------------------------
+
+void levelmanager::AnimalchangerReward(std::string_view) { AdsService::showInterstitial(nullptr); }
+
+void levelmanager::ToychangerReward(std::string_view) { AdsService::showInterstitial(nullptr); }
+
+void levelmanager::novideopopup() {
+    novideotext->object().setActive(true);
+    videobtn->getComponent<UiButton>()->interactable = false;
+    invoke("videoofftext", 2.0f);
+}
+
+void levelmanager::videoofftext() {
+    novideotext->object().setActive(false);
+    videobtn->getComponent<UiButton>()->interactable = true;
+}
+
+// --- skin colours -----------------------------------------------------------------------------------
+
+AnimationController* levelmanager::activeColourMenu() const {
+    for (auto* menu : {&rcolourmenu, &ccolourmenu, &tcolourmenu, &tkcolormenu})
+        if (*menu && (*menu)->object().activeInScene()) return menu->get();
+    return nullptr;
+}
+
+void levelmanager::colormenustart() {
+    if (auto* menu = activeColourMenu()) menu->play("open");
+    invoke("delaymenuoff", 3.0f);
+}
+
+void levelmanager::delaymenuoff() {
+    if (auto* menu = activeColourMenu()) menu->play("close");
+}
+
+void levelmanager::colormenu() {
+    if (auto* menu = activeColourMenu()) menu->play("open");
+}
+
+void levelmanager::rccolours(int colno) {
+#ifdef LEVEL_FORMS_HAS_RENDER
+    const std::pair<const std::shared_ptr<Material>*, const Array<std::shared_ptr<Texture>>*> pairs[] = {
+        {&robobodymat, &roboskins}, {&toymat, &toyskins}, {&carbodymat, &carskins},
+        {&wingmat, &wingskins},     {&tankmat, &tankskins},
+    };
+    for (const auto& [material, skins] : pairs) {
+        if (!*material) throw MissingReference("body material not set");
+        const std::shared_ptr<Texture>& skin = (*skins)[colno];
+        for (const char* slot : {"_MainTex", "_EmissionMap", "_DetailAlbedoMap"}) (*material)->setTexture(slot, skin);
+    }
+#else
+    (void)colno;
+#endif
+    if (auto* menu = activeColourMenu()) menu->play("close");
+}

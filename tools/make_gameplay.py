@@ -14,7 +14,7 @@ Output, under DIR (default: the repository; commit it with this script):
     content/templates/coin.json          one coin, placed by the level contents
     content/templates/coinburst.json     the coin burst shown for enemy rewards
     content/anim/level/*.json            the animal form's avatars and controllers
-    content/materials/level/, content/textures/level/   body materials and skins of the forms
+    the forms' rigs, buttons, colour menus, pickups and skins (tools/forms_content.py)
 
 The mission recordings are made by tools/make_mission_audio.sh from the same table.
 """
@@ -22,9 +22,9 @@ import argparse
 import json
 import math
 import os
-import struct
 import sys
-import zlib
+
+import forms_content as forms
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 TABLE = os.path.join(ROOT, "content", "tables", "levels.json")
@@ -263,62 +263,18 @@ def animal_assets():
     return out
 
 
-# Re-skinnable forms: the level manager's body material and skin textures of each, and the
-# parts of its model that wear the body material.
-SKINS = {  # form: (material field, skins field, parts, skin colours)
-    "robot": ("robobodymat", "roboskins", ("Torso",), ["#1E88E5", "#E53935", "#43A047", "#212121"]),
-    "car": ("carbodymat", "carskins", ("Body",), ["#E53935", "#FDD835", "#1E88E5", "#FAFAFA"]),
-    "flyingcar": ("wingmat", "wingskins", ("WingL", "WingR"), ["#6A1B9A", "#00ACC1", "#F4511E", "#C0CA33"]),
-    "toy": ("toymat", "toyskins", ("Body",), ["#FDD835", "#EC407A", "#26A69A", "#7E57C2"]),
-    "tank": ("tankmat", "tankskins", ("Hull", "Turret"), ["#558B2F", "#8D6E63", "#546E7A", "#D7CCC8"]),
-}
-
-
-def material_path(form):
-    return "materials/level/%s_body.json" % form
-
-
-def skin_path(form, i):
-    return "textures/level/%s_skin%d.png" % (form, i)
-
-
-def png(width, height, pixel):
-    """A small RGB PNG; pixel(x, y) gives (r, g, b)."""
-    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-def skin_png(color):
-    """The skin colour with a lighter racing stripe, so a repaint is plain to see."""
-    r, g, b = (int(color[i:i + 2], 16) for i in (1, 3, 5))
-    light = tuple(min(255, c + 90) for c in (r, g, b))
-    return png(32, 32, lambda x, y: light if 13 <= x <= 18 else (r, g, b))
-
-
-def dress(children, form):
-    """Puts the form's body material on the parts that wear it."""
-    if form not in SKINS:
-        return
-    for child in children:
-        if child["name"] in SKINS[form][2]:
-            child["components"][0]["fields"]["material"] = material_path(form)
-
-
 def form_object(slot):
     form = FORMS[slot]
-    parts = model(form) if form != "animal" else None
-    if parts:
-        dress(parts, form)
+    parts = forms.dress(model(form), form) if form != "animal" else None
     children = [obj("Model", [], parts)] if form != "animal" else \
         [animal_model(n, c, s, False) for n, c, s in ANIMALS]
     comps = [comp("CharacterLocomotion", moveSpeed=FORM_SPEED[slot], turnSpeed=120.0, useInput=True, steering=True)]
     if form == "animal":
         comps.insert(0, comp("AnimationController", controller="anim/level/dog.json",
                              avatar="anim/level/dog_avatar.json"))
-    return obj(form, comps, children + [form_camera(slot)], id=form, tag="Player", layer="Player")
+    comps += forms.receiver(slot)
+    return obj(form, comps, children + [form_camera(slot), forms.spawn_point(slot)], id=form, tag="Player",
+               layer="Player")
 
 
 def form_camera(slot):
@@ -406,9 +362,8 @@ def control_panel(slot):
     form = FORMS[slot]
     children = [text("FormName", FORM_TITLES[slot], (160, 40), (300, 50), font=28, anchor=(0, 0), color="#FFFFFF"),
                 text("Hint", "Arrows / WASD to move", (160, 90), (300, 40), font=18, anchor=(0, 0), color="#E0E0E0")]
-    if form in ("robot", "car", "toy", "tank"):
-        children.append(obj("ColourMenu", [rect((1, 0), (1, 0), (-120, 160), (200, 200)), comp("UiImage", color=[0, 0, 0, 0.3]),
-                                           comp("AnimationController")], id=form + "_colours", layer="UI"))
+    extra, _ = forms.panel_children(sys.modules[__name__], slot)
+    children += extra
     return obj(form.capitalize() + "Controls", [full()], children, id=form + "_controls", layer="UI", active=True)
 
 
@@ -428,12 +383,13 @@ def gameplay_canvas():
                         id="timetext", layer="UI"),
                     obj("TimerWarning", [comp("AudioPlayer", enabled=False, clip="audio/tick.wav", loop=True,
                                               playOnEnable=True, volume=0.6)], id="timerwarning")], layer="UI")
-    gameplay = obj("GameplayControls", [full()], [
+    gameplay = obj("GameplayControls", [full()], forms.hud(sys.modules[__name__]) + [
         coin_counter, time_box,
         button("PauseButton", "II", (-60, -50), (80, 80), "Paused", color="#37474F", anchor=(1, 1), font=34),
         obj("VideoButton", [rect((1, 1), (1, 1), (-90, -150), (150, 60)), comp("UiImage", color="#6A1B9A"),
-                            comp("UiButton", interactable=True)],
-            [text("Label", "VIDEO", (0, 0), (150, 60), font=22)], id="videobtn", layer="UI", active=False),
+                            comp("UiButton", interactable=True,
+                                 onClick=[binding("novideopopup", component="levelmanager")])],
+            [text("Label", "VIDEO", (0, 0), (150, 60), font=22)], id="videobtn", layer="UI"),
         text("NoVideoText", "No video available", (0, 120), (600, 50), font=26, color="#FFCDD2", id="novideotext",
              active=False),
     ], id="gameplaycontrols", layer="UI", active=False)
@@ -496,9 +452,7 @@ def level_manager(content_paths):
         "players": ["#" + f for f in FORMS],
         "controls": ["#%s_controls" % f for f in FORMS],
         "cameras": ["#%s_cam" % f for f in FORMS],
-        "Trans": ["#rig_%s" % f for f in FORMS[1:]],
         "playerpos": ["#start%02d" % l for l in range(1, LEVELS + 1)],
-        "pickups": ["#pickup%d" % i for i in range(4)],
         "minimap": "#minimap",
         "currentplayer": None,
         "env": "#env",
@@ -506,7 +460,6 @@ def level_manager(content_paths):
         "buildings2": "#buildings2",
         "trees": "#trees",
         "windance": "#windance",
-        "currentpickup": "#pickup0",
         "videobtn": "#videobtn",
         "coinstext": "#coinstext",
         "novideotext": "#novideotext",
@@ -516,18 +469,9 @@ def level_manager(content_paths):
         "Animalfortrans": ["#rig_animal_%s" % n.lower() for n, _, _ in ANIMALS],
         "animalavatars": ["anim/level/%s_avatar.json" % n.lower() for n, _, _ in ANIMALS],
         "animalanims": ["anim/level/%s.json" % n.lower() for n, _, _ in ANIMALS],
-        "animaltrans": "#rig_animal",
-        "toytrans": "#rig_toy",
-        "tankanim": "#rig_tank",
         "picked": False,
-        "rcolourmenu": "#robot_colours",
-        "ccolourmenu": "#car_colours",
-        "tcolourmenu": "#toy_colours",
-        "tkcolormenu": "#tank_colours",
     }
-    for form, (mat, skins, _, colours) in SKINS.items():
-        fields[mat] = material_path(form)
-        fields[skins] = [skin_path(form, i) for i in range(len(colours))]
+    fields.update(forms.level_manager_fields())
     return obj("LevelManager", [
         comp("AudioPlayer", playOnEnable=False, volume=1.0),
         comp("levelmanager", **fields),
@@ -537,25 +481,6 @@ def level_manager(content_paths):
         comp("missions", level=0, missionbottom="#missionline", bottomstatements=MISSIONS,
              bottomstatementsaudio=["audio/missions/mission%02d.ogg" % l for l in range(1, LEVELS + 1)]),
     ], id="manager", tag="manager", position=[0, 0, 0])
-
-
-def rigs():
-    out = []
-    for f in FORMS[1:]:
-        comps = [comp("AnimationController")] if f in ("animal", "toy", "tank") else []
-        children = [animal_model("Rig" + n, c, s, False) for n, c, s in ANIMALS] if f == "animal" else []
-        for child, (n, _, _) in zip(children, ANIMALS):
-            child["id"] = "rig_animal_%s" % n.lower()
-        out.append(obj("Rig_" + f, comps, children, id="rig_" + f, active=False))
-    return obj("TransformRigs", [], out)
-
-
-def pickups():
-    kinds = [("PickupHealth", "health", "#E53935"), ("PickupAnimal", "monster", "#8E24AA"),
-             ("PickupHealth2", "health", "#E53935"), ("PickupAnimal2", "monster", "#8E24AA")]
-    return obj("Pickups", [], [
-        obj(n, [comp("LoopRotation")], [mesh("Mesh", "box", c, (0, 1, 0), (0.8, 0.8, 0.8))], id="pickup%d" % i,
-            tag=t, active=False) for i, (n, t, c) in enumerate(kinds)])
 
 
 def windance():
@@ -586,8 +511,9 @@ def scene(content_paths):
         obj("StartMarkers", [], [obj("Start%02d" % l, [], id="start%02d" % l, position=start_position(l))
                                  for l in range(1, LEVELS + 1)]),
         obj("Forms", [], [form_object(i) for i in range(len(FORMS))]),
-        rigs(),
-        pickups(),
+        forms.rigs(sys.modules[__name__])[0],
+        forms.powerups(),
+        forms.bursts(),
         windance(),
         story(),
         {"id": "mapcamera", "name": "MapCamera", "position": [0, 80, 0], "rotation": [90, 0, 0],
@@ -606,14 +532,6 @@ def scene(content_paths):
     return {"scene": "gameplay", "objects": objects}
 
 
-def coin():
-    """One coin: spins in place and credits COIN_VALUE when the form under control reaches it."""
-    return {"template": obj("Coin", [comp("LevelCoin", value=COIN_VALUE, radius=2.0, sound="audio/coin.wav"),
-                                     comp("LoopRotation")],
-                            [mesh("Mesh", "cylinder", "#FFD600", (0, 1.0, 0), (1.0, 0.12, 1.0), rotation=(90, 0, 0))],
-                            tag="coin")}
-
-
 def level_content(level):
     """Coins laid in a line ahead of the start marker, then an arc: every level can be won."""
     sx, _, sz = start_position(level)
@@ -626,7 +544,8 @@ def level_content(level):
             x, z = sx + 14 * math.sin(a), sz + 36 + 14 * math.cos(a) - 14
         coins.append({"template": "templates/coin.json", "name": "Coin%02d" % (i + 1),
                       "position": [round(x, 2), 0, round(z, 2)]})
-    return {"template": obj("Level%02d" % level, [], coins, active=False)}
+    pickups = forms.level_pickups(level, (sx, 0, sz), 6.0)
+    return {"template": obj("Level%02d" % level, [], coins + pickups, active=False)}
 
 
 def coin_burst():
@@ -654,15 +573,20 @@ def main():
         rel = "templates/levels/level%02d.json" % l
         write(rel, level_content(l))
         content_paths.append(rel)
-    write("templates/coin.json", coin())
     write("templates/coinburst.json", coin_burst())
-    for form, (_, _, _, colours) in SKINS.items():
-        write(material_path(form), {"color": [1, 1, 1, 1], "textures": {"_MainTex": skin_path(form, 0)}})
-        for i, c in enumerate(colours):
-            path = os.path.join(CONTENT, skin_path(form, i))
+    me = sys.modules[__name__]
+    extra = forms.files(me)
+    extra.update(forms.rigs(me)[1])
+    for slot in range(len(FORMS)):
+        extra.update(forms.panel_children(me, slot)[1])
+    for rel, data in sorted(extra.items()):
+        if isinstance(data, bytes):
+            path = os.path.join(CONTENT, rel)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
-                f.write(skin_png(c))
+                f.write(data)
+        else:
+            write(rel, data)
     for rel, data in animal_assets().items():
         write(rel, data)
     write("scenes/gameplay.json", scene(content_paths))

@@ -9,7 +9,8 @@
 #include "engine/core/AssetCache.h"
 #include "engine/core/Guard.h"
 #include "engine/core/SettingsStore.h"
-#include "level/LevelCoin.h"
+#include "engine/physics/Collider.h"
+#include "level/newpick.h"
 #include "level/LevelRules.h"
 #include "level/Story.h"
 #include "level/TimeController.h"
@@ -102,11 +103,19 @@ TEST_F(GameplayContent, EveryLevelHasItsTablesAMissionAndCoinsEnoughToWin) {
         ASSERT_TRUE(level->levels[l - 1]);
         SceneObject& content = world->instantiate(*level->levels[l - 1]);
         EXPECT_FALSE(content.activeSelf());
-        std::vector<LevelCoin*> coins;
-        content.componentsInChildren(coins, true);
-        int value = 0;
-        for (auto* c : coins) value += c->value;
+        // Coins, health packs and animal tokens are trigger volumes the forms' receivers take.
+        std::vector<Collider*> zones;
+        content.componentsInChildren(zones, true);
+        int value = 0, health = 0, tokens = 0;
+        for (auto* z : zones) {
+            EXPECT_TRUE(z->isTrigger) << z->object().name();
+            value += z->object().compareTag("coin") ? newpick::kCoinValue : 0;
+            health += z->object().compareTag("health");
+            tokens += z->object().compareTag("monster");
+        }
         EXPECT_GE(value, level->targetcoins[l - 1]);
+        EXPECT_GE(health, 1);
+        EXPECT_GE(tokens, 1);
         world->destroyNow(content);
     }
 }
