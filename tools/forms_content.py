@@ -197,11 +197,13 @@ def _clip(length, leaving, arriving):
                 _part_tracks(group, p, round(t0, 3), round(t1, 3), tracks, i + (0 if t0 < t1 else 7))
     m = round(0.5 * length, 3)
     tracks.append({"path": "Flash", "property": "scale",
-                   "keys": [[0, 0, 0, 0], [round(0.3 * length, 3), 0.6, 0.6, 0.6], [m, 2.6, 2.6, 2.6],
+                   "keys": [[0, 0, 0, 0], [round(0.3 * length, 3), 0.6, 0.6, 0.6], [m, 1.7, 1.7, 1.7],
                             [round(0.7 * length, 3), 0, 0, 0]]})
     tracks.append({"path": "Ring", "property": "scale",
-                   "keys": [[0, 0.5, 0.05, 0.5], [m, 4.5, 0.05, 4.5], [round(0.95 * length, 3), 0, 0.05, 0]]})
+                   "keys": [[0, 0.5, 0.05, 0.5], [m, 3.4, 0.05, 3.4], [round(0.95 * length, 3), 0, 0.05, 0]]})
     tracks.append({"path": "Ring", "property": "rotation", "keys": [[0, 0, 0, 0], [length, 0, 720, 0]]})
+    # The rig's own camera swings a quarter round the transformation while it plays.
+    tracks.append({"path": "Pivot", "property": "rotation", "keys": [[0, 0, -35, 0], [length, 0, 55, 0]]})
     return {"length": round(length, 3), "loop": False, "tracks": tracks,
             "events": [{"time": m, "operation": "play"}]}
 
@@ -236,7 +238,12 @@ def rigs(g):
                                         endSize=0.02, startColor=[1.0, 0.9, 0.4, 1], endColor=[1.0, 0.35, 0.05, 0],
                                         emissionRate=70, maxParticles=120, gravity=9.0)], position=[0, 1.4, 0]),
                     # The whoosh starts with the rig; the clank (on the rig) at the flash.
-                    obj("Whoosh", [comp("AudioPlayer", clip=WHOOSH, playOnEnable=True, volume=1.0)])]
+                    obj("Whoosh", [comp("AudioPlayer", clip=WHOOSH, playOnEnable=True, volume=1.0)]),
+                    # No form's camera is on while a rig plays: the rig shows itself.
+                    obj("Pivot", [], [{"name": "Camera", "position": [0, 4.5, -9.5], "rotation": [16, 0, 0],
+                                       "tag": "MainCamera", "components": [
+                                           comp("Camera", fieldOfView=60, clearColor="#87CEEB", farClip=600, depth=0)]}],
+                        rotation=[0, -35, 0])]
         comps = [comp("AnimationController", controller="anim/forms/rig_%s.json" % key),
                  comp("AudioPlayer", clip=CLANK, playOnEnable=False, volume=0.9)]
         if auto:
@@ -266,7 +273,7 @@ def rigs(g):
     # The car's two rigs play by themselves, one way each.
     rig("car", obj("Other", [], car), car, {"rt": _clip(4 * 0.92, ("Robot", robot()), ("Other", car))}, True)
     rig("carback", obj("Other", [], car), car, {"rt1": _clip(4 * 0.92, ("Other", car), ("Robot", robot()))}, True)
-    files["materials/forms/flash.json"] = {"color": [1.0, 0.85, 0.45, 1], "shader": "unlit"}
+    files["materials/forms/flash.json"] = {"color": [1.0, 0.96, 0.78, 1], "shader": "unlit"}
     return obj("TransformRigs", [], objects), files
 
 
@@ -296,14 +303,14 @@ def transform_buttons(g, form):
     for i, (label, target, op, key) in enumerate(TRANSFORM_BUTTONS[form]):
         b = {"target": "#manager", "component": "levelmanager", "operation": op, "argument": ""}
         out.append(obj("To" + target.capitalize(), [
-            g.rect((0, 0.5), (0, 0.5), (80, 220 - 112 * i), (128, 104)),
+            g.rect((0, 0.5), (0, 0.5), (66, 150 - 88 * i), (108, 80)),
             comp("UiImage", color=[0.05, 0.1, 0.16, 0.72]),
             comp("UiButton", interactable=True, onClick=[b]),
             comp("ButtonKey", key=key)], [
-            obj("Icon", [g.rect((0.5, 0.5), (0.5, 0.5), (0, 10), (64, 64)),
+            obj("Icon", [g.rect((0.5, 0.5), (0.5, 0.5), (0, 8), (52, 52)),
                          comp("UiImage", texture=icon_path(target), color=[1, 1, 1, 1], raycastTarget=False)],
                 layer="UI"),
-            g.text("Label", label, (0, -36), (128, 24), font=16, color="#FFFFFF"),
+            g.text("Label", label, (0, -29), (108, 20), font=14, color="#FFFFFF"),
             obj("Key", [g.rect((1, 1), (1, 1), (-16, -14), (28, 24)), comp("UiImage", color="#FFD54F")],
                 [g.text("Label", key, (0, 0), (28, 24), font=16, color="#101820")], layer="UI"),
         ], layer="UI"))
@@ -317,7 +324,7 @@ def colour_menu(g, form):
     swatches = []
     for n, c in enumerate(colours):
         b = {"target": "#manager", "component": "levelmanager", "operation": "rccolours", "argument": str(n)}
-        swatches.append(obj("Colour%d" % n, [g.rect((0.5, 1), (0.5, 1), (0, -40 - 62 * n), (180, 54)),
+        swatches.append(obj("Colour%d" % n, [g.rect((0.5, 1), (0.5, 1), (0, -34 - 60 * n), (180, 52)),
                                              comp("UiImage", color=c), comp("UiButton", interactable=True, onClick=[b])],
                             [g.text("Label", SCHEMES[n], (0, 0), (180, 54), font=18, color="#FFFFFF")],
                             layer="UI", active=False))
@@ -333,13 +340,13 @@ def colour_menu(g, form):
                    [{"path": "Colour%d" % i, "property": "active", "keys": [[0, 0]]} for i in range(n)]}},
         "layers": [{"name": "Base", "default": "hidden", "states": [
             {"name": "hidden", "clip": "hidden"}, {"name": "open", "clip": "open"}, {"name": "close", "clip": "close"}]}]}
-    menu = obj("ColourMenu", [g.rect((1, 0.5), (1, 0.5), (-110, 60), (200, 340)),
+    menu = obj("ColourMenu", [g.rect((1, 0.5), (1, 0.5), (-110, -175), (200, 316)),
                               comp("AnimationController", controller="anim/forms/colourmenu_%s.json" % form)],
                [obj("Frame", [g.rect((0, 0), (1, 1)), comp("UiImage", color=[0.05, 0.1, 0.16, 0.7])], layer="UI",
                     active=False)] + swatches,
                id=form + "_colours", layer="UI")
     paint = {"target": "#manager", "component": "levelmanager", "operation": "colormenu", "argument": ""}
-    button = obj("PaintButton", [g.rect((1, 0.5), (1, 0.5), (-60, 270), (100, 60)), comp("UiImage", color="#5D4037"),
+    button = obj("PaintButton", [g.rect((1, 0.5), (1, 0.5), (-70, 20), (120, 56)), comp("UiImage", color="#5D4037"),
                                  comp("UiButton", interactable=True, onClick=[paint]), comp("ButtonKey", key="P")],
                  [g.text("Label", "PAINT", (-8, 0), (100, 60), font=18),
                   obj("Key", [g.rect((1, 1), (1, 1), (-14, -12), (24, 22)), comp("UiImage", color="#FFD54F")],
