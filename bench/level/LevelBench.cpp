@@ -81,4 +81,55 @@ void B_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(B_LevelFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
+// Level 9 as the robot, walking up its road of coins, tokens and health packs while the
+// power-up check runs, turning into the animal and back in a loop: a transformation is under
+// way in most frames. "allocs_per_transformation" counts every heap allocation of one whole
+// robot -> animal -> robot cycle (start steps, rigs, completions), after a first cycle.
+void B_LevelFrameForms(benchmark::State& state) {
+    auto world = makeWorld();
+    progress::selectedlevel.set(9);
+    std::string error;
+    if (!engine::SceneLoader::loadNow(*world, "gameplay", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const float dt = 1.0f / 60.0f;
+    world->tick(dt);
+    auto* level = levelmanager::instance.get();
+    level->StartGamePlay();
+    world->tick(dt);
+    level->object().component<mygamemanager>()->Startmission();
+    engine::Input::setAxisOverride("Vertical", 0.25f);
+
+    // One cycle: 5 s to the animal, 5 s back, 1 s of walking as the robot.
+    const int cycle = int(11.0f / dt + 0.5f);
+    auto runCycle = [&](int frame) {
+        if (frame == 0) level->RobotoTiger();
+        if (frame == int(5.2f / dt)) level->TigertoRobot();
+        world->tick(dt);
+    };
+    for (int f = 0; f < cycle; ++f) runCycle(f); // the rigs' first play binds their clips
+    uint64_t cycleAllocations = 0;
+    {
+        bench::AllocationScope scope;
+        for (int f = 0; f < cycle; ++f) runCycle(f);
+        cycleAllocations = scope.count();
+    }
+
+    uint64_t frames = 0, allocations = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        runCycle(int(frames % uint64_t(cycle)));
+        allocations += scope.count();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
+    state.counters["allocs_per_transformation"] = double(cycleAllocations) / 2.0;
+    state.counters["coins"] = level->coinsearned;
+    engine::Input::clearAxisOverride("Vertical");
+    world.reset();
+    engine::StaticState::resetAll();
+}
+BENCHMARK(B_LevelFrameForms)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
 } // namespace

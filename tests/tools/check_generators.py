@@ -35,6 +35,7 @@ HELPERS = {
     "gen_sfx.sh": "makes one sound from a recipe; the audio generators run it",
     "speak.sh": "speaks one line; the audio generators run it",
     "level_screenshots.sh": "renders docs/ pictures through a built game, not content",
+    "forms_screenshots.sh": "renders docs/ pictures of the forms through a built game, not content",
     "forms_content.py": "the forms' part of the gameplay content; make_gameplay.py imports it",
 }
 
