@@ -3,6 +3,7 @@
 #include "engine/core/MissingReference.h"
 #include "engine/core/SceneObject.h"
 #include "menus/services/LevelReport.h"
+#include "menus/services/OpponentReport.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -17,9 +18,19 @@ public:
     void failcall() override { ++failures; }
 };
 
-using LevelReportTest = testsupport::WorldFixture;
+/// An enemy counter that only counts deaths.
+class CountingOpponents : public engine::GameComponent, public OpponentReport {
+public:
+    int enemies = 0;
+    int extras = 0;
+    void onCreate() override { becomeLive(*this, *this); }
+    void deadcounter() override { ++enemies; }
+    void deadcounterextra() override { ++extras; }
+};
 
-TEST_F(LevelReportTest, ReachesTheLevelBeingPlayed) {
+using LiveReportTest = testsupport::WorldFixture;
+
+TEST_F(LiveReportTest, ReachesTheLevelBeingPlayed) {
     EXPECT_FALSE(LevelReport::isLive());
     EXPECT_THROW(LevelReport::live(), engine::MissingReference);
 
@@ -33,7 +44,7 @@ TEST_F(LevelReportTest, ReachesTheLevelBeingPlayed) {
 }
 
 // A report after the level's scene is gone must not reach a destroyed component.
-TEST_F(LevelReportTest, EndsWithItsComponent) {
+TEST_F(LiveReportTest, EndsWithItsComponent) {
     auto& obj = world->createObject("LevelManager");
     obj.addComponent<CountingLevel>();
     step();
@@ -41,6 +52,23 @@ TEST_F(LevelReportTest, EndsWithItsComponent) {
     world->destroyNow(obj);
     EXPECT_FALSE(LevelReport::isLive());
     EXPECT_THROW(LevelReport::live(), engine::MissingReference);
+}
+
+// Each report has its own implementer: a level with no enemy counter reports no opponent.
+TEST_F(LiveReportTest, EachReportHasItsOwnImplementer) {
+    world->createObject("LevelManager").addComponent<CountingLevel>();
+    step();
+    EXPECT_TRUE(LevelReport::isLive());
+    EXPECT_FALSE(OpponentReport::isLive());
+    EXPECT_THROW(OpponentReport::live().deadcounter(), engine::MissingReference);
+
+    auto& counter = world->createObject("EnemyCounter").addComponent<CountingOpponents>();
+    step();
+    OpponentReport::live().deadcounter();
+    OpponentReport::live().deadcounterextra();
+    OpponentReport::live().deadcounter();
+    EXPECT_EQ(counter.enemies, 2);
+    EXPECT_EQ(counter.extras, 1);
 }
 
 } // namespace
