@@ -7,15 +7,11 @@
 #include "engine/kits/ads/AdsService.h"
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/minimap/MinimapController.h"
+#include "engine/render/Material.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
 #include "level/newpick.h"
-
-#if __has_include("engine/render/Material.h")
-#include "engine/render/Material.h"
-#define LEVEL_FORMS_HAS_RENDER 1
-#endif
 
 using namespace engine;
 using namespace levelrules;
@@ -254,7 +250,6 @@ void levelmanager::colormenu() {
 }
 
 void levelmanager::rccolours(int colno) {
-#ifdef LEVEL_FORMS_HAS_RENDER
     const std::pair<const std::shared_ptr<Material>*, const Array<std::shared_ptr<Texture>>*> pairs[] = {
         {&robobodymat, &roboskins}, {&toymat, &toyskins}, {&carbodymat, &carskins},
         {&wingmat, &wingskins},     {&tankmat, &tankskins},
@@ -264,8 +259,5 @@ void levelmanager::rccolours(int colno) {
         const std::shared_ptr<Texture>& skin = (*skins)[colno];
         for (const char* slot : {"_MainTex", "_EmissionMap", "_DetailAlbedoMap"}) (*material)->setTexture(slot, skin);
     }
-#else
-    (void)colno;
-#endif
     if (auto* menu = activeColourMenu()) menu->play("close");
 }

@@ -4,7 +4,8 @@
 Every quoted #include of every C++ file, and every library a folder's CMakeLists.txt links,
 must point to the file's own folder or to a folder the table allows it; and each folder links
 exactly what it uses: the library of every other folder its files include, and none it does
-not include. Prints one line per breach, naming the file, the include (or library) and the
+not include. A tree header is never guarded by __has_include (every folder is built, so a
+missing header must fail the build). Prints one line per breach, naming the file, the include (or library) and the
 rule, and exits 1; exits 0 when the tree keeps its layers. Angle-bracket includes and quoted includes of files outside the tree
 (system and package headers) are not layers and are not checked.
 
@@ -17,6 +18,7 @@ import sys
 
 CPP_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+HAS_INCLUDE = re.compile(r'__has_include\s*\(\s*"([^"]+)"\s*\)')
 LINK_CALL = re.compile(r"\b(?:target_link_libraries|formshift_library)\s*\(([^)]*)\)", re.S)
 # Folders of a checkout that hold no code of the tree.
 SKIPPED_DIRS = {"content", "docs", "scripts", "tools", "node_modules"}
@@ -101,6 +103,10 @@ def check_includes(root, layers, problems, used):
             continue
         with open(os.path.join(root, relfile), encoding="utf-8", errors="replace") as f:
             for n, line in enumerate(f, 1):
+                for guarded in HAS_INCLUDE.findall(line):
+                    if layer_of(layers, os.path.normpath(guarded)) is not None:
+                        problems.append(f'{relfile}:{n}: __has_include("{guarded}"): every folder of the tree '
+                                        f"is built; include it, so that a missing header fails the build")
                 m = INCLUDE.match(line)
                 if not m:
                     continue
