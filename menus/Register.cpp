@@ -1,9 +1,29 @@
 #include "menus/Register.h"
 
 #include "engine/core/ClassBuilder.h"
+#include "menus/ADSCallersInterstitial.h"
+#include "menus/ADSCallersrewarded.h"
+#include "menus/AdsConsentFirstController.h"
+#include "menus/AdsController_ShowBanner.h"
+#include "menus/FPSDisplay.h"
 #include "menus/MainMenu.h"
+#include "menus/feedback.h"
+#include "menus/gunselection.h"
+#include "menus/levelselection.h"
+#include "menus/panelsound.h"
+#include "menus/settingscript.h"
 
 void registerMenusComponents() {
     using engine::registerComponent;
     registerComponent<MainMenu>("MainMenu");
+    registerComponent<gunselection>("gunselection");
+    registerComponent<levelselection>("levelselection");
+    registerComponent<settingscript>("settingscript");
+    registerComponent<feedback>("feedback");
+    registerComponent<panelsound>("panelsound");
+    registerComponent<AdsController_ShowBanner>("AdsController_ShowBanner");
+    registerComponent<ADSCallersInterstitial>("ADSCallersInterstitial");
+    registerComponent<ADSCallersrewarded>("ADSCallersrewarded");
+    registerComponent<FPSDisplay>("FPSDisplay");
+    registerComponent<AdsConsentFirstController>("AdsConsentFirstController");
 }

@@ -32,6 +32,7 @@ struct State {
     int graphicsFromDriver = -1; // -1: not asked yet, 0: driver does not tell
     int screenW = 1280, screenH = 720;
     bool fullscreen = false;
+    int tierW = 0, tierH = 0;
     bool sleepDisabled = false;
     int targetFps = -1;
     bool quit = false;
@@ -174,6 +175,16 @@ void Device::setResolution(int width, int height, bool fullscreen) {
     s.screenW = width;
     s.screenH = height;
 }
+
+bool Device::fullscreen() { return st().fullscreen; }
+
+void Device::setRenderTier(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    st().tierW = width;
+    st().tierH = height;
+}
+int Device::renderTierWidth() { return st().tierW; }
+int Device::renderTierHeight() { return st().tierH; }
 
 void Device::setSleepTimeout(bool never) {
     st().sleepDisabled = never;

@@ -25,6 +25,15 @@ public:
     /// Resizes the window (or switches fullscreen) of the current GL context; headless it
     /// only records the size.
     static void setResolution(int width, int height, bool fullscreen);
+    /// Whether the screen is used full screen (started with --fullscreen, as on a phone, or
+    /// switched by setResolution).
+    static bool fullscreen();
+    /// The resolution class the game picked for this device (1280 x 720 or 800 x 480 for the
+    /// menu), kept for quality choices without touching a desktop player's window. 0 x 0
+    /// until set.
+    static void setRenderTier(int width, int height);
+    static int renderTierWidth();
+    static int renderTierHeight();
     /// The sleep timeout: never = keep the screen on while the game runs.
     static void setSleepTimeout(bool never);
     static bool sleepDisabled();

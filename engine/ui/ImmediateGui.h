@@ -10,8 +10,11 @@ namespace engine {
 /// open) every call does nothing.
 class ImmediateGui {
 public:
-    /// Text in a rectangle, upper-left aligned, clipped to the rectangle.
-    static void label(Vec2 position, Vec2 size, std::string_view text, int fontSize, Color color);
+    /// Text in a rectangle, upper-left aligned, clipped to the rectangle unless `clip` is
+    /// false (then it overflows downwards, wrapped at the rectangle's width).
+    static void label(Vec2 position, Vec2 size, std::string_view text, int fontSize, Color color, bool clip = true);
+    /// A filled rectangle (placeholders, bars).
+    static void rect(Vec2 position, Vec2 size, Color color);
     /// True while the GUI system has a frame open (inside its onImmediateGui pass).
     static bool active();
 };

@@ -1,5 +1,6 @@
 #include "engine/ui/Register.h"
 
+#include "engine/ui/ActiveToggle.h"
 #include "engine/ui/GuiLabel.h"
 #include "engine/ui/UiDragMover.h"
 
@@ -28,6 +29,7 @@ void registerUiComponents() {
     registerComponent<CanvasGroup>("CanvasGroup");
     registerComponent<GuiLabel>("GuiLabel");
     registerComponent<UiDragMover>("UiDragMover");
+    registerComponent<ActiveToggle>("ActiveToggle");
 }
 
 void installUi(World& world, const EngineOptions& options) {

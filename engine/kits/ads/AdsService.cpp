@@ -1,11 +1,13 @@
 #include "engine/kits/ads/AdsService.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
+#include "engine/ui/ImmediateGui.h"
 
 namespace engine {
 
@@ -32,6 +34,7 @@ struct State {
     double interval = 30.0;
     double lastInterstitial = -INFINITY;
     bool initialized = false;
+    AdsService::Banner banner;
     std::vector<std::function<void()>> due; ///< callbacks waiting for the next pump
 };
 
@@ -116,7 +119,33 @@ void AdsService::initialize() {
 
 bool AdsService::initialized() { return state().initialized; }
 
-void AdsService::showBanner(BannerPosition position, BannerType type) { provider().showBanner(position, type); }
+void AdsService::showBanner(BannerPosition position, BannerType type) {
+    state().banner = Banner{true, position, type};
+    provider().showBanner(position, type);
+}
+
+const AdsService::Banner& AdsService::banner() { return state().banner; }
+
+int AdsService::bannerHeight(BannerType type, int screenHeight) {
+    const int perMille = type == BannerType::Adaptive ? 60 : 50; // of a 720-pixel-high screen
+    return std::max(1, (perMille * std::max(0, screenHeight) + 360) / 720);
+}
+
+void AdsService::drawPlaceholderBanner(int screenWidth, int screenHeight) {
+    const Banner& b = state().banner;
+    if (!b.shown || !provider().drawsPlaceholderBanners() || screenWidth <= 0 || screenHeight <= 0) return;
+    const float h = float(bannerHeight(b.type, screenHeight));
+    const float y = b.position == BannerPosition::Bottom ? float(screenHeight) - h : 0.0f;
+    ImmediateGui::rect(Vec2(0, y), Vec2(float(screenWidth), h), Color(0.12f, 0.12f, 0.14f, 0.92f));
+    ImmediateGui::rect(Vec2(0, b.position == BannerPosition::Bottom ? y : y + h - 2), Vec2(float(screenWidth), 2),
+                       Color(1.0f, 0.84f, 0.31f, 1));
+    const int font = std::max(8, int(h * 0.45f));
+    const char* text = b.type == BannerType::Smart      ? "AD  (smart banner placeholder)"
+                       : b.type == BannerType::Adaptive ? "AD  (adaptive banner placeholder)"
+                                                        : "AD  (banner placeholder)";
+    ImmediateGui::label(Vec2(h * 0.5f, y + (h - float(font)) * 0.5f), Vec2(float(screenWidth), h), text, font,
+                        Color(0.85f, 0.85f, 0.85f, 1));
+}
 
 void AdsService::showBanner(int position, int type) {
     // Out-of-range editor values fall back to the defaults rather than to unnamed enums.
@@ -170,6 +199,7 @@ void AdsService::reset() {
     s.interval = 30.0;
     s.lastInterstitial = -INFINITY;
     s.initialized = false;
+    s.banner = Banner{};
     s.due.clear();
 }
 

@@ -24,6 +24,9 @@ public:
     /// Shows a rewarded video if it has one; calls `completed` once: true when watched to
     /// the end, false when skipped or when no video was available.
     virtual void showRewardedVideo(std::function<void(bool)> completed) = 0;
+    /// True for a provider that shows no real banner: the service then draws a placeholder
+    /// strip where the banner would sit, so layouts that a banner covers show up.
+    virtual bool drawsPlaceholderBanners() const { return false; }
 };
 
 /// The desktop provider: no network; one log line per request, callbacks at once
@@ -34,6 +37,7 @@ public:
     void showBanner(BannerPosition position, BannerType type) override;
     void showInterstitial(std::function<void()> closed) override;
     void showRewardedVideo(std::function<void(bool)> completed) override;
+    bool drawsPlaceholderBanners() const override { return true; }
 };
 
 /// Records every request for tests; callbacks are held until the test completes them.
@@ -80,6 +84,20 @@ public:
     static void showBanner(int position, int type);
     static void showInterstitial(std::function<void()> closed = {});
     static void showRewardedVideo(std::function<void(bool)> completed);
+
+    /// The last banner asked for (banners stay up once requested, as ad networks keep them).
+    struct Banner {
+        bool shown = false;
+        BannerPosition position = BannerPosition::Top;
+        BannerType type = BannerType::Standard;
+    };
+    static const Banner& banner();
+    /// Height in pixels of a banner of `type` on a screen `screenHeight` pixels high: 50 of
+    /// 720 for standard and smart banners, 60 of 720 for adaptive ones.
+    static int bannerHeight(BannerType type, int screenHeight);
+    /// Inside the immediate-mode GUI pass: the placeholder strip of the banner shown, when
+    /// the provider asks for one (the desktop provider). Draws nothing otherwise.
+    static void drawPlaceholderBanner(int screenWidth, int screenHeight);
 
     /// Minimum real seconds between two interstitials shown (30 unless set).
     static void setInterstitialInterval(double seconds);

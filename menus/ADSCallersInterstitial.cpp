@@ -1,0 +1,5 @@
+#include "menus/ADSCallersInterstitial.h"
+
+#include "engine/kits/ads/AdsService.h"
+
+void ADSCallersInterstitial::onActivate() { engine::AdsService::showInterstitial(); }

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
+
+/// The first scene: on the very first start it asks the player to accept the privacy
+/// terms; once "ConsentAd" records the acceptance, later starts show the splash and move on
+/// to the main menu (build index 1) after 5 s by themselves.
+class AdsConsentFirstController : public engine::GameComponent {
+public:
+    /// Our page in the application store (the maker's other games).
+    static constexpr const char* kStorePageLink = "https://formshift.game/apps";
+
+    engine::Ref<engine::SceneObject> privacypolicy; ///< the notice with its accept button
+    engine::Ref<engine::SceneObject> UserSplash;    ///< shown while the menu is about to load
+    std::string PrivacyLink;
+
+    static void describe(engine::ClassBuilder<AdsConsentFirstController>& c);
+
+    void onFirstFrame() override;
+    void Okbutton();
+    void On_withdraw();
+    void On_consentokMainbutton();
+    void PrivacyOpen();
+    void OnMoreButtonClicked();
+    engine::Routine WaitForMainMenu();
+};

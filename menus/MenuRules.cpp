@@ -1,0 +1,51 @@
+#include "menus/MenuRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+
+namespace menurules {
+
+Resolution screenTier(int systemMemoryMB, int graphicsMemoryMB) {
+    if (systemMemoryMB >= 2048 && graphicsMemoryMB >= 512) return {1280, 720};
+    return {800, 480};
+}
+
+void applyScreenTier() {
+    using engine::Device;
+    const Resolution r = screenTier(Device::systemMemoryMB(), Device::graphicsMemoryMB());
+    Device::setRenderTier(r.width, r.height);
+    // Throwing a desktop player's window into full screen at every menu visit is what no
+    // one wants; a full-screen run is a phone-like one and takes the resolution whole.
+    if (Device::fullscreen()) Device::setResolution(r.width, r.height, true);
+}
+
+int seasonThreshold(int season) {
+    if (season <= 0) return 0;
+    return season * kLevelsPerSeason + 1;
+}
+
+int seasonOf(int level) { return std::clamp((level - 1) / kLevelsPerSeason, 0, kSeasonCount - 1); }
+
+int32_t saturatingAdd(int32_t a, int64_t b) {
+    const int64_t sum = int64_t(a) + std::clamp<int64_t>(b, std::numeric_limits<int32_t>::min() * 2LL,
+                                                          std::numeric_limits<int32_t>::max() * 2LL);
+    return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+std::string_view fpsText(float deltaTime, char* out, size_t size) {
+    if (size == 0) return {};
+    const double ms = double(deltaTime) * 1000.0;
+    const double fps = 1.0 / double(deltaTime);
+    int n = 0;
+    if (std::isfinite(fps)) n = std::snprintf(out, size, "%.1f ms (%.0f fps)", ms, fps);
+    else n = std::snprintf(out, size, "%.1f ms (inf fps)", ms);
+    if (n < 0) return {};
+    return std::string_view(out, std::min(size - 1, size_t(n)));
+}
+
+} // namespace menurules

@@ -1,0 +1,12 @@
+#include "menus/panelsound.h"
+
+#include "engine/audio/AudioPlayer.h"
+
+using namespace engine;
+
+void panelsound::describe(ClassBuilder<panelsound>& c) { c.field("gamesound", &panelsound::gamesound); }
+
+void panelsound::onActivate() {
+    if (gamesound) gamesound->setActive(false);
+    if (auto player = getComponent<AudioPlayer>()) player->setEnabled(true);
+}

@@ -1,0 +1,36 @@
+#include "menus/settingscript.h"
+
+#include "engine/audio/AudioPlayer.h"
+#include "menus/services/ProgressKeys.h"
+#include "engine/ui/UiSlider.h"
+
+using namespace engine;
+
+void settingscript::describe(ClassBuilder<settingscript>& c) {
+    c.field("Musicslider", &settingscript::Musicslider)
+        .field("Soundslider", &settingscript::Soundslider)
+        .field("Sound", &settingscript::Sound)
+        .field("Music", &settingscript::Music)
+        .op("MusicSelector", &settingscript::MusicSelector)
+        .op("volumeSelector", &settingscript::volumeSelector);
+}
+
+void settingscript::onFirstFrame() {
+    const float music = progress::music.get();
+    for (auto& player : Music) player->volume = music;
+    // Without notifying: showing the stored value is not the player moving the slider.
+    if (Musicslider) Musicslider->setValueWithoutNotify(Music[0]->volume);
+    Sound->volume = progress::sound.get();
+    if (Soundslider) Soundslider->setValueWithoutNotify(Sound->volume);
+}
+
+void settingscript::MusicSelector() {
+    if (Musicslider)
+        for (auto& player : Music) player->volume = Musicslider->value;
+    progress::music.set(Musicslider->value);
+}
+
+void settingscript::volumeSelector() {
+    if (Soundslider) Sound->volume = Soundslider->value;
+    progress::sound.set(Soundslider->value);
+}
