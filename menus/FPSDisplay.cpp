@@ -10,11 +10,15 @@
 using namespace engine;
 
 bool FPSDisplay::shown = false;
-uint64_t FPSDisplay::toggledFrame_ = ~uint64_t(0);
 
 namespace {
+uint64_t toggledFrame = ~uint64_t(0); ///< the frame of the last toggle: one per key press
+
 const bool registered = [] {
-    StaticState::onReset([] { FPSDisplay::shown = false; });
+    StaticState::onReset([] {
+        FPSDisplay::shown = false;
+        toggledFrame = ~uint64_t(0);
+    });
     return true;
 }();
 } // namespace
@@ -26,8 +30,8 @@ FPSDisplay::Style FPSDisplay::styleFor(int screenHeight) { return {(2 * screenHe
 void FPSDisplay::onFrame() {
     deltaTime += (GameTime::frameTime() - deltaTime) * 0.1f;
     // Once per frame, however many displays a scene holds.
-    if (Input::keyPressed("F2") && toggledFrame_ != GameTime::frameCount()) {
-        toggledFrame_ = GameTime::frameCount();
+    if (Input::keyPressed("F2") && toggledFrame != GameTime::frameCount()) {
+        toggledFrame = GameTime::frameCount();
         shown = !shown;
     }
 }

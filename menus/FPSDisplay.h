@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
@@ -31,5 +29,4 @@ public:
 
 private:
     float deltaTime = 0.0f; ///< s, moves a tenth of the way to each frame's step
-    static uint64_t toggledFrame_;
 };

@@ -521,6 +521,7 @@ def scene(content_paths):
                              viewport=[0.78, 0.62, 0.2, 0.35], farClip=300)]},
         map_canvas(),
         gameplay_canvas(),
+        obj("FPSDisplay", [comp("FPSDisplay")]),  # the frame-rate line, hidden until F2
     ]
     # Animal models inside the animal form need ids for the level manager.
     for o in objects:

@@ -492,6 +492,8 @@ def scene():
         # Unattended play: activating it lets the autopilot run the race.
         {"id": "autopilot", "name": "RaceAutopilot", "active": False, "components": [comp("RaceAutopilot")]},
         hud(),
+        # The frame-rate line, hidden until F2.
+        {"name": "FPSDisplay", "components": [comp("FPSDisplay")]},
     ]
     return {"scene": "LifeGame", "objects": objects}
 

@@ -1,0 +1,300 @@
+// The shipped "consent" and "mainmenu" scenes, played headless with every folder registered.
+#ifdef FORMSHIFT_CONTENT_DIR
+#include <climits>
+
+#include "app/Systems.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/AssetCache.h"
+#include "engine/core/GameTime.h"
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiImage.h"
+#include "menus/AdsConsentFirstController.h"
+#include "menus/MainMenu.h"
+#include "tests/menus/MenuFixture.h"
+
+using namespace engine;
+
+namespace menustest {
+namespace {
+
+class ShippedScene : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        registerAllComponents();
+        EngineOptions options;
+        options.headless = true;
+        options.contentDir = FORMSHIFT_CONTENT_DIR;
+        installAllSystems(*world, options);
+        Input::reset();
+        AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
+        SceneLoader::reset();
+        ASSERT_TRUE(SceneLoader::readBuildList());
+        SceneLoader::setWorld(world.get());
+    }
+    void TearDown() override {
+        SceneLoader::reset();
+        Input::reset();
+        Device::reset();
+        MenuFixture::TearDown();
+    }
+    void load(const char* scene) {
+        std::string error;
+        ASSERT_TRUE(SceneLoader::loadNow(*world, scene, error)) << error;
+        step();
+    }
+    SceneObject& at(const char* path) {
+        SceneObject* o = world->findPath(path);
+        if (!o) throw std::runtime_error(std::string("no object ") + path);
+        return *o;
+    }
+    bool active(const char* path) { return at(path).activeInScene(); }
+    void pressKey(const char* key) {
+        Input::setKeyOverride(key, true);
+        step();
+        Input::setKeyOverride(key, false);
+        step();
+    }
+    MainMenu& menu() { return *world->findFirst<MainMenu>(true); }
+    bool reaches(const std::string& scene, int frames = 20) {
+        for (int i = 0; i < frames && world->sceneName() != scene; ++i) step();
+        return world->sceneName() == scene;
+    }
+};
+
+TEST_F(ShippedScene, TheMenuLoadsWithoutAReport) {
+    load("mainmenu");
+    for (const auto& line : Log::lines()) EXPECT_EQ(line.find(": object "), std::string::npos) << line;
+    load("consent");
+    for (const auto& line : Log::lines()) EXPECT_EQ(line.find(": object "), std::string::npos) << line;
+}
+
+TEST_F(ShippedScene, TheMenuStartsOnItsFrontPanelWithTheBannerAndRepairedCash) {
+    SettingsStore::setInt("Cash", -50);
+    GameTimeScale::set(0);
+    load("mainmenu");
+    EXPECT_EQ(GameTimeScale::get(), 1.0f);
+    EXPECT_TRUE(Device::sleepDisabled());
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 0);
+    EXPECT_EQ(at("/MenuCanvas/CashDisplay/CashText").getComponent<UiText>()->text, "0");
+    EXPECT_TRUE(active("/MenuCanvas/MainPanel"));
+    EXPECT_FALSE(active("/MenuCanvas/LevelPanel"));
+    EXPECT_EQ(ads->count("initialize"), 1);
+    ASSERT_GE(ads->count("banner"), 1);
+    EXPECT_EQ(ads->requests[1].position, BannerPosition::Top);
+    EXPECT_EQ(ads->requests[1].type, BannerType::Smart);
+}
+
+TEST_F(ShippedScene, ADesktopWindowKeepsItsSizeAndTheTierIsRecorded) {
+    Device::setScreenSize(1000, 600);
+    EngineOptions o;
+    o.deviceMemoryMB = 2047;
+    o.graphicsMemoryMB = 1024;
+    o.width = 1000;
+    o.height = 600;
+    Device::configure(o);
+    load("mainmenu");
+    EXPECT_EQ(Device::renderTierWidth(), 800);
+    EXPECT_EQ(Device::renderTierHeight(), 480);
+    EXPECT_EQ(Device::screenWidth(), 1000);
+    EXPECT_FALSE(Device::fullscreen());
+}
+
+TEST_F(ShippedScene, AFullScreenRunTakesTheResolutionWhole) {
+    EngineOptions o;
+    o.deviceMemoryMB = 4096;
+    o.graphicsMemoryMB = 1024;
+    o.fullscreen = true;
+    o.width = 640;
+    o.height = 360;
+    Device::configure(o);
+    load("mainmenu");
+    EXPECT_EQ(Device::screenWidth(), 1280);
+    EXPECT_EQ(Device::screenHeight(), 720);
+    EXPECT_TRUE(Device::fullscreen());
+}
+
+TEST_F(ShippedScene, AGunThatNamesNoItemIsReplacedByTheFirstAtMenuStart) {
+    SettingsStore::setInt("Gun", 99);
+    load("mainmenu");
+    EXPECT_EQ(SettingsStore::getInt("Gun"), 0);
+    EXPECT_TRUE(Log::contains("Gun 99 is not a shop item"));
+}
+
+TEST_F(ShippedScene, BackFromALevelsNextOpensLevelSelectionOnTheChosenSeason) {
+    MainMenu::gameplayback = true;
+    SettingsStore::setInt("unlockedlevels", 14);
+    load("mainmenu");
+    EXPECT_TRUE(active("/MenuCanvas/LevelPanel"));
+    EXPECT_FALSE(active("/MenuCanvas/MainPanel"));
+    EXPECT_TRUE(active("/MenuCanvas/LevelPanel/LevelSelection/Season2Page"));
+    EXPECT_FALSE(active("/MenuCanvas/LevelPanel/LevelSelection/Season1Page"));
+    EXPECT_EQ(SettingsStore::getInt("selectedlevel"), 14);
+    EXPECT_TRUE(pulsing(at("/MenuCanvas/LevelPanel/LevelSelection/Season2Page/Level14")));
+}
+
+/// Which panel is open when Back is pressed, and what is open after it.
+struct BackCase {
+    const char* open;          ///< the panel shown before Back (its path under /MenuCanvas)
+    const char* after;         ///< the panel shown after it
+    bool heroShown;            ///< the robot of the main panel
+};
+
+class BackOrder : public ShippedScene, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackOrder, StepsBackOnePanelAndAlwaysAsksForAnInterstitial) {
+    const auto c = GetParam();
+    load("mainmenu");
+    at("/MenuCanvas/MainPanel").setActive(false);
+    at("/Hero").setActive(false);
+    at((std::string("/MenuCanvas/") + c.open).c_str()).setActive(true);
+    step();
+    const int before = ads->count("interstitial");
+    menu().Back();
+    step();
+    EXPECT_EQ(ads->count("interstitial"), before + 1);
+    for (const char* p : {"MainPanel", "ShopPanel", "ModePanel", "LevelPanel"}) {
+        const bool shown = std::string(p) == c.after || (std::string(p) == c.open && std::string(c.open) == c.after);
+        EXPECT_EQ(active((std::string("/MenuCanvas/") + p).c_str()), shown) << p;
+    }
+    EXPECT_EQ(active("/Hero"), c.heroShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, BackOrder,
+                         ::testing::Values(BackCase{"ShopPanel", "MainPanel", true},
+                                           BackCase{"LevelPanel", "ShopPanel", false},
+                                           BackCase{"ModePanel", "ShopPanel", false},
+                                           BackCase{"MainPanel", "MainPanel", false})); // nothing changes
+
+TEST_F(ShippedScene, TheBackKeyClosesDialogsAsksToQuitOnTheFrontPanelAndStepsBackElsewhere) {
+    load("mainmenu");
+    pressKey("Escape");
+    EXPECT_TRUE(active("/MenuCanvas/QuitPanel"));
+    EXPECT_FALSE(active("/Hero"));
+    pressKey("Joystick b");
+    EXPECT_FALSE(active("/MenuCanvas/QuitPanel"));
+    EXPECT_TRUE(active("/Hero"));
+    menu().Settings();
+    pressKey("Escape");
+    EXPECT_FALSE(active("/MenuCanvas/SettingsPanel/Dialog"));
+    EXPECT_TRUE(active("/MenuCanvas/MainPanel"));
+    menu().Play();
+    pressKey("Joystick back");
+    EXPECT_TRUE(active("/MenuCanvas/MainPanel"));
+    EXPECT_FALSE(active("/MenuCanvas/ShopPanel"));
+    EXPECT_FALSE(Device::quitRequested());
+}
+
+TEST_F(ShippedScene, SelectSceneOutsideTheBuildListLogsOnceAndLoadsNothing) {
+    load("mainmenu");
+    for (int index : {-4, 100, INT_MAX}) {
+        Log::clear();
+        menu().SelectScene(index);
+        EXPECT_EQ(Log::lines().size(), 1u) << index;
+        EXPECT_EQ(menu().currentLoad(), nullptr);
+    }
+    step(5);
+    EXPECT_EQ(world->sceneName(), "mainmenu");
+}
+
+TEST_F(ShippedScene, StartingALevelShowsTheLoadingBarFollowingTheLoad) {
+    load("mainmenu");
+    menu().startmission();
+    EXPECT_TRUE(active("/MenuCanvas/LoadingPanel"));
+    EXPECT_FALSE(active("/MenuCanvas/LevelPanel"));
+    auto* bar = at("/MenuCanvas/LoadingPanel/Bar").getComponent<UiImage>().get();
+    float last = bar->fillAmount;
+    bool moved = false;
+    for (int i = 0; i < 10 && world->sceneName() == "mainmenu"; ++i) {
+        step();
+        if (world->sceneName() == "mainmenu") {
+            moved = moved || bar->fillAmount > last;
+            last = bar->fillAmount;
+        }
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(world->sceneName(), "gameplay");
+}
+
+TEST_F(ShippedScene, TheBonusRaceLoadsBehindTheLoadingPanel) {
+    load("mainmenu");
+    menu().bonusarea();
+    EXPECT_TRUE(active("/MenuCanvas/LoadingPanel"));
+    ASSERT_NE(menu().currentLoad(), nullptr);
+    EXPECT_TRUE(reaches("LifeGame"));
+}
+
+TEST_F(ShippedScene, TheShowcaseShowsEachAnimalInTurnForEightSecondsAndWraps) {
+    load("mainmenu");
+    MainMenu& m = menu();
+    // Three models are enough to see the order and the wrap. The camera's glide-in starts
+    // the loop with its closing event.
+    while (m.Animals.size() > 3) m.Animals.vector().pop_back();
+    for (int i = 0; i < 200 && !m.Animals[0]->activeSelf(); ++i) step();
+    ASSERT_TRUE(m.Animals[0]->activeSelf());
+    std::vector<int> order;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        order.push_back(m.showcaseIndex());
+        EXPECT_TRUE(m.Animals[m.showcaseIndex()]->activeSelf());
+        simulate(7.9f);
+        EXPECT_TRUE(m.Animals[order.back()]->activeSelf()) << "shown for 8 s";
+        simulate(0.2f);
+        EXPECT_FALSE(m.Animals[order.back()]->activeSelf());
+        simulate(2.9f); // hidden 3 s, then the next one
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 0}));
+}
+
+struct ConsentCase {
+    int stored;      ///< "ConsentAd" at the start; -1 for a missing key
+    bool noticeShown;
+};
+
+class ConsentStart : public ShippedScene, public ::testing::WithParamInterface<ConsentCase> {};
+
+TEST_P(ConsentStart, AsksUntilAcceptedThenPassesBySelf) {
+    const auto c = GetParam();
+    if (c.stored >= 0) SettingsStore::setInt("ConsentAd", c.stored);
+    load("consent");
+    EXPECT_EQ(active("/Canvas/PrivacyPolicy"), c.noticeShown);
+    EXPECT_EQ(active("/Canvas/UserSplash"), !c.noticeShown);
+    simulate(4.9f);
+    EXPECT_EQ(world->sceneName(), "consent");
+    simulate(0.3f);
+    EXPECT_EQ(world->sceneName(), c.noticeShown ? "consent" : "mainmenu");
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ConsentStart,
+                         ::testing::Values(ConsentCase{-1, true}, ConsentCase{0, true}, ConsentCase{1, false},
+                                           ConsentCase{7, false}));
+
+TEST_F(ShippedScene, AcceptingRecordsTheConsentAndAWithdrawalAsksAgainNextStart) {
+    load("consent");
+    auto& consent = *world->findFirst<AdsConsentFirstController>(true);
+    consent.Okbutton();
+    EXPECT_EQ(SettingsStore::getInt("ConsentAd"), 1);
+    EXPECT_TRUE(active("/Canvas/UserSplash"));
+    simulate(5.1f);
+    EXPECT_EQ(world->sceneName(), "mainmenu");
+}
+
+TEST_F(ShippedScene, AfterAWithdrawalTheNoticeShowsAgain) {
+    SettingsStore::setInt("ConsentAd", 1);
+    load("consent");
+    world->findFirst<AdsConsentFirstController>(true)->On_withdraw();
+    load("consent");
+    EXPECT_TRUE(active("/Canvas/PrivacyPolicy"));
+}
+
+TEST_F(ShippedScene, EveryShippedSceneHasAFrameRateLine) {
+    for (const auto& name : SceneLoader::sceneNames()) {
+        load(name.c_str());
+        EXPECT_NE(world->findFirstByClass("FPSDisplay", true), nullptr) << name;
+    }
+}
+
+} // namespace
+} // namespace menustest
+#endif
