@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
@@ -30,12 +29,6 @@ int seasonThreshold(int season) {
 }
 
 int seasonOf(int level) { return std::clamp((level - 1) / kLevelsPerSeason, 0, kSeasonCount - 1); }
-
-int32_t saturatingAdd(int32_t a, int64_t b) {
-    const int64_t sum = int64_t(a) + std::clamp<int64_t>(b, std::numeric_limits<int32_t>::min() * 2LL,
-                                                          std::numeric_limits<int32_t>::max() * 2LL);
-    return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 std::string_view fpsText(float deltaTime, char* out, size_t size) {
     if (size == 0) return {};

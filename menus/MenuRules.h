@@ -5,8 +5,7 @@
 #include <string_view>
 
 /// The menu's arithmetic that several of its components share: the screen class of a device,
-/// the season thresholds, the shop's price keys, cash that never overflows and the frame-rate
-/// line.
+/// the season thresholds, and the frame-rate line.
 namespace menurules {
 
 constexpr int kSeasonCount = 4;
@@ -30,9 +29,6 @@ void applyScreenTier();
 int seasonThreshold(int season);
 /// The season (0..3) a level (1..40) belongs to.
 int seasonOf(int level);
-
-/// a + b held within the int32 range, as every addition to a stored count must be.
-int32_t saturatingAdd(int32_t a, int64_t b);
 
 /// The frame-rate line, "16.7 ms (60 fps)", for a smoothed frame time in seconds, written
 /// into `out` (no allocation). An infinite rate (frozen game time) reads "inf fps".

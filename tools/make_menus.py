@@ -402,7 +402,7 @@ def shop_stage():
     for m in models:
         m["position"] = [0, 0.32, 0]
     camera = obj("StageCamera", [comp("Camera", fieldOfView=40, clearColor="#101C30", farClip=120, depth=1)],
-                 position=[0, 2.3, -7.2], rotation=[10, 0, 0])
+                 position=[0, 2.9, -9.6], rotation=[9, 0, 0])
     return obj("ShopStage", [], [
         obj("Light", [comp("Light", intensity=1.15, shadows=True, shadowStrength=0.6, shadowDistance=25)],
             rotation=[50, 30, 0]),
@@ -460,9 +460,11 @@ def level_button(level):
     k = (level - 1) % PER_SEASON
     x = -420 + 210 * (k % 5)
     y = 70 - 170 * (k // 5)
-    # The lock icon must stay the first child: the level list switches it.
-    lock = ui("Lock", [full(), comp("UiImage", color=[0.05, 0.07, 0.1, 0.7], raycastTarget=False)], [
-        image("Icon", [1, 1, 1, 1], (0, 0), (56, 56), texture="textures/menus/lock.png", raycast=False)],
+    # The lock must stay the first child: the level list switches it. It dims the tile and
+    # wears its padlock in the corner, clear of the number drawn after it.
+    lock = ui("Lock", [full(), comp("UiImage", color=[0.02, 0.03, 0.05, 0.62], raycastTarget=False)], [
+        image("Icon", [1, 1, 1, 1], (-24, -24), (36, 36), anchor=(1, 1), texture="textures/menus/lock.png",
+              raycast=False)],
         id="lock%02d" % level)
     return ui("Level%02d" % level, [at((x, y), (170, 140)), comp("UiImage", color=SEASON_COLOURS[(level - 1) // 10]),
                                     comp("UiButton", interactable=False,
@@ -485,8 +487,8 @@ def level_panel():
                         [level_button(l) for l in range(k * PER_SEASON + 1, (k + 1) * PER_SEASON + 1)],
                         id="page%d" % k, active=(k == 0)))
     grid = ui("LevelSelection", [full(), comp("ActiveToggle")], pages + [
-        button("SeasonsButton", "SEASONS", (-170, 110), (240, 64), [show("#grid", False), show("#seasons")],
-               color=GREY, anchor=(1, 0), font=24)],
+        button("SeasonsButton", "SEASONS", (110, -190), (180, 64), [show("#grid", False), show("#seasons")],
+               color=GREY, anchor=(0, 1), font=24)],
         id="grid", active=False)
     return ui("LevelPanel", [full(), comp("UiImage", color=PANEL), comp("ActiveToggle"),
                              comp("levelselection", levels=["#level%02d" % l for l in range(1, LEVELS + 1)],
@@ -498,9 +500,9 @@ def level_panel():
         title("SELECT LEVEL"),
         back_button([menu("Back")]),
         seasons, grid,
-        button("StartButton", "START", (170, 70), (280, 90), [menu("startmission")], color=GREEN, anchor=(0, 0),
+        button("StartButton", "START", (-180, 70), (300, 90), [menu("startmission")], color=GREEN, anchor=(1, 0),
                font=40, extra=[comp("PulseTween", scale=1.05, period=1.2)]),
-        button("BonusButton", "BONUS RACE", (-480, 70), (300, 76), [menu("bonusarea")], color=ORANGE, anchor=(1, 0),
+        button("BonusButton", "BONUS RACE", (190, 70), (320, 80), [menu("bonusarea")], color=ORANGE, anchor=(0, 0),
                font=28),
     ], id="levels", active=False)
 

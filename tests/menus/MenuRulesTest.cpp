@@ -34,21 +34,6 @@ TEST(Seasons, OpenWithTheirFirstLevel) {
     for (auto [level, season] : levels) EXPECT_EQ(menurules::seasonOf(level), season) << level;
 }
 
-TEST(CostKeys, AreTheIndexInDecimalWithoutPadding) {
-    EXPECT_EQ(menurules::costKey(0), "costgun0");
-    EXPECT_EQ(menurules::costKey(12), "costgun12");
-}
-
-TEST(Cash, AdditionsSaturateAtTheInt32Limits) {
-    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-    EXPECT_EQ(menurules::saturatingAdd(kMax - 10, 1000), kMax);
-    EXPECT_EQ(menurules::saturatingAdd(kMin + 10, -1000), kMin);
-    EXPECT_EQ(menurules::saturatingAdd(2000, -2000), 0);
-    EXPECT_EQ(menurules::saturatingAdd(0, std::numeric_limits<int64_t>::max()), kMax);
-    EXPECT_EQ(menurules::saturatingAdd(0, std::numeric_limits<int64_t>::min()), kMin);
-}
-
 TEST(FrameRateLine, ReadsMillisecondsWithOneDecimalAndAWholeRate) {
     char buffer[64];
     EXPECT_EQ(menurules::fpsText(1.0f / 60.0f, buffer, sizeof buffer), "16.7 ms (60 fps)");
