@@ -1,8 +1,6 @@
 #include "menus/MenuRules.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
@@ -29,16 +27,5 @@ int seasonThreshold(int season) {
 }
 
 int seasonOf(int level) { return std::clamp((level - 1) / kLevelsPerSeason, 0, kSeasonCount - 1); }
-
-std::string_view fpsText(float deltaTime, char* out, size_t size) {
-    if (size == 0) return {};
-    const double ms = double(deltaTime) * 1000.0;
-    const double fps = 1.0 / double(deltaTime);
-    int n = 0;
-    if (std::isfinite(fps)) n = std::snprintf(out, size, "%.1f ms (%.0f fps)", ms, fps);
-    else n = std::snprintf(out, size, "%.1f ms (inf fps)", ms);
-    if (n < 0) return {};
-    return std::string_view(out, std::min(size - 1, size_t(n)));
-}
 
 } // namespace menurules

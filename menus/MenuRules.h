@@ -5,7 +5,7 @@
 #include <string_view>
 
 /// The menu's arithmetic that several of its components share: the screen class of a device,
-/// the season thresholds, and the frame-rate line.
+/// and the season thresholds.
 namespace menurules {
 
 constexpr int kSeasonCount = 4;
@@ -30,8 +30,5 @@ int seasonThreshold(int season);
 /// The season (0..3) a level (1..40) belongs to.
 int seasonOf(int level);
 
-/// The frame-rate line, "16.7 ms (60 fps)", for a smoothed frame time in seconds, written
-/// into `out` (no allocation). An infinite rate (frozen game time) reads "inf fps".
-std::string_view fpsText(float deltaTime, char* out, size_t size);
 
 } // namespace menurules

@@ -5,7 +5,6 @@
 #include "menus/ADSCallersrewarded.h"
 #include "menus/AdsConsentFirstController.h"
 #include "menus/AdsController_ShowBanner.h"
-#include "menus/FPSDisplay.h"
 #include "menus/MainMenu.h"
 #include "menus/feedback.h"
 #include "menus/gunselection.h"
@@ -24,6 +23,5 @@ void registerMenusComponents() {
     registerComponent<AdsController_ShowBanner>("AdsController_ShowBanner");
     registerComponent<ADSCallersInterstitial>("ADSCallersInterstitial");
     registerComponent<ADSCallersrewarded>("ADSCallersrewarded");
-    registerComponent<FPSDisplay>("FPSDisplay");
     registerComponent<AdsConsentFirstController>("AdsConsentFirstController");
 }

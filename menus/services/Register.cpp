@@ -1,6 +1,10 @@
 #include "menus/services/Register.h"
 
 #include "engine/core/ClassBuilder.h"
+#include "menus/services/FPSDisplay.h"
 #include "menus/services/SoundManager.h"
 
-void registerServicesComponents() { engine::registerComponent<SoundManager>("SoundManager"); }
+void registerServicesComponents() {
+    engine::registerComponent<SoundManager>("SoundManager");
+    engine::registerComponent<FPSDisplay>("FPSDisplay");
+}

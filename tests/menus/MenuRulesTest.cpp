@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "menus/FPSDisplay.h"
+#include "menus/services/FPSDisplay.h"
 #include "menus/MenuRules.h"
 
 namespace {
@@ -36,11 +36,11 @@ TEST(Seasons, OpenWithTheirFirstLevel) {
 
 TEST(FrameRateLine, ReadsMillisecondsWithOneDecimalAndAWholeRate) {
     char buffer[64];
-    EXPECT_EQ(menurules::fpsText(1.0f / 60.0f, buffer, sizeof buffer), "16.7 ms (60 fps)");
-    EXPECT_EQ(menurules::fpsText(0.1f, buffer, sizeof buffer), "100.0 ms (10 fps)");
-    EXPECT_EQ(menurules::fpsText(0.0f, buffer, sizeof buffer), "0.0 ms (inf fps)");
+    EXPECT_EQ(FPSDisplay::text(1.0f / 60.0f, buffer, sizeof buffer), "16.7 ms (60 fps)");
+    EXPECT_EQ(FPSDisplay::text(0.1f, buffer, sizeof buffer), "100.0 ms (10 fps)");
+    EXPECT_EQ(FPSDisplay::text(0.0f, buffer, sizeof buffer), "0.0 ms (inf fps)");
     char tiny[6];
-    EXPECT_EQ(menurules::fpsText(1.0f / 60.0f, tiny, sizeof tiny), "16.7 ") << "cut to the buffer, never past it";
+    EXPECT_EQ(FPSDisplay::text(1.0f / 60.0f, tiny, sizeof tiny), "16.7 ") << "cut to the buffer, never past it";
 }
 
 TEST(FrameRateLine, FontAndRectangleFollowTheScreenHeightInWholePixels) {

@@ -7,7 +7,7 @@
 #include "menus/ADSCallersInterstitial.h"
 #include "menus/ADSCallersrewarded.h"
 #include "menus/AdsController_ShowBanner.h"
-#include "menus/FPSDisplay.h"
+#include "menus/services/FPSDisplay.h"
 #include "menus/feedback.h"
 #include "menus/panelsound.h"
 #include "menus/settingscript.h"
