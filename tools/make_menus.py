@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the front door of the game: the "consent" splash and the "mainmenu" scene.
 
-    python3 tools/make_menus.py
+    python3 tools/make_menus.py     (FORMSHIFT_OUT=DIR writes DIR/content/ instead)
 
 Output (commit it with this script):
     content/scenes/consent.json       the privacy notice and the splash (build index 0)
@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_gameplay import ANIMALS, animal_model, comp, mesh, model, obj  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-CONTENT = os.path.join(ROOT, "content")
+CONTENT = os.path.join(os.environ.get("FORMSHIFT_OUT", ROOT), "content")
 LEVELS = 40
 SEASONS = 4
 PER_SEASON = 10
@@ -640,7 +640,7 @@ def main():
     write("anim/menus/menucamera.json", camera_controller())
     write("scenes/consent.json", consent_scene())
     write("scenes/mainmenu.json", mainmenu_scene())
-    print("wrote content/scenes/consent.json, content/scenes/mainmenu.json")
+    print("wrote %s/scenes/consent.json, %s/scenes/mainmenu.json" % (os.path.relpath(CONTENT), os.path.relpath(CONTENT)))
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@ GENERATORS = {
     "make_gameplay.py": (["python3", "tools/make_gameplay.py"], ["python3"]),
     "make_lifegame.py": (["python3", "tools/make_lifegame.py"], ["python3"]),
     "make_lookbook_textures.py": (["python3", "tools/make_lookbook_textures.py"], ["python3"]),
+    "make_menus.py": (["python3", "tools/make_menus.py"], ["python3"]),
     "gen_base_audio.sh": (["bash", "tools/gen_base_audio.sh"], ["sox", "espeak-ng"]),
     "make_lifegame_audio.sh": (["bash", "tools/make_lifegame_audio.sh"], ["sox", "espeak-ng"]),
     "make_mission_audio.sh": (["bash", "tools/make_mission_audio.sh"], ["sox", "espeak-ng", "python3"]),
@@ -37,6 +38,7 @@ HELPERS = {
     "level_screenshots.sh": "renders docs/ pictures through a built game, not content",
     "forms_screenshots.sh": "renders docs/ pictures of the forms through a built game, not content",
     "forms_content.py": "the forms' part of the gameplay content; make_gameplay.py imports it",
+    "menu_screenshots.sh": "renders docs/ pictures of the menu through a built game, not content",
 }
 
 
