@@ -15,23 +15,15 @@ import os
 import struct
 import zlib
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-CONTENT = os.path.join(ROOT, "content")
-
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 
 
-def sound(name, fallback):
-    """A transformation or pickup sound: the effects library's when it is there."""
-    sfx = "audio/sfx/%s.wav" % name
-    return sfx if os.path.exists(os.path.join(CONTENT, sfx)) else fallback
-
-
-WHOOSH = sound("transform_whoosh", "audio/whoosh.wav")
-CLANK = sound("transform_clank", "audio/transform.wav")
-COIN_SOUND = sound("coin", "audio/coin.wav")
-HEALTH_SOUND = sound("health", "audio/collect.wav")
-TOKEN_SOUND = sound("token", "audio/powerup.wav")
+# Transformation and pickup sounds.
+WHOOSH = "audio/whoosh.wav"
+CLANK = "audio/transform.wav"
+COIN_SOUND = "audio/coin.wav"
+HEALTH_SOUND = "audio/collect.wav"
+TOKEN_SOUND = "audio/powerup.wav"
 
 # --- colour schemes --------------------------------------------------------------------------
 
@@ -197,8 +189,8 @@ def _clip(length, leaving, arriving):
                 _part_tracks(group, p, round(t0, 3), round(t1, 3), tracks, i + (0 if t0 < t1 else 7))
     m = round(0.5 * length, 3)
     tracks.append({"path": "Flash", "property": "scale",
-                   "keys": [[0, 0, 0, 0], [round(0.3 * length, 3), 0.6, 0.6, 0.6], [m, 1.7, 1.7, 1.7],
-                            [round(0.7 * length, 3), 0, 0, 0]]})
+                   "keys": [[0, 0, 0, 0], [round(0.4 * length, 3), 0.3, 0.3, 0.3], [m, 1.2, 1.2, 1.2],
+                            [round(0.6 * length, 3), 0, 0, 0]]})
     tracks.append({"path": "Ring", "property": "scale",
                    "keys": [[0, 0.5, 0.05, 0.5], [m, 3.4, 0.05, 3.4], [round(0.95 * length, 3), 0, 0.05, 0]]})
     tracks.append({"path": "Ring", "property": "rotation", "keys": [[0, 0, 0, 0], [length, 0, 720, 0]]})

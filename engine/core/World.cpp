@@ -236,9 +236,17 @@ void World::runTransitions(std::vector<Ref<SceneObject>>& became, std::vector<Re
 }
 
 void World::refreshActivity(SceneObject& start) {
-    std::vector<Ref<SceneObject>> became, left;
-    collectTransitions(start, became, left);
-    runTransitions(became, left);
+    if (activityDepth_ == activityLists_.size()) activityLists_.emplace_back();
+    ActivityLists& lists = activityLists_[activityDepth_];
+    lists.became.clear();
+    lists.left.clear();
+    struct Nesting {
+        size_t& depth;
+        explicit Nesting(size_t& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(activityDepth_);
+    collectTransitions(start, lists.became, lists.left);
+    runTransitions(lists.became, lists.left);
 }
 
 void World::attachScene(std::vector<std::unique_ptr<SceneObject>> roots) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -173,6 +174,15 @@ private:
         Ref<SceneObject> object;
     };
     std::vector<TimedDestroy> timedDestroys_;
+    /// The lists of objects that turn on and off in one activity change, one pair per nesting
+    /// level (a hook may switch objects itself), kept between changes so that switching an
+    /// object on or off allocates nothing once the lists have grown. A deque: deeper levels
+    /// never move the lists of the levels above.
+    struct ActivityLists {
+        std::vector<Ref<SceneObject>> became, left;
+    };
+    std::deque<ActivityLists> activityLists_;
+    size_t activityDepth_ = 0;
     std::vector<Ref<GameComponent>> componentDestroyQueue_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     DelayedCallQueue delayed_;

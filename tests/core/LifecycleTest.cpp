@@ -173,3 +173,49 @@ TEST_F(Lifecycle, FindsActiveOnlyUnlessAsked) {
     EXPECT_NE(world->findFirst<RecordingComponent>(true), nullptr);
     EXPECT_EQ(world->findPath("/b"), &b); // paths find inactive objects too
 }
+
+namespace {
+/// Switches other objects when it becomes live: activity changes inside activity changes.
+class Switcher : public GameComponent {
+public:
+    std::vector<SceneObject*> off, on;
+    void onActivate() override {
+        for (auto* o : off) o->setActive(false);
+        for (auto* o : on) o->setActive(true);
+    }
+};
+} // namespace
+
+TEST_F(Lifecycle, HooksThatSwitchOtherObjectsLeaveTheOuterChangeWhole) {
+    SceneObject& group = world->createObject("group");
+    group.setActive(false);
+    SceneObject& first = world->createObject("first", &group);
+    auto& sw = first.addComponent<Switcher>();
+    SceneObject& later = world->createObject("later", &group);
+    auto& laterRec = recorder(later, "later");
+    SceneObject& other = world->createObject("other");
+    SceneObject& otherChild = world->createObject("otherChild", &other);
+    auto& otherRec = recorder(otherChild, "otherChild");
+    SceneObject& hidden = world->createObject("hidden");
+    hidden.setActive(false);
+    SceneObject& hiddenChild = world->createObject("hiddenChild", &hidden);
+    auto& hiddenRec = recorder(hiddenChild, "hiddenChild");
+    sw.off = {&other};
+    sw.on = {&hidden};
+    take();
+
+    // Twice: the second time reuses the lists the first one grew.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        group.setActive(true);
+        EXPECT_TRUE(laterRec.live()) << "the rest of the group still arrives after the hook's own changes";
+        EXPECT_FALSE(otherRec.live());
+        EXPECT_TRUE(hiddenRec.live());
+        EXPECT_TRUE(hiddenChild.activeInScene());
+        group.setActive(false);
+        other.setActive(true);
+        hidden.setActive(false);
+        EXPECT_TRUE(otherRec.live());
+        EXPECT_FALSE(laterRec.live());
+    }
+}
