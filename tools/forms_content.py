@@ -316,9 +316,10 @@ def colour_menu(g, form):
     swatches = []
     for n, c in enumerate(colours):
         b = {"target": "#manager", "component": "levelmanager", "operation": "rccolours", "argument": str(n)}
-        swatches.append(obj("Colour%d" % n, [g.rect((0.5, 1), (0.5, 1), (0, -34 - 60 * n), (180, 52)),
+        swatches.append(obj("Colour%d" % n, [g.rect((0.5, 1), (0.5, 1), (0, -30 - 56 * n), (180, 50)),
                                              comp("UiImage", color=c), comp("UiButton", interactable=True, onClick=[b])],
-                            [g.text("Label", SCHEMES[n], (0, 0), (180, 54), font=18, color="#FFFFFF")],
+                            [g.text("Label", SCHEMES[n], (0, 0), (180, 50), font=18,
+                                    color="#101820" if sum(rgb(c)) > 2.2 else "#FFFFFF")],
                             layer="UI", active=False))
     n = len(colours)
     open_tracks = [{"path": "Colour%d" % i, "property": "active", "keys": [[0.06 * i, 1]]} for i in range(n)]
@@ -332,13 +333,13 @@ def colour_menu(g, form):
                    [{"path": "Colour%d" % i, "property": "active", "keys": [[0, 0]]} for i in range(n)]}},
         "layers": [{"name": "Base", "default": "hidden", "states": [
             {"name": "hidden", "clip": "hidden"}, {"name": "open", "clip": "open"}, {"name": "close", "clip": "close"}]}]}
-    menu = obj("ColourMenu", [g.rect((1, 0.5), (1, 0.5), (-110, -175), (200, 316)),
+    menu = obj("ColourMenu", [g.rect((1, 0.5), (1, 0.5), (-110, -208), (200, 300)),
                               comp("AnimationController", controller="anim/forms/colourmenu_%s.json" % form)],
                [obj("Frame", [g.rect((0, 0), (1, 1)), comp("UiImage", color=[0.05, 0.1, 0.16, 0.7])], layer="UI",
                     active=False)] + swatches,
                id=form + "_colours", layer="UI")
     paint = {"target": "#manager", "component": "levelmanager", "operation": "colormenu", "argument": ""}
-    button = obj("PaintButton", [g.rect((1, 0.5), (1, 0.5), (-70, 20), (120, 56)), comp("UiImage", color="#5D4037"),
+    button = obj("PaintButton", [g.rect((1, 0.5), (1, 0.5), (-70, -18), (120, 52)), comp("UiImage", color="#5D4037"),
                                  comp("UiButton", interactable=True, onClick=[paint]), comp("ButtonKey", key="P")],
                  [g.text("Label", "PAINT", (-8, 0), (100, 60), font=18),
                   obj("Key", [g.rect((1, 1), (1, 1), (-14, -12), (24, 22)), comp("UiImage", color="#FFD54F")],
