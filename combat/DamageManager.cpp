@@ -1,14 +1,7 @@
 #include "combat/DamageManager.h"
 
-#include "engine/core/StaticState.h"
+#include "engine/core/ClassBuilder.h"
 
-int DamageManager::playerHP = 0;
-
-namespace {
-const bool registered = [] {
-    engine::StaticState::onReset([] { DamageManager::playerHP = 0; });
-    return true;
-}();
-} // namespace
+engine::GameStatic<int> DamageManager::playerHP{0};
 
 void DamageManager::describe(engine::ClassBuilder<DamageManager>& c) {}

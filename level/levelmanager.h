@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 #include "menus/services/LevelReport.h"
 
 namespace engine {
@@ -34,7 +34,7 @@ public:
     using ObjectRef = engine::Ref<engine::SceneObject>;
 
     /// The live level manager (empty outside "gameplay").
-    static engine::Ref<levelmanager> instance;
+    static engine::GameStatic<engine::Ref<levelmanager>> instance;
 
     Array<std::shared_ptr<engine::TemplateAsset>> levels; ///< level content, index = level - 1
     int selectedlevel = 0;

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// Lets level content (the sentries) reach the level manager object, found by its tag

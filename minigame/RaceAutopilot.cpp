@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "minigame/PlayerController1.h"
@@ -10,7 +11,7 @@
 using namespace engine;
 
 void RaceAutopilot::describe(ClassBuilder<RaceAutopilot>& c) {
-    c.field("lane", &RaceAutopilot::lane).field("margin", &RaceAutopilot::margin);
+    c.fields(FIELD(lane), FIELD(margin));
 }
 
 bool RaceAutopilot::mayRun(bool redPhase, bool greenOver, float greenLeft, float margin) {

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ class UiText;
 class UiManager : public engine::GameComponent {
 public:
     /// The first live HUD.
-    static engine::Ref<UiManager> instance;
+    static engine::GameStatic<engine::Ref<UiManager>> instance;
 
     engine::Ref<engine::SceneObject> red;
     engine::Ref<engine::SceneObject> green;

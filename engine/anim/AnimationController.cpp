@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -11,12 +12,8 @@
 namespace engine {
 
 void AnimationController::describe(ClassBuilder<AnimationController>& c) {
-    c.field("controller", &AnimationController::controller)
-        .field("avatar", &AnimationController::avatar)
-        .field("speed", &AnimationController::speed)
-        .op("playState", &AnimationController::playState)
-        .op("setTrigger", &AnimationController::setTrigger)
-        .op("setSpeed", &AnimationController::setSpeed);
+    c.fields(FIELD(controller), FIELD(avatar), FIELD(speed))
+        .ops(OP(playState), OP(setTrigger), OP(setSpeed));
 }
 
 namespace {

@@ -3,19 +3,15 @@
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ClassBuilder.h"
 
 namespace engine {
 
 void AudioPlayer::describe(ClassBuilder<AudioPlayer>& c) {
-    c.field("clip", &AudioPlayer::clip)
-        .field("volume", &AudioPlayer::volume)
-        .field("pitch", &AudioPlayer::pitch)
-        .field("loop", &AudioPlayer::loop)
-        .field("playOnEnable", &AudioPlayer::playOnEnable, {"playOnAwake"})
-        .field("spatial", &AudioPlayer::spatial)
-        .field("pausedByTimeScale", &AudioPlayer::pausedByTimeScale)
-        .op("play", &AudioPlayer::play)
-        .op("stop", &AudioPlayer::stop);
+    c.fields(FIELD(clip), FIELD(volume), FIELD(pitch), FIELD(loop))
+        .field(FIELD(playOnEnable), {"playOnAwake"})
+        .fields(FIELD(spatial), FIELD(pausedByTimeScale))
+        .ops(OP(play), OP(stop));
 }
 
 VoiceSettings AudioPlayer::settings() const {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 namespace engine {

@@ -1,16 +1,13 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 
 namespace engine {
 
 void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
-    c.field("mesh", &MeshRenderer::mesh)
-        .field("material", &MeshRenderer::material)
-        .field("color", &MeshRenderer::color)
-        .field("castShadows", &MeshRenderer::castShadows)
-        .field("receiveShadows", &MeshRenderer::receiveShadows);
+    c.fields(FIELD(mesh), FIELD(material), FIELD(color), FIELD(castShadows), FIELD(receiveShadows));
 }
 
 Material& MeshRenderer::materialInstance() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/StaticState.h"
 #include "engine/device/Device.h"

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// A diagnostic line in the top-left corner: the smoothed frame time and the frame rate it
