@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 Vec3 AnimationTrack::sample(float t) const {

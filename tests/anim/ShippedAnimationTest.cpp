@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/anim/Avatar.h"
 #include "engine/anim/Register.h"
