@@ -19,8 +19,8 @@ bool RaceAutopilot::mayRun(bool redPhase, bool greenOver, float greenLeft, float
 }
 
 void RaceAutopilot::onFrame() {
-    auto* pc = world().findFirst<PlayerController1>();
-    auto* doll = world().findFirst<enemCtr>();
+    auto* pc = world().single<PlayerController1>();
+    auto* doll = world().single<enemCtr>();
     float h = 0.0f, v = 0.0f;
     if (pc && doll && pc->GmRun && !pc->die && !pc->win &&
         mayRun(doll->animcor, doll->endcount, doll->mytimer, margin)) {
