@@ -14,6 +14,13 @@ struct Vertex {
     Vec2 uv{0, 0};
 };
 
+/// The joints that move a vertex of a skinned mesh and how much each counts (the weights
+/// add up to 1; unused slots have weight 0).
+struct VertexSkin {
+    uint16_t joints[4] = {0, 0, 0, 0};
+    float weights[4] = {1, 0, 0, 0};
+};
+
 /// An axis-aligned box.
 struct Bounds {
     Vec3 min{0, 0, 0};
@@ -28,11 +35,18 @@ struct Bounds {
 /// physics shapes use: "box" a 1 m cube, "sphere" 1 m across, "cylinder" and "capsule"
 /// 2 m tall and 1 m across, "cone" 1 m tall and 1 m across (tip up), "plane" 10 m square in
 /// x-z facing up, "wedge" a 1 m ramp rising toward +z. All are centred on the origin.
+///
+/// Meshes read from model files may carry more per vertex, each list empty or as long as
+/// `vertices`: colours (multiplying the material's), tangents (xyz and the handedness in w,
+/// kept for normal maps), and the joints and weights of a skinned mesh.
 class Mesh {
 public:
     std::string name;
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices; ///< triangles, counter-clockwise seen from outside
+    std::vector<Color> colors;
+    std::vector<Vec4> tangents;
+    std::vector<VertexSkin> skin;
     Bounds bounds;
 
     /// A shared primitive by name; nullptr for an unknown name. Detail 1 is the coarse
