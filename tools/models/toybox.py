@@ -63,9 +63,9 @@ def toy_material(name="Toy", roughness=0.55, emission=None):
 
 
 def paint(obj, colour):
-    """Colours every corner of a mesh object (the exporter writes COLOR_0)."""
+    """Colours every vertex of a mesh object (the exporter writes COLOR_0)."""
     mesh = obj.data
-    attr = mesh.color_attributes.get("Col") or mesh.color_attributes.new("Col", "FLOAT_COLOR", "CORNER")
+    attr = mesh.color_attributes.get("Col") or mesh.color_attributes.new("Col", "FLOAT_COLOR", "POINT")
     value = linear(PALETTE.get(colour, colour))
     for item in attr.data:
         item.color = value
