@@ -141,6 +141,9 @@ def join(name, parts, material):
     obj.data.name = name
     obj.data.materials.clear()
     obj.data.materials.append(material)
+    # The mesh in the node's own frame: no rotation or scale left on the object, so that
+    # what the game writes to the node (a wheel's spin) is all the node's rotation.
+    bpy.ops.object.transform_apply(location=True, rotation=True, scale=True)
     uv_unwrap(obj)
     bpy.ops.object.select_all(action="DESELECT")
     return obj
