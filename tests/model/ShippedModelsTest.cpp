@@ -79,3 +79,24 @@ TEST_F(ShippedModels, RobotCopiesPoseTheirOwnBones) {
     EXPECT_NE(ra->jointRows(), rb->jointRows()) << "one runs, the other stands";
     EXPECT_GT(rb->posedBounds().min.x, 4.0f);
 }
+
+TEST_F(ShippedModels, RobotsClipsMoveTheRightLimbsTheRightWay) {
+    std::string error;
+    auto tmpl = AssetCache::load<TemplateAsset>("models/robot.glb", error);
+    ASSERT_TRUE(tmpl) << error;
+    SceneObject& robot = world->instantiate(*tmpl);
+    auto* anim = robot.component<AnimationController>();
+    ASSERT_TRUE(anim);
+    SceneObject* fistR = robot.find("Armature/Hips/Spine/UpperArm.R/LowerArm.R");
+    SceneObject* shinL = robot.find("Armature/Hips/Thigh.L/Shin.L");
+    ASSERT_TRUE(fistR && shinL);
+    const Vec3 restFist = fistR->position();
+    // The robot faces +z and its right is +x.
+    EXPECT_GT(restFist.x, 0.2f) << "the right arm hangs at the robot's right";
+    anim->play("attack", -1, 0.6f); // the punch held
+    const Vec3 punch = fistR->position();
+    EXPECT_GT(punch.z - restFist.z, 0.2f) << "the punch goes forward";
+    EXPECT_GT(punch.y - restFist.y, 0.15f) << "and up to the shoulder";
+    anim->play("run", -1, 0.05f); // left leg forward at the start of the stride
+    EXPECT_GT(shinL->position().z, 0.1f);
+}
