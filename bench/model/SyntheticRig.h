@@ -105,11 +105,10 @@ inline std::vector<unsigned char> syntheticRig(int joints, int triangles) {
     while (bin.size() % 4) bin.push_back(0);
     std::string text = j.dump();
     while (text.size() % 4) text += ' ';
-    std::vector<unsigned char> out;
+    std::vector<unsigned char> out = {'g', 'l', 'T', 'F'};
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
     };
-    out.insert(out.end(), {'g', 'l', 'T', 'F'});
     u32(2);
     u32(uint32_t(28 + text.size() + bin.size()));
     u32(uint32_t(text.size()));

@@ -9,9 +9,7 @@
 #include "engine/anim/Register.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
-#ifdef FORMSHIFT_WITH_MODEL
 #include "engine/model/Register.h"
-#endif
 
 namespace {
 
@@ -20,9 +18,7 @@ TEST(ShippedAnimation, EveryFileLoads) {
     engine::AssetCache::clear();
     engine::AssetCache::setContentRoot(root);
     engine::registerAnimComponents();
-#ifdef FORMSHIFT_WITH_MODEL
     engine::registerModelComponents(); // controllers that play a model's clips
-#endif
     int files = 0;
     for (auto& entry : std::filesystem::recursive_directory_iterator(root / "anim")) {
         if (entry.path().extension() != ".json") continue;

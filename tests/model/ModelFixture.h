@@ -53,11 +53,10 @@ struct GltfDoc {
         else doc["buffers"] = nlohmann::json::array({{{"byteLength", bin.size()}}});
         std::string text = doc.dump();
         while (text.size() % 4) text += ' ';
-        std::vector<unsigned char> out;
+        std::vector<unsigned char> out = {'g', 'l', 'T', 'F'};
         auto u32 = [&](uint32_t v) {
             for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
         };
-        out.insert(out.end(), {'g', 'l', 'T', 'F'});
         u32(2);
         u32(uint32_t(12 + 8 + text.size() + (body.empty() ? 0 : 8 + body.size())));
         u32(uint32_t(text.size()));
