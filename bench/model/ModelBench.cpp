@@ -87,20 +87,26 @@ void BM_Pose60Characters40Joints(benchmark::State& state) {
         state.SkipWithError("the rig did not load");
         return;
     }
-    for (int i = 0; i < 5; ++i) world.tick(1.0f / 60); // sizes every buffer
-    uint64_t allocations = 0, frames = 0;
-    for (auto _ : state) {
-        bench::AllocationScope scope;
-        world.tick(1.0f / 60); // the controllers sample their clips into the bones
+    for (int i = 0; i < 5; ++i) { // sizes every buffer: the first pose looks up the skin and sizes the joint arrays
+        world.tick(1.0f / 60);
         for (SkinnedMeshRenderer* r : renderers) r->updatePose();
-        allocations += scope.count();
+    }
+    uint64_t tickAllocations = 0, poseAllocations = 0, frames = 0;
+    for (auto _ : state) {
+        bench::AllocationScope tick;
+        world.tick(1.0f / 60); // the controllers sample their clips into the bones
+        tickAllocations += tick.count();
+        bench::AllocationScope pose;
+        for (SkinnedMeshRenderer* r : renderers) r->updatePose();
+        poseAllocations += pose.count();
         ++frames;
     }
     state.counters["joints"] = double(renderers[0]->bones.size());
-    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
+    state.counters["allocs_per_frame"] = double(tickAllocations + poseAllocations) / double(frames ? frames : 1);
+    state.counters["pose_allocs"] = double(poseAllocations) / double(frames ? frames : 1);
 }
 
-void street(benchmark::State& state, const std::string& model) {
+void street(benchmark::State& state, const std::string& model, bool rigid = false) {
     if (!bench::sharedWindow()) {
         state.SkipWithError("no offscreen GL context");
         return;
@@ -113,6 +119,13 @@ void street(benchmark::State& state, const std::string& model) {
         state.SkipWithError("the model did not load");
         return;
     }
+    if (rigid) // the same meshes unskinned, at the characters' places: what the skinning costs
+        for (SkinnedMeshRenderer* r : renderers) {
+            auto& m = r->object().parent()->addComponent<MeshRenderer>();
+            m.mesh = r->mesh;
+            m.material = r->material;
+            r->setEnabled(false);
+        }
     for (int i = 0; i < 3; ++i) scene.world.tick(1.0f / 60);
     glFinish();
     RenderSystem::Stats sum;
@@ -129,11 +142,13 @@ void street(benchmark::State& state, const std::string& model) {
 
 void BM_Street2000With60Rigs40Joints(benchmark::State& s) { street(s, "models/rig40.glb"); }
 void BM_Street2000With60Robots(benchmark::State& s) { street(s, "models/robot.glb"); }
+void BM_Street2000With60RobotsUnskinned(benchmark::State& s) { street(s, "models/robot.glb", true); }
 
 BENCHMARK(BM_Import20kSkinned3Clips)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Pose60Characters40Joints)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_Street2000With60Rigs40Joints)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_Street2000With60Robots)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Street2000With60RobotsUnskinned)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 } // namespace
 
