@@ -23,6 +23,7 @@ class Skin;
 ///   "models/robot.glb#Armature"  the skin Armature
 ///   "models/robot.glb#run"       the clip run
 ///   "models/robot.glb#controller" one state per clip, named after it ("idle" first if there)
+/// A mesh named "<name>_coarse" is the version of <name> drawn when it is small on screen.
 /// Positions are in the engine's left-handed frame: the file's right-handed x is mirrored, so
 /// the model's front (+z in glTF) stays +z and its right (-x in glTF) becomes +x.
 class GltfModel {
@@ -36,6 +37,7 @@ public:
     struct MeshEntry {
         std::string name;
         std::vector<Primitive> primitives;
+        int coarseOf = -1; ///< this is the coarse version of that mesh ("<name>_coarse"); its nodes are not drawn
     };
     struct SkinEntry {
         std::string name;

@@ -415,6 +415,18 @@ private:
             }
             model_.meshes.push_back(std::move(entry));
         }
+        // "<name>_coarse" is the far version of mesh <name>, primitive by primitive.
+        for (auto& coarse : model_.meshes) {
+            const std::string suffix = "_coarse";
+            if (coarse.name.size() <= suffix.size() || coarse.name.compare(coarse.name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const std::string base = coarse.name.substr(0, coarse.name.size() - suffix.size());
+            for (auto& full : model_.meshes)
+                if (full.name == base && full.primitives.size() == coarse.primitives.size()) {
+                    for (size_t k = 0; k < full.primitives.size(); ++k) full.primitives[k].mesh->coarse = coarse.primitives[k].mesh;
+                    coarse.coarseOf = int(&full - model_.meshes.data());
+                }
+        }
         return true;
     }
 
@@ -598,6 +610,14 @@ private:
                                         " of a skin of " + std::to_string(skin.joints.size()));
                 skin.skin->includeMesh(*prim.mesh);
             }
+        }
+        // A coarse mesh stands in for its full one only under the same skin.
+        for (const GltfModel::Node& coarseNode : model_.nodes) {
+            if (coarseNode.mesh < 0 || model_.meshes[size_t(coarseNode.mesh)].coarseOf < 0) continue;
+            GltfModel::MeshEntry& full = model_.meshes[size_t(model_.meshes[size_t(coarseNode.mesh)].coarseOf)];
+            for (const GltfModel::Node& n : model_.nodes)
+                if (n.mesh == model_.meshes[size_t(coarseNode.mesh)].coarseOf && n.skin != coarseNode.skin)
+                    for (auto& p : full.primitives) p.mesh->coarse.reset();
         }
         return true;
     }

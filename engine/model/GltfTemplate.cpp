@@ -56,7 +56,7 @@ std::unique_ptr<SceneObject> GltfTemplate::build(World& world) const {
     for (size_t i = 0; i < m.nodes.size(); ++i) {
         const GltfModel::Node& node = m.nodes[i];
         SceneObject* o = objects[i];
-        if (!o || node.mesh < 0) continue;
+        if (!o || node.mesh < 0 || m.meshes[size_t(node.mesh)].coarseOf >= 0) continue; // a coarse mesh draws through its full one
         const auto& prims = m.meshes[size_t(node.mesh)].primitives;
         for (size_t k = 0; k < prims.size(); ++k) {
             SceneObject* target = o;

@@ -481,7 +481,8 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
         const float radius = glm::length(box.extents());
         const float pixels = view.orthographic ? radius * view.pixelsPerMetre
                                                : radius * view.pixelsPerMetre / std::max(glm::distance(view.position, box.center()), 1e-3f);
-        if (pixels < kCoarseBelowPixels)
+        if (mesh->coarse && pixels < kCoarseModelBelowPixels) mesh = mesh->coarse.get();
+        else if (pixels < kCoarseBelowPixels)
             if (const Mesh* coarse = Mesh::primitive(mesh->name, 1)) mesh = coarse;
         if (stats) ++stats->objectsDrawn;
         // Outside the light's box the shadow term is nothing (past its sides, beyond its far

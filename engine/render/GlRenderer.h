@@ -41,6 +41,8 @@ public:
     static constexpr int kShadowMapSize = 1024;
     /// Curved shapes smaller than this on screen (radius, pixels) are drawn coarse.
     static constexpr float kCoarseBelowPixels = 24;
+    /// Model meshes with a coarse version draw it below this radius on screen (pixels).
+    static constexpr float kCoarseModelBelowPixels = 60;
 
 private:
     struct GpuMesh {

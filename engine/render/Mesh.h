@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     std::vector<Vec4> tangents;
     std::vector<VertexSkin> skin;
     Bounds bounds;
+    /// A version with fewer triangles drawn instead when the mesh is small on screen (a
+    /// model's "<name>_coarse" mesh), with the same skin; null when there is none.
+    std::shared_ptr<const Mesh> coarse;
 
     /// A shared primitive by name; nullptr for an unknown name. Detail 1 is the coarse
     /// version the renderer uses when the shape is small on screen (the flat-sided shapes

@@ -41,9 +41,12 @@ TEST_F(ShippedModels, RobotIsOneSkinnedMeshWithItsThreeClips) {
     ASSERT_TRUE(m);
     ASSERT_EQ(m->skins.size(), 1u);
     EXPECT_EQ(m->skins[0].joints.size(), 11u);
-    ASSERT_EQ(m->meshes.size(), 1u);
+    ASSERT_EQ(m->meshes.size(), 2u) << "the body and its coarse version";
     EXPECT_EQ(m->meshes[0].primitives.size(), 1u) << "one draw per robot";
     const Mesh& body = *m->meshes[0].primitives[0].mesh;
+    ASSERT_TRUE(body.coarse) << "RobotBody_coarse is the far version";
+    EXPECT_LT(body.coarse->triangleCount() * 2, body.triangleCount());
+    EXPECT_EQ(body.coarse->skin.size(), body.coarse->vertices.size());
     EXPECT_EQ(body.skin.size(), body.vertices.size());
     EXPECT_EQ(body.colors.size(), body.vertices.size()) << "the palette comes in vertex colours";
     EXPECT_GT(body.triangleCount(), 2000u) << "bevelled, not boxes";
@@ -68,6 +71,7 @@ TEST_F(ShippedModels, RobotCopiesPoseTheirOwnBones) {
     ASSERT_TRUE(tmpl) << error;
     SceneObject& a = world->instantiate(*tmpl);
     SceneObject& b = world->instantiate(*tmpl);
+    ASSERT_EQ(world->findAll<SkinnedMeshRenderer>().size(), 2u) << "the coarse mesh draws through the full one";
     auto* ra = world->findAll<SkinnedMeshRenderer>()[0];
     auto* rb = world->findAll<SkinnedMeshRenderer>()[1];
     ASSERT_NE(ra->bones[0].get(), rb->bones[0].get());

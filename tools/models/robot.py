@@ -43,6 +43,9 @@ for side, x in (("L", 0.38), ("R", -0.38)):
     part("Shin." + side, tb.box("Foot." + side, (0.25, 0.36, 0.11), (lx, -0.05, 0.06), "sun_yellow", bevel=0.04))
 
 body = tb.join("RobotBody", parts, mat)
+# The far version: the same parts with a third of the triangles, on the same bones (drawn
+# when the robot is small on screen).
+coarse = tb.coarse_copy(body, 0.3)
 
 # The armature: bones pointing the way their part hangs.
 bpy.ops.object.armature_add(enter_editmode=True, location=(0, 0, 0))
@@ -71,9 +74,10 @@ for side, x in (("L", 0.38), ("R", -0.38)):
     bone("Shin." + side, (lx, 0, 0.52), (lx, 0, 0.02), "Thigh." + side)
 bpy.ops.object.mode_set(mode="OBJECT")
 
-body.parent = arm
-mod = body.modifiers.new("Armature", "ARMATURE")
-mod.object = arm
+for mesh_obj in (body, coarse):
+    mesh_obj.parent = arm
+    mod = mesh_obj.modifiers.new("Armature", "ARMATURE")
+    mod.object = arm
 
 # Clips, at 30 frames a second. Negative X swings a hanging bone forward (toward -Y).
 idle = bpy.data.actions.new("idle")

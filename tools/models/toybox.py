@@ -149,6 +149,24 @@ def join(name, parts, material):
     return obj
 
 
+def coarse_copy(obj, ratio):
+    """A copy named "<name>_coarse" with `ratio` of the triangles (Blender's decimate; each
+    part is its own island, so colours and bone weights stay with their part). The game draws
+    it instead of the full mesh when the model is small on screen."""
+    bpy.ops.object.select_all(action="DESELECT")
+    obj.select_set(True)
+    bpy.context.view_layer.objects.active = obj
+    bpy.ops.object.duplicate()
+    copy = bpy.context.active_object
+    copy.name = obj.name + "_coarse"
+    copy.data.name = obj.data.name + "_coarse"
+    mod = copy.modifiers.new("Decimate", "DECIMATE")
+    mod.ratio = ratio
+    bpy.ops.object.modifier_apply(modifier=mod.name)
+    bpy.ops.object.select_all(action="DESELECT")
+    return copy
+
+
 def weight_to(obj, group):
     """Every vertex of a part follows one bone (rigid toy joints)."""
     vg = obj.vertex_groups.new(name=group)
