@@ -9,6 +9,7 @@
 #include "engine/device/Register.h"
 #include "engine/input/Register.h"
 #include "engine/kits/Register.h"
+#include "engine/model/Register.h"
 #include "engine/physics/Register.h"
 #include "engine/render/Register.h"
 #include "engine/ui/Register.h"
@@ -27,6 +28,7 @@ void registerAllComponents() {
     engine::registerInputComponents();
     engine::registerAudioComponents();
     engine::registerAnimComponents();
+    engine::registerModelComponents();
     engine::registerDeviceComponents();
     engine::registerKitsComponents();
     registerServicesComponents();

@@ -290,6 +290,11 @@ void AnimationController::applyPose(int layer) {
     for (const BoundTrack& b : bc->tracks) {
         SceneObject* o = b.target.get();
         if (!o) continue;
+        if (b.track->property == TrackProperty::Quaternion) {
+            const Quat q = b.track->sampleRotation(float(t));
+            if (o->localRotation() != q) o->setLocalRotation(q);
+            continue;
+        }
         const Vec3 v = b.track->sample(float(t));
         // Unchanged values are not written: a held pose costs no transform updates.
         switch (b.track->property) {
@@ -309,6 +314,8 @@ void AnimationController::applyPose(int layer) {
             if (o->activeSelf() != on) o->setActive(on);
             break;
         }
+        case TrackProperty::Quaternion:
+            break; // written above
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/anim/Register.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
+#include "engine/model/Register.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ TEST(ShippedAnimation, EveryFileLoads) {
     engine::AssetCache::clear();
     engine::AssetCache::setContentRoot(root);
     engine::registerAnimComponents();
+    engine::registerModelComponents(); // controllers that play a model's clips
     int files = 0;
     for (auto& entry : std::filesystem::recursive_directory_iterator(root / "anim")) {
         if (entry.path().extension() != ".json") continue;
