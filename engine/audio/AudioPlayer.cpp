@@ -14,6 +14,11 @@ void AudioPlayer::describe(ClassBuilder<AudioPlayer>& c) {
         .field("playOnEnable", &AudioPlayer::playOnEnable, {"playOnAwake"})
         .field("spatial", &AudioPlayer::spatial)
         .field("pausedByTimeScale", &AudioPlayer::pausedByTimeScale)
+        .field("bus", &AudioPlayer::bus)
+        .field("priority", &AudioPlayer::priority)
+        .field("essential", &AudioPlayer::essential)
+        .field("minDistance", &AudioPlayer::minDistance)
+        .field("maxDistance", &AudioPlayer::maxDistance)
         .op("play", &AudioPlayer::play)
         .op("stop", &AudioPlayer::stop);
 }
@@ -26,7 +31,18 @@ VoiceSettings AudioPlayer::settings() const {
     s.spatial = spatial;
     s.position = spatial ? object().position() : Vec3(0);
     s.gameTime = pausedByTimeScale;
+    s.bus = mixBus();
+    s.priority = priority;
+    s.essential = essential;
+    s.minDistance = minDistance;
+    s.maxDistance = maxDistance;
     return s;
+}
+
+AudioBus AudioPlayer::mixBus() const {
+    if (bus == "music") return AudioBus::Music;
+    if (bus == "speech") return AudioBus::Speech;
+    return AudioBus::Effects;
 }
 
 void AudioPlayer::play() {

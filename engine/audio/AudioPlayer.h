@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
@@ -21,6 +22,12 @@ public:
     bool playOnEnable = true;
     bool spatial = false;       ///< false: heard at the listener (menus, music)
     bool pausedByTimeScale = false; ///< true: follows game time, so a paused game holds it
+    /// The mix it sounds in: "effects" (default), "music" (ducked under speech) or "speech".
+    std::string bus = "effects";
+    int priority = 0;           ///< higher keeps its voice when too many effects sound at once
+    bool essential = false;     ///< the player's own sounds: never dropped by the voice limit
+    float minDistance = 5.0f;   ///< m; a spatial player is at full volume up to here
+    float maxDistance = 120.0f; ///< m; and silent from here on
 
     static void describe(ClassBuilder<AudioPlayer>& c);
 
@@ -41,6 +48,11 @@ public:
     void onDeactivate() override;
     void onLateFrame() override;
     void onDestroy() override;
+
+    /// The voice of the player's own clip (stale when it is not playing).
+    VoiceId voice() const { return main_; }
+    /// The bus named by `bus` (effects for an unknown name).
+    AudioBus mixBus() const;
 
 private:
     VoiceSettings settings() const;

@@ -15,7 +15,13 @@ Ref<SceneObject> audioListenerObject(); // Audio.cpp
 void registerAudioComponents() {
     registerComponent<AudioPlayer>("AudioPlayer");
     AssetCache::registerLoader<AudioClip>(
-        [](const std::filesystem::path& file, std::string& error) { return AudioClip::loadFile(file, error); });
+        [](const std::filesystem::path& file, std::string& error) {
+            // Only the header is read here; with a device the worker decodes a short clip
+            // before its first play, so neither the load nor that play decodes on this thread.
+            auto clip = AudioClip::loadFile(file, error);
+            if (clip) AudioMixer::get().prefetch(clip);
+            return clip;
+        });
 }
 
 void installAudio(World& world, const EngineOptions& options) {
