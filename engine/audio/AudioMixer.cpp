@@ -266,7 +266,8 @@ VoiceId AudioMixer::start(const std::shared_ptr<AudioClip>& clip, const VoiceSet
     v.settings.pitch = safePitch(settings.pitch);
     if (!math::finite(v.settings.position)) v.settings.position = Vec3(0);
     v.startClock = now(v);
-    v.startPlace = 0;
+    v.startPlace = std::isfinite(settings.startAt) ? std::clamp(settings.startAt, 0.0f, clip->length()) : 0.0f;
+    if (v.settings.loop && v.startPlace > 0) v.startPlace = float(clip->loopedPlace(v.startPlace));
     v.sourcePaused = false;
     v.stream = -1;
     v.source = 0;
@@ -346,9 +347,15 @@ void AudioMixer::setPitch(VoiceId id, float pitch) {
     if (!v->source) return;
     alSourcef(v->source, AL_PITCH, std::max(v->settings.pitch, 0.01f));
     const bool hold = v->settings.pitch <= 0 || v->sourcePaused;
-    if (v->stream >= 0) worker_.setPaused(v->stream, hold);
-    else if (hold) alSourcePause(v->source);
-    else alSourcePlay(v->source);
+    if (v->stream >= 0) {
+        worker_.setPaused(v->stream, hold);
+        return;
+    }
+    ALint state = 0;
+    alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+    // Playing a playing source would restart it: only a held one is resumed.
+    if (hold && state == AL_PLAYING) alSourcePause(v->source);
+    else if (!hold && state == AL_PAUSED) alSourcePlay(v->source);
 }
 
 void AudioMixer::setPosition(VoiceId id, Vec3 position) {

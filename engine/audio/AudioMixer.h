@@ -40,6 +40,7 @@ struct VoiceSettings {
     bool essential = false;    ///< never dropped by the voice limit (the player's own sounds)
     float minDistance = 5.0f;  ///< m; full volume up to here (spatial voices)
     float maxDistance = 120.0f; ///< m; silent from here on
+    float startAt = 0.0f;      ///< s into the clip where it starts
 };
 
 /// Every voice of the process and the device they sound on.

@@ -45,22 +45,29 @@ AudioBus AudioPlayer::mixBus() const {
     return AudioBus::Effects;
 }
 
-void AudioPlayer::play() {
+void AudioPlayer::play() { playFrom(0.0f); }
+
+void AudioPlayer::playFrom(float seconds) {
     auto& mixer = AudioMixer::get();
     mixer.stop(main_);
     main_ = {};
     if (!live() || !clip) return;
-    main_ = mixer.start(clip, settings());
+    VoiceSettings s = settings();
+    s.startAt = seconds;
+    main_ = mixer.start(clip, s);
     syncedVolume_ = volume;
     syncedPitch_ = pitch;
 }
 
-void AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other) {
+void AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other) { playOneShot(other, mixBus()); }
+
+void AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other, AudioBus onBus) {
     if (!live() || !other) return;
     auto& mixer = AudioMixer::get();
     std::erase_if(shots_, [&](VoiceId id) { return !mixer.playing(id); });
     VoiceSettings s = settings();
     s.loop = false;
+    s.bus = onBus;
     shots_.push_back(mixer.start(other, s));
     syncedVolume_ = volume;
     syncedPitch_ = pitch;

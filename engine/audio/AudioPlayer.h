@@ -34,9 +34,14 @@ public:
     /// Plays `clip` from the start (restarting it if it sounds already). Does nothing while
     /// the player is disabled or its object inactive.
     void play();
+    /// Plays `clip` from `seconds` into it (a cross-fade into a second arrangement of the
+    /// same tune keeps the beat).
+    void playFrom(float seconds);
     /// Plays `other` once on its own voice, at the player's volume and pitch, on top of
     /// whatever the player plays.
     void playOneShot(const std::shared_ptr<AudioClip>& other);
+    /// The same on another bus: a spoken line from a player that also clicks.
+    void playOneShot(const std::shared_ptr<AudioClip>& other, AudioBus onBus);
     /// Stops the clip and every one-shot of this player.
     void stop();
     /// True while the clip or a one-shot of this player sounds; false once they have ended.

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/EngineSound.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
@@ -14,6 +15,7 @@ Ref<SceneObject> audioListenerObject(); // Audio.cpp
 
 void registerAudioComponents() {
     registerComponent<AudioPlayer>("AudioPlayer");
+    registerComponent<EngineSound>("EngineSound");
     AssetCache::registerLoader<AudioClip>(
         [](const std::filesystem::path& file, std::string& error) {
             // Only the header is read here; with a device the worker decodes a short clip

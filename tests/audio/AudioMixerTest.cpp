@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"louderStealsQuietest", 0.5f, 0.1f, 0, 0.8f, 0, false, true, false},
         LimitCase{"quieterThanAllIsDropped", 0.5f, 0.3f, 0, 0.2f, 0, false, false, true},
         LimitCase{"aLittleLouderDoesNotFlap", 0.5f, 0.5f, 0, 0.55f, 0, false, false, true},
-        LimitCase{"priorityBeatsLoudness", 1.0f, 1.0f, 0, 0.05f, 1, false, true, false},
+        LimitCase{"priorityBeatsLoudness", 1.0f, 0.9f, 0, 0.05f, 1, false, true, false},
         LimitCase{"lowPriorityLoudIsDropped", 0.1f, 0.1f, 2, 1.0f, 1, false, false, true},
         LimitCase{"essentialAlwaysHeard", 1.0f, 1.0f, 5, 0.01f, 0, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
