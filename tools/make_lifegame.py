@@ -448,11 +448,11 @@ def runner():
 
 
 SOUNDS = [
-    ("fire1", "audio/lg_fire1.wav", 1.0), ("fire2", "audio/lg_fire2.wav", 1.0),
-    ("hit1", "audio/lg_hit1.wav", 1.0), ("hit2", "audio/lg_hit2.wav", 1.0),
-    ("win", "audio/lg_win.wav", 1.0), ("enem", "audio/lg_enem.wav", 0.9),
-    ("search", "audio/lg_search.wav", 0.8), ("start", "audio/lg_start.wav", 0.7),
-    ("click", "audio/click.wav", 1.0), ("collect_cube", "audio/collect.wav", 1.0),
+    ("fire1", "audio/sfx/race_shot_1.wav", 1.0), ("fire2", "audio/sfx/race_shot_2.wav", 1.0),
+    ("hit1", "audio/sfx/race_cry_1.wav", 1.0), ("hit2", "audio/sfx/race_cry_2.wav", 1.0),
+    ("win", "audio/sfx/race_finish.wav", 1.0), ("enem", "audio/sfx/race_doll_song.wav", 0.9),
+    ("search", "audio/sfx/race_doll_search.wav", 0.8), ("start", "audio/sfx/race_start.wav", 0.7),
+    ("click", "audio/sfx/ui_click.wav", 1.0), ("collect_cube", "audio/sfx/coin.wav", 1.0),
 ]
 
 

@@ -26,6 +26,7 @@ import mix  # noqa: E402
 
 RATE = 44100
 WORK = None
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def secs(n):
@@ -244,6 +245,48 @@ def tick():  # the last minute's clock: a tick at the top of a 1 s loop
     return layer(1.0, (gm(75, 110), 0, 0), (sox(0.02, 'sine', 2600, 'fade', 0, 0.02, 0.018), 0, -10)), -6
 
 
+def hz_note(f):
+    return int(round(69 + 12 * np.log2(f / 440.0)))
+
+
+def tune(notes, program, vel=105, double=None, gap=0.0):
+    """A melody of (Hz, seconds) on a General MIDI instrument, optionally doubled an octave up."""
+    parts, t = [], 0.0
+    for f, d in notes:
+        n = hz_note(f)
+        parts.append((gm(n, vel, channel=0, program=program, length=d - gap, tail=0.6), t, 0))
+        if double is not None:
+            parts.append((gm(n + 12, vel - 20, channel=1, program=double, length=d - gap, tail=0.6), t, -8))
+        t += d
+    return layer(t + 0.6, *parts)
+
+
+def race(kind):
+    if kind in ('shot_1', 'shot_2'):  # the doll's guards' rifles: a crack with a long echo
+        snare = 38 if kind == 'shot_1' else 40
+        echo = sox(0.8, 'pinknoise', 'lowpass', 2000, 'fade', 'p', 0.01, 0.8, 0.75, 'reverb', 80, 50, 100)
+        return layer(0.9, (gm(snare, 127), 0, 0), (gm(36, 110), 0, -3), (echo, 0.02, -12)), 0
+    if kind in ('cry_1', 'cry_2'):  # the spoken cry of a shot runner, with the body's thud
+        voice, _ = mix.read_wav(os.path.join(ROOT, 'content', 'audio', 'lg_hit%s.wav' % kind[-1]))
+        v = voice.mean(axis=1)
+        return layer(len(v) / RATE + 0.2, (v, 0, 0), (gm(36, 90), 0.1, -8)), 0
+    if kind == 'finish':  # reaching the line: a glockenspiel run and a tambourine shake
+        return layer(1.2, *[(gm(n, 110, channel=0, program=9, length=0.15, tail=0.6), 0.08 * i, 0)
+                            for i, n in enumerate((72, 76, 79, 84, 88))], (gm(54, 100), 0.3, -6)), 0
+    if kind == 'doll_song':  # the doll's sing-song, 4.5 s at pitch 1, on a music box doubled by a celesta
+        notes = [(660, 0.5), (660, 0.5), (784, 0.35), (660, 0.35), (587, 0.5), (523, 0.5), (587, 0.35),
+                 (660, 0.35), (523, 0.6)]
+        return tune(notes, 10, double=8, gap=0.05)[:secs(4.5)], -2
+    if kind == 'doll_search':  # the doll's eyes scanning: a rising, wavering tone over a servo
+        scan = sox(2.6, 'sine', '500-900', 'sine', '505-905', 'tremolo', 6, 80, 'fade', 0.1, 2.6, 0.4)
+        servo = sox(2.6, 'sawtooth', '80-120', 'lowpass', 600, 'fade', 0.2, 2.6, 0.5)
+        return layer(2.6, (scan, 0, 0), (servo, 0, -10)), -4
+    # start: the race's countdown tune on marimba over pizzicato strings
+    notes = [(392, 0.3), (523, 0.3), (659, 0.3), (523, 0.6), (440, 0.3), (587, 0.3), (698, 0.3), (587, 0.6),
+             (392, 0.3), (523, 0.3), (659, 0.3), (784, 0.9)]
+    return tune(notes, 12, double=45), -2
+
+
 def engine(kind):
     """Engine cycles at their base revolutions, 2 s loops; the game plays them faster or
     slower with the throttle."""
@@ -307,6 +350,9 @@ for k in ('car', 'rickshaw', 'tank'):
 EFFECTS['tank_tracks'] = lambda: engine('tracks')
 EFFECTS['turbine'] = lambda: engine('turbine')
 
+for k in ('shot_1', 'shot_2', 'cry_1', 'cry_2', 'finish', 'doll_song', 'doll_search', 'start'):
+    EFFECTS[f'race_{k}'] = lambda k=k: race(k)
+
 LOOPS = {'engine_car', 'engine_rickshaw', 'engine_tank', 'tank_tracks', 'turbine', 'timer_tick'}
 
 
@@ -321,8 +367,7 @@ def main():
         print('\n'.join(EFFECTS))
         return
     mix.need('sox', 'fluidsynth')
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    out = a.out or os.path.join(root, 'content', 'audio', 'sfx')
+    out = a.out or os.path.join(ROOT, 'content', 'audio', 'sfx')
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as WORK:
         for name in a.names or EFFECTS:
