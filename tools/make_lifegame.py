@@ -461,6 +461,10 @@ def scene():
         {"id": "sounds", "name": "SoundManager",
          "components": [comp("SoundManager", sounds=[{"name": n, "volume": v, "clip": c, "pitch": 1.0}
                                                      for n, c, v in SOUNDS])]},
+        # The race's music: runs on green, stops dead on red, a stinger at the end.
+        {"id": "racemusic", "name": "RaceMusic",
+         "components": [comp("racemusic", music="audio/music/race.ogg", win="audio/music/race_win.ogg",
+                             loss="audio/music/race_loss.ogg", runner="#runner", doll="#doll", volume=0.6)]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [comp("Light", intensity=1.1)]},
         # The runner comes before the doll: in a frame where the doll starts to look, the
         # runner has already read the stick.

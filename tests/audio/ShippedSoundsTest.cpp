@@ -133,4 +133,23 @@ TEST(ShippedSounds, LoopsEndWhereTheyBegin) {
     }
 }
 
+TEST(ShippedSounds, EveryFileDecodesAsSmallMono) {
+    // The base set in content/audio/ itself (the music and effect sets have folders of their own).
+    const std::filesystem::path dir = kContent / "audio";
+    int files = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir)) {
+        const auto ext = entry.path().extension();
+        if (ext != ".wav" && ext != ".ogg") continue;
+        ++files;
+        std::string err;
+        auto clip = engine::AudioClip::loadFile(entry.path(), err);
+        ASSERT_TRUE(clip) << err;
+        EXPECT_EQ(clip->channels(), 1) << entry.path().filename();
+        EXPECT_EQ(clip->sampleRate(), 22050) << entry.path().filename();
+        EXPECT_GT(clip->length(), 0.0f) << entry.path().filename();
+        EXPECT_LT(clip->length(), 30.0f) << entry.path().filename();
+    }
+    EXPECT_GT(files, 0) << "no sounds found in " << dir;
+}
+
 } // namespace
