@@ -16,6 +16,7 @@
 #include "forms/Register.h"
 #include "level/Register.h"
 #include "menus/Register.h"
+#include "menus/services/ProgressKeys.h"
 #include "menus/services/Register.h"
 #include "minigame/Register.h"
 
@@ -49,9 +50,9 @@ void installAllSystems(engine::World& world, const engine::EngineOptions& option
     engine::installAudio(world, options);
     // The settings' two volume sliders set whole buses: every music player, every effect
     // and spoken line, not only the players a settings panel names.
-    engine::AudioMixer::get().followSetting(engine::AudioBus::Music, "music");
-    engine::AudioMixer::get().followSetting(engine::AudioBus::Effects, "sound");
-    engine::AudioMixer::get().followSetting(engine::AudioBus::Speech, "sound");
+    engine::AudioMixer::get().followSetting(engine::AudioBus::Music, progress::music.name);
+    engine::AudioMixer::get().followSetting(engine::AudioBus::Effects, progress::sound.name);
+    engine::AudioMixer::get().followSetting(engine::AudioBus::Speech, progress::sound.name);
     engine::installAnim(world, options);
     engine::installDevice(world, options);
     engine::installKits(world, options);
