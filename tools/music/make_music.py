@@ -316,7 +316,8 @@ def main():
     a = ap.parse_args()
     mix.need('fluidsynth', 'oggenc')
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    out = a.out or os.path.join(root, 'content', 'audio', 'music')
+    # FORMSHIFT_OUT: the generator check's temporary copy of the repository.
+    out = a.out or os.path.join(os.environ.get('FORMSHIFT_OUT') or root, 'content', 'audio', 'music')
     os.makedirs(out, exist_ok=True)
     for n in a.names or PIECES:
         if n not in PIECES:

@@ -29,6 +29,9 @@ WORK = None
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
+SOX_EFFECTS = {'highpass', 'lowpass', 'bandpass', 'sinc', 'fade', 'reverb', 'overdrive', 'tremolo', 'phaser', 'gain'}
+
+
 def secs(n):
     return int(round(n * RATE))
 
@@ -36,8 +39,13 @@ def secs(n):
 def sox(duration, *chain):
     """A sox synthesis chain rendered to a mono float array: sox('0.3', 'synth', ..., 'fade', ...)."""
     out = os.path.join(WORK, 'sox.wav')
-    subprocess.run(['sox', '-R', '-D', '-G', '-n', '-r', str(RATE), '-c', '1', '-b', '16', out, 'synth', str(duration)]
-                   + [str(c) for c in chain], check=True)
+    chain = [str(c) for c in chain]
+    # 8 dB of headroom before the first effect, so filters and reverb never clip; every
+    # effect is normalised afterwards anyway.
+    first = next((i for i, c in enumerate(chain) if c in SOX_EFFECTS), len(chain))
+    chain = chain[:first] + ['gain', '-8'] + chain[first:]
+    subprocess.run(['sox', '-R', '-D', '-n', '-r', str(RATE), '-c', '1', '-b', '16', out, 'synth', str(duration)]
+                   + chain, check=True)
     x, _ = mix.read_wav(out)
     return x[:, 0]
 
@@ -367,7 +375,8 @@ def main():
         print('\n'.join(EFFECTS))
         return
     mix.need('sox', 'fluidsynth')
-    out = a.out or os.path.join(ROOT, 'content', 'audio', 'sfx')
+    # FORMSHIFT_OUT: the generator check's temporary copy of the repository.
+    out = a.out or os.path.join(os.environ.get('FORMSHIFT_OUT') or ROOT, 'content', 'audio', 'sfx')
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as WORK:
         for name in a.names or EFFECTS:
