@@ -38,7 +38,7 @@ assert len(PRICES) == len(ANIMALS)
 PRIVACY_LINK = "https://formshift.game/privacy"
 RATE_LINK = "https://formshift.game/rate"
 MORE_APPS_LINK = "https://formshift.game/apps"
-MENU_MUSIC = None  # "audio/music/menu.ogg" once the menu music is in content/
+MENU_MUSIC = "audio/music/menu.ogg"  # composed by tools/music/make_music.py
 
 # Colours of the menu.
 GOLD = "#FFC107"
@@ -610,7 +610,8 @@ def mainmenu_scene():
     showcase = obj("Showcase", [comp("AnimationController", controller="anim/menus/showcase.json")],
                    [animal(i, "Show") for i in range(len(ANIMALS))], id="showcase", position=SHOWCASE_OUT,
                    rotation=[0, -90, 0])
-    music = obj("MenuMusic", [comp("AudioPlayer", clip=MENU_MUSIC, loop=True, playOnEnable=True, volume=1.0)],
+    music = obj("MenuMusic", [comp("AudioPlayer", clip=MENU_MUSIC, loop=True, playOnEnable=True, volume=1.0,
+                                   bus="music")],
                 id="music")
     banner = obj("Banner", [comp("AdsController_ShowBanner", banner_position=0, banner_type=1)])
     canvas = ui("MenuCanvas", [comp("Canvas", sortOrder=1)], [
