@@ -373,7 +373,7 @@ def shop_panel():
                                           Guns=["#shop%s" % n.lower() for n, _, _ in ANIMALS], cost=PRICES,
                                           guncost="#guncost", selectedgun="#shop" + ANIMALS[0][0].lower(),
                                           buybutton="#buybutton", selectbutton="#selectbutton", nocash="#nocash",
-                                          buttonSound="audio/click.wav"),
+                                          buttonSound="audio/sfx/ui_click.wav"),
                                 comp("AudioPlayer", playOnEnable=False, volume=1.0)], [
         title("ANIMAL SHOP", y=255),
         text("Hint", "Your animal form takes the shape you choose here", (0, 200), (900, 40), font=22, color="#CFD8DC"),
@@ -492,7 +492,7 @@ def level_panel():
         id="grid", active=False)
     return ui("LevelPanel", [full(), comp("UiImage", color=PANEL), comp("ActiveToggle"),
                              comp("levelselection", levels=["#level%02d" % l for l in range(1, LEVELS + 1)],
-                                  selectedlevel=1, buttonSound="audio/click.wav", lvlselection="#grid",
+                                  selectedlevel=1, buttonSound="audio/sfx/ui_click.wav", lvlselection="#grid",
                                   seasonselection="#seasons", modes=["#season%d" % k for k in range(SEASONS)],
                                   modelocks=["#seasonlock%d" % k for k in range(SEASONS)],
                                   seasonpages=["#page%d" % k for k in range(SEASONS)]),
@@ -599,7 +599,7 @@ def menu_camera():
         comp("AnimationController", controller="anim/menus/menucamera.json"),
         comp("MainMenu", settingp="#settingsdialog", quitp="#quit", mainmenu="#mainpanel", gunselection="#shop",
              modeselection="#modes", levelselection="#levels", loadingpanel="#loading",
-             buttonSound="audio/click.wav", cashtext="#cashtext",
+             buttonSound="audio/sfx/ui_click.wav", cashtext="#cashtext",
              Animals=["#show%s" % n.lower() for n, _, _ in ANIMALS], dino="#hero", animaltrans="#showcase",
              rateUsLink=RATE_LINK, moreAppsLink=MORE_APPS_LINK, privacyLink=PRIVACY_LINK, ratingp="#rating",
              loadingbar="#loadingbar"),
