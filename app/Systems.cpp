@@ -3,6 +3,7 @@
 #include "app/EngineCommands.h"
 #include "combat/Register.h"
 #include "engine/anim/Register.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/Register.h"
 #include "engine/content/Register.h"
 #include "engine/core/World.h"
@@ -16,6 +17,7 @@
 #include "forms/Register.h"
 #include "level/Register.h"
 #include "menus/Register.h"
+#include "menus/services/ProgressKeys.h"
 #include "menus/services/Register.h"
 #include "minigame/Register.h"
 
@@ -48,6 +50,11 @@ void installAllSystems(engine::World& world, const engine::EngineOptions& option
     engine::installUi(world, options);
     engine::installInput(world, options);
     engine::installAudio(world, options);
+    // The settings' two volume sliders set whole buses: every music player, every effect
+    // and spoken line, not only the players a settings panel names.
+    engine::AudioMixer::get().followSetting(engine::AudioBus::Music, progress::music.name);
+    engine::AudioMixer::get().followSetting(engine::AudioBus::Effects, progress::sound.name);
+    engine::AudioMixer::get().followSetting(engine::AudioBus::Speech, progress::sound.name);
     engine::installAnim(world, options);
     engine::installDevice(world, options);
     engine::installKits(world, options);

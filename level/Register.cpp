@@ -4,6 +4,7 @@
 #include "level/Story.h"
 #include "level/TimeController.h"
 #include "level/levelmanager.h"
+#include "level/levelmusic.h"
 #include "level/missions.h"
 #include "level/mygamemanager.h"
 #include "level/newpick.h"
@@ -18,4 +19,5 @@ void registerLevelComponents() {
     registerComponent<Story>("Story");
     registerComponent<newpick>("newpick");
     registerComponent<objstopass>("objstopass");
+    registerComponent<levelmusic>("levelmusic");
 }

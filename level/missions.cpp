@@ -42,7 +42,8 @@ Routine missions::missionbottomread() {
         auto* flow = object().component<mygamemanager>();
         if (flow && flow->soundchk) {
             auto& voice = object().getComponent<AudioPlayer>().deref();
-            if (!voice.isPlaying()) voice.playOneShot(bottomstatementsaudio[n]);
+            // Spoken: the music ducks under it.
+            if (!voice.isPlaying()) voice.playOneShot(bottomstatementsaudio[n], AudioBus::Speech);
         }
         missionbottom->text.append(line, i, len);
         i += len;

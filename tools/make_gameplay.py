@@ -351,7 +351,8 @@ def story():
                    color="#37474F", anchor=(1, 1))], id="skippanel", layer="UI", active=False),
     ], layer="UI")
     return obj("Story", [
-        comp("AudioPlayer", enabled=False, clip="audio/missions/story.ogg", playOnEnable=True, volume=1.0),
+        comp("AudioPlayer", enabled=False, clip="audio/missions/story.ogg", playOnEnable=True, volume=1.0,
+             bus="speech"),
         comp("Story", flyObject="#ship", storyCamera="#storycam", cameraRot=[50, 0, 0], storyPanel="#storypanel",
              skipPanel="#skippanel", animals=["#runner%d" % i for i in range(len(animals))],
              staticRobots=["#staticrobot%d" % i for i in range(len(robots))], players="#storyplayers"),
@@ -381,8 +382,8 @@ def gameplay_canvas():
                    [obj("TimeText", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 64)),
                                      comp("UiText", text="", fontSize=40, color="#FFFFFF", alignment="middle-center")],
                         id="timetext", layer="UI"),
-                    obj("TimerWarning", [comp("AudioPlayer", enabled=False, clip="audio/tick.wav", loop=True,
-                                              playOnEnable=True, volume=0.6)], id="timerwarning")], layer="UI")
+                    obj("TimerWarning", [comp("AudioPlayer", enabled=False, clip="audio/sfx/timer_tick.wav", loop=True,
+                                              playOnEnable=True, volume=0.6)], id="timerwarning")], id="timepanel", layer="UI")
     gameplay = obj("GameplayControls", [full()], forms.hud(sys.modules[__name__]) + [
         coin_counter, time_box,
         button("PauseButton", "II", (-60, -50), (80, 80), "Paused", color="#37474F", anchor=(1, 1), font=34),
@@ -477,7 +478,7 @@ def level_manager(content_paths):
         comp("levelmanager", **fields),
         comp("mygamemanager", mapcanvas="#mapcanvas", successpanel="#successpanel", failpanel="#failpanel",
              pausedpanel="#pausedpanel", missionpanel="#missionpanel", gameplaycontrols="#gameplaycontrols",
-             timeuppanel="#timeuppanel", loading="#loading", buttonSound="audio/click.wav", soundchk=True),
+             timeuppanel="#timeuppanel", loading="#loading", buttonSound="audio/sfx/ui_click.wav", soundchk=True),
         comp("missions", level=0, missionbottom="#missionline", bottomstatements=MISSIONS,
              bottomstatementsaudio=["audio/missions/mission%02d.ogg" % l for l in range(1, LEVELS + 1)]),
     ], id="manager", tag="manager", position=[0, 0, 0])
@@ -490,6 +491,16 @@ def windance():
          "components": [comp("Camera", fieldOfView=55, clearColor="#FFE082", farClip=300)]},
         mesh("Stage", "cylinder", "#FFD54F", (0, -0.1, 0), (6, 0.1, 6)),
     ], id="windance", active=False, position=[0, 200, 0])
+
+
+def level_music():
+    """The season's calm theme, its tense arrangement in the last minute, the two stingers."""
+    seasons = range(1, 5)
+    return obj("LevelMusic", [comp("levelmusic", calm=["audio/music/season%d_calm.ogg" % n for n in seasons],
+                                   tense=["audio/music/season%d_tense.ogg" % n for n in seasons],
+                                   success="audio/music/success.ogg", failure="audio/music/failure.ogg",
+                                   clock="#timepanel", successpanel="#successpanel", failpanel="#failpanel",
+                                   timeuppanel="#timeuppanel", volume=0.8)], id="levelmusic")
 
 
 def scene(content_paths):
@@ -508,6 +519,7 @@ def scene(content_paths):
             obj("trees", [], trees(), id="trees", active=False),
         ]),
         level_manager(content_paths),
+        level_music(),
         obj("StartMarkers", [], [obj("Start%02d" % l, [], id="start%02d" % l, position=start_position(l))
                                  for l in range(1, LEVELS + 1)]),
         obj("Forms", [], [form_object(i) for i in range(len(FORMS))]),
