@@ -7,7 +7,8 @@
 #include "level/missions.h"
 #include "level/mygamemanager.h"
 #include "level/newpick.h"
-#include "level/objstopass.h"
+#include "level/neweffects.h"
+#include "level/objopener2.h"
 
 void registerLevelComponents() {
     using engine::registerComponent;
@@ -17,5 +18,6 @@ void registerLevelComponents() {
     registerComponent<missions>("missions");
     registerComponent<Story>("Story");
     registerComponent<newpick>("newpick");
-    registerComponent<objstopass>("objstopass");
+    registerComponent<objopener2>("objopener2");
+    registerComponent<neweffects>("neweffects");
 }
