@@ -8,7 +8,8 @@
 #include "level/missions.h"
 #include "level/mygamemanager.h"
 #include "level/newpick.h"
-#include "level/objstopass.h"
+#include "level/neweffects.h"
+#include "level/objopener2.h"
 
 void registerLevelComponents() {
     using engine::registerComponent;
@@ -18,6 +19,7 @@ void registerLevelComponents() {
     registerComponent<missions>("missions");
     registerComponent<Story>("Story");
     registerComponent<newpick>("newpick");
-    registerComponent<objstopass>("objstopass");
     registerComponent<levelmusic>("levelmusic");
+    registerComponent<objopener2>("objopener2");
+    registerComponent<neweffects>("neweffects");
 }

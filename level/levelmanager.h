@@ -6,6 +6,7 @@
 #include "engine/core/GameComponent.h"
 #include "engine/core/GameStatic.h"
 #include "menus/services/LevelReport.h"
+#include "combat/LevelLink.h"
 
 namespace engine {
 class AnimationController;
@@ -25,9 +26,9 @@ class UiText;
 /// 2 car, 3 flying car, 4 toy, 5 tank, 6 auto-rickshaw. At most one form is active at a time
 /// and currentplayer names it.
 ///
-/// It is the LevelReport of the level: combat credits coins and reports the player's loss
-/// through that interface.
-class levelmanager : public engine::GameComponent, public LevelReport {
+/// It is the LevelLink of the level: combat credits coins, reports the player's loss and
+/// finds the coin burst, the form under control and the roster through that interface.
+class levelmanager : public engine::GameComponent, public LevelLink {
 public:
     template <class T>
     using Array = engine::CheckedArray<T>;
@@ -102,6 +103,11 @@ public:
     void waitsuccess();
     /// The coin goal of the level being played.
     int goal() const;
+
+    // --- what combat asks of the level ---------------------------------------------------
+    ObjectRef rewardBurst() const override { return enemycoins; }
+    ObjectRef controlledForm() const override { return currentplayer; }
+    const engine::CheckedArray<ObjectRef>& formRoster() const override { return players; }
 
     // --- forms: transformations (targets of the control panels' buttons) -------------------
     // The robot is the hub: each of these hands control from one form to another through a

@@ -13,6 +13,7 @@ Output, under DIR (default: the repository; commit it with this script):
     content/templates/levels/levelNN.json   the 40 level contents (coins to collect)
     content/templates/coin.json          one coin, placed by the level contents
     content/templates/coinburst.json     the coin burst shown for enemy rewards
+    content/templates/combat/, content/anim/combat/   opponents, traffic, wrecks, pets (tools/combat_content.py)
     content/anim/level/*.json            the animal form's avatars and controllers
     the forms' rigs, buttons, colour menus, pickups and skins (tools/forms_content.py)
 
@@ -25,6 +26,8 @@ import os
 import sys
 
 import forms_content as forms
+
+import combat_content
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 TABLE = os.path.join(ROOT, "content", "tables", "levels.json")
@@ -542,6 +545,7 @@ def scene(content_paths):
                 if f["name"] == "animal":
                     for child, (n, _, _) in zip(f["children"], ANIMALS):
                         child["id"] = "animal_%s" % n.lower()
+    combat_content.arm_scene(objects)
     return {"scene": "gameplay", "objects": objects}
 
 
@@ -558,7 +562,9 @@ def level_content(level):
         coins.append({"template": "templates/coin.json", "name": "Coin%02d" % (i + 1),
                       "position": [round(x, 2), 0, round(z, 2)]})
     pickups = forms.level_pickups(level, (sx, 0, sz), 6.0)
-    return {"template": obj("Level%02d" % level, [], coins + pickups, active=False)}
+    opponents = combat_content.level_opponents(level, start_position(level), coin_goal(level),
+                                               city(36, 11, True) + city(14, 11, False))
+    return {"template": obj("Level%02d" % level, [], coins + pickups + opponents, active=False)}
 
 
 def coin_burst():
@@ -587,6 +593,7 @@ def main():
         write(rel, level_content(l))
         content_paths.append(rel)
     write("templates/coinburst.json", coin_burst())
+    combat_content.write_assets(write)
     me = sys.modules[__name__]
     extra = forms.files(me)
     extra.update(forms.rigs(me)[1])

@@ -236,7 +236,8 @@ void PhysicsWorld::bodyAdded(RigidBody& b) {
     b.listIndex_ = int(im.bodies.size());
     im.bodies.push_back(&b);
     im.pendingBodies.push_back(&b);
-    std::vector<Collider*> cs;
+    std::vector<Collider*>& cs = im.subtree;
+    cs.clear();
     collectSubtreeColliders(b.object(), cs);
     for (Collider* c : cs)
         if (c->listIndex_ >= 0) markPending(*c);
@@ -262,7 +263,8 @@ void PhysicsWorld::bodyRemoved(RigidBody& b) {
         b.entry_ = -1;
     }
     // Triggers that rode on it stand still from now on.
-    std::vector<Collider*> cs;
+    std::vector<Collider*>& cs = im.subtree;
+    cs.clear();
     collectSubtreeColliders(b.object(), cs);
     for (Collider* c : cs)
         if (c->listIndex_ >= 0 && c->entry_ >= 0 && im.entries[size_t(c->entry_)].follows) markPending(*c);

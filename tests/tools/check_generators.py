@@ -42,6 +42,7 @@ HELPERS = {
     "forms_screenshots.sh": "renders docs/ pictures of the forms through a built game, not content",
     "forms_content.py": "the forms' part of the gameplay content; make_gameplay.py imports it",
     "menu_screenshots.sh": "renders docs/ pictures of the menu through a built game, not content",
+    "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
 }
 
 
