@@ -168,6 +168,9 @@ private:
     void switchDirectly(int from, int to);
     /// currentplayer and the minimap follow the form in `slot`.
     void takeControl(int slot);
+    /// The dance takes the stage: a rig still playing goes, and its completion with it, so
+    /// no form (nor its camera) comes back over the dance.
+    void dropTransformation();
     void videoofftext();
     void delaymenuoff();
     /// The first colour menu, robot, car, toy, tank, that is active in the scene.

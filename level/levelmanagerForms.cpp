@@ -120,6 +120,13 @@ void levelmanager::switchDirectly(int from, int to) {
     takeControl(to);
 }
 
+void levelmanager::dropTransformation() {
+    for (const char* completion : {"rt", "tr", "rto", "tor", "rc", "cr", "rcrikshaw", "robot", "rtk", "tkr"})
+        cancelInvoke(completion);
+    for (int r = 0; r < Trans.size(); ++r)
+        if (Trans[r]) Trans[r]->setActive(false);
+}
+
 void levelmanager::RobotoTiger() { beginTransformation(kRobotoTiger); }
 void levelmanager::TigertoRobot() { beginTransformation(kTigertoRobot); }
 void levelmanager::RobotoToy() { beginTransformation(kRobotoToy); }
