@@ -69,7 +69,7 @@ def health_bar(height, width=1.2):
 
 
 def launcher(name, kind, position, muzzle_sound, id=None, **fields):
-    f = dict(kind=kind, fireSound=muzzle_sound, reloadSound="audio/reload.wav", explosionSound="audio/explosion.wav")
+    f = dict(kind=kind, fireSound=muzzle_sound, reloadSound="audio/sfx/%s_reload.wav" % kind, explosionSound="audio/sfx/explosion_medium.wav")
     f.update(fields)
     o = obj(name, [comp("MissileLauncher", **f), comp("AudioPlayer", playOnEnable=False, volume=0.7)],
             position=list(position))
@@ -171,7 +171,7 @@ def robot_model(body, trim, scale=1.0):
 
 def opponent(name, tag, model, controller, watch, hp, radius, height, weapon, reward, wreck, speed):
     return {"template": obj(name, [
-        comp("DamageManager", HP=hp, HitSound=["audio/hit.wav"], Effect=wreck, enemybar="#bar", OnFireParticle="#fire",
+        comp("DamageManager", HP=hp, HitSound=["audio/sfx/impact_metal.wav"], Effect=wreck, enemybar="#bar", OnFireParticle="#fire",
              rewardcoins=reward, pets=["templates/combat/piggy.json", "templates/combat/chicken.json"], hitRadius=radius),
         comp("PathFollower", speed=speed, mode="loop", faceDirection=True),
         comp("objstopass"),
@@ -186,14 +186,14 @@ def opponent(name, tag, model, controller, watch, hp, radius, height, weapon, re
 
 
 def soldier():
-    gun = launcher("Rifle", "bullet", (0.4, 1.25, 0.9), "audio/shot.wav", damage=30, fireInterval=0.4, magazine=12,
+    gun = launcher("Rifle", "bullet", (0.4, 1.25, 0.9), "audio/sfx/bullet_shot.wav", damage=30, fireInterval=0.4, magazine=12,
                    reloadTime=1.8, spread=1.5, range=120, lockAngle=35, lockRange=70)
     return opponent("Soldier", "Enemy", soldier_model(), "anim/combat/soldier.json", "enemywatch", 240, 0.9, 2.2,
                     gun, 100, "templates/combat/wreck.json", 2.5)
 
 
 def combat_robot():
-    pod = launcher("RocketPod", "rocket", (0.55, 2.6, 0.5), "audio/whoosh.wav", damage=90, fireInterval=1.6, magazine=4,
+    pod = launcher("RocketPod", "rocket", (0.55, 2.6, 0.5), "audio/sfx/rocket_shot.wav", damage=90, fireInterval=1.6, magazine=4,
                    reloadTime=3.0, speed=28, turnRate=90, explosionRadius=3.0, explosionDamage=50, lockAngle=40,
                    lockRange=70)
     return opponent("CombatRobot", "Enemy", robot_model("#B71C1C", "#FFC107"), "anim/combat/combatrobot.json",
@@ -201,7 +201,7 @@ def combat_robot():
 
 
 def heavy_walker():
-    guns = launcher("TwinGuns", "bullet", (0.9, 2.1, 1.2), "audio/laser.wav", damage=40, fireInterval=0.3, magazine=20,
+    guns = launcher("TwinGuns", "bullet", (0.9, 2.1, 1.2), "audio/sfx/cannon_shot.wav", damage=40, fireInterval=0.3, magazine=20,
                     reloadTime=2.5, spread=2.0, lockAngle=40, lockRange=70, tracerColor=[1, 0.2, 0.2, 1])
     return opponent("HeavyWalker", "Extra", robot_model("#37474F", "#00E5FF", 1.5), "anim/combat/heavywalker.json",
                     "enemywatch", 1200, 1.9, 4.5, guns, 0, "templates/combat/wreck.json", 1.2)
@@ -223,7 +223,7 @@ def traffic_car(turret):
     children = [car_model("#1E88E5"), health_bar(2.6, 1.6), obj("Fire", fire()["components"], id="fire",
                                                                   position=[0, 1.4, 0])]
     comps = [
-        comp("DamageManager", HP=400, HitSound=["audio/hit.wav"], Effect="templates/combat/carwreck.json",
+        comp("DamageManager", HP=400, HitSound=["audio/sfx/impact_metal.wav"], Effect="templates/combat/carwreck.json",
              enemybar="#bar", OnFireParticle="#fire", rewardcoins=150,
              pets=["templates/combat/piggy.json", "templates/combat/chicken.json"], hitRadius=1.4),
         comp("PathFollower", speed=9.0, mode="loop", faceDirection=True),
@@ -231,7 +231,7 @@ def traffic_car(turret):
         comp("BoxCollider", center=[0, 0.9, 0], size=[1.9, 1.6, 4.2]),
     ]
     if turret:
-        gun = launcher("TurretGun", "bullet", (0, 0.25, 1.0), "audio/shot.wav", damage=18, fireInterval=0.35,
+        gun = launcher("TurretGun", "bullet", (0, 0.25, 1.0), "audio/sfx/bullet_shot.wav", damage=18, fireInterval=0.35,
                        magazine=15, reloadTime=2.0, spread=2.0, lockAngle=45, lockRange=70)
         children.append(obj("Turret", [], [mesh("Base", "cylinder", "#37474F", (0, 0, 0), (0.9, 0.2, 0.9)),
                                            mesh("Barrel", "cylinder", "#212121", (0, 0.25, 0.6), (0.18, 0.6, 0.18),
@@ -402,21 +402,21 @@ def form_weapons(form):
     """Launchers of the forms that fight, on children (a controller collects them at creation)."""
     common = dict(targetTags=LOCK_TAGS, lockRange=90)
     if form == "robot":
-        return [launcher("RocketPod", "rocket", (0.55, 2.9, 0.6), "audio/whoosh.wav", id="robot_launcher0",
+        return [launcher("RocketPod", "rocket", (0.55, 2.9, 0.6), "audio/sfx/rocket_shot.wav", id="robot_launcher0",
                          damage=450, fireInterval=0.4, magazine=8, reloadTime=2.5, speed=45, turnRate=150,
                          explosionRadius=4.0, explosionDamage=250, lockAngle=40, **common),
-                launcher("ArmCannon", "bullet", (0.95, 1.5, 1.0), "audio/laser.wav", id="robot_launcher1", damage=220,
+                launcher("ArmCannon", "bullet", (0.95, 1.5, 1.0), "audio/sfx/cannon_shot.wav", id="robot_launcher1", damage=220,
                          fireInterval=0.2, magazine=12, reloadTime=1.5, lockAngle=30, tracerColor=[0.3, 0.9, 1, 1],
                          **common)]
     if form == "car":
-        return [launcher("HoodGun", "bullet", (0, 1.1, 2.3), "audio/shot.wav", damage=35, fireInterval=0.12, magazine=40,
+        return [launcher("HoodGun", "bullet", (0, 1.1, 2.3), "audio/sfx/bullet_shot.wav", damage=35, fireInterval=0.12, magazine=40,
                          reloadTime=2.0, spread=1.0, lockAngle=25, **common)]
     if form == "flyingcar":
-        return [launcher("WingRockets", "rocket", (0, 0.8, 2.4), "audio/whoosh.wav", damage=250, fireInterval=0.6,
+        return [launcher("WingRockets", "rocket", (0, 0.8, 2.4), "audio/sfx/rocket_shot.wav", damage=250, fireInterval=0.6,
                          magazine=6, reloadTime=2.5, speed=50, turnRate=120, explosionRadius=3.0, explosionDamage=120,
                          lockAngle=30, **common)]
     if form == "tank":
-        return [launcher("Cannon", "rocket", (0, 1.4, 3.0), "audio/explosion.wav", damage=600, fireInterval=1.2,
+        return [launcher("Cannon", "rocket", (0, 1.4, 3.0), "audio/sfx/cannon_shot.wav", damage=600, fireInterval=1.2,
                          magazine=5, reloadTime=3.0, speed=60, turnRate=60, explosionRadius=5.0, explosionDamage=300,
                          lockAngle=20, rocketColor=[0.3, 0.3, 0.3, 1], **common)]
     return []
@@ -441,7 +441,7 @@ def arm_form(form_obj):
     form = form_obj["name"]
     comps = form_obj.setdefault("components", [])
     children = form_obj.setdefault("children", [])
-    comps.append(comp("DamageManager", HitSound=["audio/hit.wav"], healthbar="#healthbar", OnFireParticle="#%s_fire" % form,
+    comps.append(comp("DamageManager", HitSound=["audio/sfx/impact_metal.wav"], healthbar="#healthbar", OnFireParticle="#%s_fire" % form,
                       pets=["templates/combat/piggy.json", "templates/combat/chicken.json"], hitRadius=FORM_RADIUS[form],
                       Effect="templates/combat/carwreck.json" if form in ("car", "flyingcar", "tank", "rickshaw") else None))
     children.append(dict(fire("Fire", (0, 1.6, 0), 0.7), id="%s_fire" % form))

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/AssetCache.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Skin.h"
@@ -10,7 +11,7 @@
 namespace engine {
 
 void SkinnedMeshRenderer::describe(ClassBuilder<SkinnedMeshRenderer>& c) {
-    c.field("skin", &SkinnedMeshRenderer::skin).field("bones", &SkinnedMeshRenderer::bones);
+    c.fields(FIELD(skin), FIELD(bones));
 }
 
 const Skin* SkinnedMeshRenderer::skinData() const {
