@@ -3,9 +3,11 @@
 #include "engine/core/ClassBuilder.h"
 #include "forms/ButtonKey.h"
 #include "forms/RigAutoPlay.h"
+#include "forms/vehicles/RegisterVehicles.h"
 
 void registerFormsComponents() {
     using engine::registerComponent;
     registerComponent<ButtonKey>("ButtonKey");
     registerComponent<RigAutoPlay>("RigAutoPlay");
+    registerVehicleComponents();
 }

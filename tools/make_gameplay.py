@@ -15,6 +15,7 @@ Output, under DIR (default: the repository; commit it with this script):
     content/templates/coinburst.json     the coin burst shown for enemy rewards
     content/templates/combat/, content/anim/combat/   opponents, traffic, wrecks, pets (tools/combat_content.py)
     content/anim/level/*.json            the animal form's avatars and controllers
+    the vehicles on their raycast bodies and the city's colliders (tools/vehicles_content.py)
     the forms' rigs, buttons, colour menus, pickups and skins (tools/forms_content.py)
 
 The mission recordings are made by tools/make_mission_audio.sh from the same table.
@@ -26,6 +27,7 @@ import os
 import sys
 
 import forms_content as forms
+import vehicles_content as vehicles
 
 import combat_content
 
@@ -276,8 +278,9 @@ def form_object(slot):
         comps.insert(0, comp("AnimationController", controller="anim/level/dog.json",
                              avatar="anim/level/dog_avatar.json"))
     comps += forms.receiver(slot)
-    return obj(form, comps, children + [form_camera(slot), forms.spawn_point(slot)], id=form, tag="Player",
-               layer="Player")
+    cam = vehicles.camera_rig(form, form_camera(slot))
+    return vehicles.camera_parts(vehicles.vehicle_form(obj(form, comps, children + [cam, forms.spawn_point(slot)],
+                                                           id=form, tag="Player", layer="Player"), form), form)
 
 
 def form_camera(slot):
@@ -367,7 +370,8 @@ def control_panel(slot):
     children = [text("FormName", FORM_TITLES[slot], (160, 40), (300, 50), font=28, anchor=(0, 0), color="#FFFFFF"),
                 text("Hint", "Arrows / WASD to move", (160, 90), (300, 40), font=18, anchor=(0, 0), color="#E0E0E0")]
     extra, _ = forms.panel_children(sys.modules[__name__], slot)
-    children += extra
+    children += extra + vehicles.drive_controls(sys.modules[__name__], form) + \
+        vehicles.view_controls(sys.modules[__name__], form)
     return obj(form.capitalize() + "Controls", [full()], children, id=form + "_controls", layer="UI", active=True)
 
 
@@ -538,6 +542,7 @@ def scene(content_paths):
         gameplay_canvas(),
         obj("FPSDisplay", [comp("FPSDisplay")]),  # the frame-rate line, hidden until F2
     ]
+    vehicles.city_colliders(objects[0]["children"])
     # Animal models inside the animal form need ids for the level manager.
     for o in objects:
         if o["name"] == "Forms":

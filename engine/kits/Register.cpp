@@ -16,6 +16,11 @@
 #include "engine/kits/tween/LoopRotation.h"
 #include "engine/kits/tween/PulseTween.h"
 #include "engine/kits/tween/TweenService.h"
+#include "engine/kits/vehicle/DrivePedal.h"
+#include "engine/kits/vehicle/HoodCameraMount.h"
+#include "engine/kits/vehicle/MobileDriveControls.h"
+#include "engine/kits/vehicle/VehicleController.h"
+#include "engine/kits/vehicle/WheelCameraMount.h"
 
 namespace engine {
 
@@ -39,6 +44,11 @@ void registerKitsComponents() {
     registerComponent<LauncherTracer>("LauncherTracer");
     registerComponent<LauncherExplosion>("LauncherExplosion");
     registerComponent<LauncherShell>("LauncherShell");
+    registerComponent<VehicleController>("VehicleController");
+    registerComponent<MobileDriveControls>("MobileDriveControls");
+    registerComponent<DrivePedal>("DrivePedal");
+    registerComponent<HoodCameraMount>("HoodCameraMount");
+    registerComponent<WheelCameraMount>("WheelCameraMount");
 }
 
 void installKits(World& world, const EngineOptions& options) {

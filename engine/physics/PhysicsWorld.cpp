@@ -13,6 +13,7 @@
 #include "engine/physics/CollisionLayers.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/VehicleBody.h"
 
 namespace engine {
 
@@ -276,11 +277,26 @@ void PhysicsWorld::bodyRemoved(RigidBody& b) {
     b.listIndex_ = -1;
 }
 
+void PhysicsWorld::vehicleAdded(VehicleBody& v) {
+    if (v.listIndex_ >= 0) return;
+    v.listIndex_ = int(impl_->vehicles.size());
+    impl_->vehicles.push_back(&v);
+}
+
+void PhysicsWorld::vehicleRemoved(VehicleBody& v) {
+    if (v.listIndex_ < 0) return;
+    // Keep the order (determinism): vehicles are few.
+    impl_->vehicles.erase(impl_->vehicles.begin() + v.listIndex_);
+    for (size_t i = size_t(v.listIndex_); i < impl_->vehicles.size(); ++i) impl_->vehicles[i]->listIndex_ = int(i);
+    v.listIndex_ = -1;
+}
+
 void PhysicsWorld::objectDestroyed(World&, SceneObject& object) {
     // Live components already left through onDeactivate; this catches anything that did not.
     for (auto& comp : object.allComponents()) {
         if (auto* c = dynamic_cast<Collider*>(comp.get())) colliderRemoved(*c);
         else if (auto* b = dynamic_cast<RigidBody*>(comp.get())) bodyRemoved(*b);
+        else if (auto* v = dynamic_cast<VehicleBody*>(comp.get())) vehicleRemoved(*v);
     }
 }
 
@@ -291,6 +307,7 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     processPending();
     pollAndSync(true);
     processPending();
+    for (VehicleBody* v : im.vehicles) v->prepareStep(*this, dt);
     im.world.stepSimulation(dt, 0, dt);
     ++steps_;
     writeBack();

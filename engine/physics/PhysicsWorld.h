@@ -21,6 +21,7 @@ namespace engine {
 class Collider;
 class RigidBody;
 class SceneObject;
+class VehicleBody;
 struct PhysicsPair;
 struct PhysicsEntry;
 
@@ -70,6 +71,9 @@ public:
     void colliderRemoved(Collider& c);
     void bodyAdded(RigidBody& b);
     void bodyRemoved(RigidBody& b);
+    /// Raycast vehicles: their wheels act on their chassis before each Bullet tick.
+    void vehicleAdded(VehicleBody& v);
+    void vehicleRemoved(VehicleBody& v);
     /// Sweeps a convex shape from -> to against solid colliders that `layer` touches,
     /// skipping `ignore`. Returns the hit fraction (1 = nothing hit) and the normal.
     float sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to, const Quat& rotation, int layer,

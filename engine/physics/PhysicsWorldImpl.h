@@ -101,6 +101,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeEntries;
     std::vector<Collider*> colliders;     ///< every collider in the simulation
     std::vector<RigidBody*> bodies;       ///< every body in the simulation
+    std::vector<VehicleBody*> vehicles;   ///< live raycast vehicles, in the order they came
     std::vector<Collider*> pending;       ///< to be (re)placed at the next sync
     std::vector<RigidBody*> pendingBodies;
     std::vector<Collider*> subtree; ///< reused by bodyAdded/bodyRemoved: a body joining or leaving allocates nothing

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/VehicleBody.h"
 
 namespace engine {
 
@@ -32,6 +33,7 @@ void registerPhysicsComponents() {
     registerComponent<CapsuleCollider, Collider>("CapsuleCollider");
     registerComponent<MeshCollider, Collider>("MeshCollider");
     registerComponent<CharacterController, Collider>("CharacterController");
+    registerComponent<VehicleBody>("VehicleBody");
     static bool resetHooked = false;
     if (!resetHooked) {
         resetHooked = true;

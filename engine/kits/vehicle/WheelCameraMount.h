@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/ClassBuilder.h"
+
+namespace engine {
+
+/// Marks where a vehicle's wheel view sits: low beside a wheel, looking ahead.
+class WheelCameraMount : public GameComponent {
+public:
+    static void describe(ClassBuilder<WheelCameraMount>&) {}
+};
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#include "forms/vehicles/BlinkerEffect.h"
+
+#include "engine/core/SceneObject.h"
+
+using namespace engine;
+
+void BlinkerEffect::describe(ClassBuilder<BlinkerEffect>& c) {
+    c.field("Bodymesheslist", &BlinkerEffect::Bodymesheslist)
+        .field("no_ofBlinkingeffect", &BlinkerEffect::no_ofBlinkingeffect)
+        .op("set_StatusBlinker", &BlinkerEffect::set_StatusBlinker);
+}
+
+void BlinkerEffect::set_StatusBlinker() { startRoutine(Blinkingeffect()); }
+
+Routine BlinkerEffect::Blinkingeffect() {
+    while (blinkertime <= no_ofBlinkingeffect) {
+        for (auto& m : Bodymesheslist) m->setActive(false);
+        co_await waitSeconds(0.05f);
+        for (auto& m : Bodymesheslist) m->setActive(true);
+        co_await waitSeconds(0.1f);
+        ++blinkertime;
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/ClassBuilder.h"
+
+/// A free-spinning fan or rotor: `speed` degrees about its own axis each physics step, so
+/// the spin does not depend on the frame rate.
+class FanRotate : public engine::GameComponent {
+public:
+    enum Axis { X = 0, Y = 1, Z = 2 };
+    float speed = 0;
+    int RotateAxis = X; ///< an Axis; any other value turns about X
+
+    static void describe(engine::ClassBuilder<FanRotate>& c);
+    void onPhysicsStep() override;
+};

@@ -1,0 +1,70 @@
+#include "forms/vehicles/PlayersHandler.h"
+
+#include "engine/core/CheckedArray.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/StaticState.h"
+#include "engine/kits/vehicle/MobileDriveControls.h"
+#include "engine/kits/vehicle/VehicleController.h"
+#include "engine/physics/RigidBody.h"
+
+using namespace engine;
+
+Ref<PlayersHandler> PlayersHandler::_instance;
+int PlayersHandler::currentplayerindex = 0;
+
+namespace {
+const bool registered = [] {
+    StaticState::onReset([] {
+        PlayersHandler::_instance = Ref<PlayersHandler>();
+        PlayersHandler::currentplayerindex = 0;
+    });
+    return true;
+}();
+
+template <class T>
+T& need(SceneObject& o, const char* what) {
+    if (auto* c = o.component<T>()) return *c;
+    throw MissingReference(std::string(what) + " on " + o.name());
+}
+} // namespace
+
+void PlayersHandler::describe(ClassBuilder<PlayersHandler>& c) {
+    c.field("Players", &PlayersHandler::Players)
+        .field("Mobilebutton", &PlayersHandler::Mobilebutton)
+        .field("Effect", &PlayersHandler::Effect)
+        .op("switchplayer", &PlayersHandler::switchplayer);
+}
+
+void PlayersHandler::onCreate() {
+    if (!_instance) _instance = Ref<PlayersHandler>(this);
+}
+
+void PlayersHandler::switchplayer(SceneObject* currentplayer) {
+    if (!currentplayer) return;
+    if (currentplayerindex < 0 || currentplayerindex >= int(Players.size()))
+        throw MissingReference("PlayersHandler.Players[" + std::to_string(currentplayerindex) + "]");
+    SceneObject& next = *Players[size_t(currentplayerindex)];
+    currentplayer->setActive(false);
+    next.setPosition(currentplayer->position());
+    next.setRotation(currentplayer->rotation());
+    Effect->setActive(false);
+    Effect->setActive(true);
+    next.setActive(true);
+    // Along the world z axis, whatever the heading: where the effect reads best behind.
+    Effect->setPosition(next.position() + Vec3(0, 0, 12));
+    Effect->setRotation(next.rotation());
+    auto& oldBody = need<RigidBody>(*currentplayer, "RigidBody");
+    auto& newBody = need<RigidBody>(next, "RigidBody");
+    newBody.setVelocity(oldBody.velocity());
+    newBody.setAngularVelocity(oldBody.angularVelocity());
+    auto& oldCar = need<VehicleController>(*currentplayer, "VehicleController");
+    auto& newCar = need<VehicleController>(next, "VehicleController");
+    newCar.setSpeed(oldCar.speed());
+    newCar.controlEnabled = oldCar.controlEnabled;
+    newCar.engineRunning = oldCar.engineRunning;
+    oldCar.controlEnabled = false;
+    oldCar.engineRunning = false;
+    if (currentplayer->componentByClass("WeaponController"))
+        Mobilebutton->setWeaponController(next.componentByClass("WeaponController"));
+    if (++currentplayerindex >= int(Players.size())) currentplayerindex = 0;
+}

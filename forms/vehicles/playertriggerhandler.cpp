@@ -1,0 +1,30 @@
+#include "forms/vehicles/playertriggerhandler.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "forms/vehicles/PlayersHandler.h"
+
+using namespace engine;
+
+void playertriggerhandler::describe(ClassBuilder<playertriggerhandler>& c) {
+    c.field("TransformPlayer", &playertriggerhandler::TransformPlayer);
+}
+
+void playertriggerhandler::onActivate() {
+    for (auto& preview : TransformPlayer) preview->setActive(false);
+    const int i = PlayersHandler::currentplayerindex;
+    if (i < 0 || i >= int(TransformPlayer.size()))
+        throw MissingReference("playertriggerhandler.TransformPlayer[" + std::to_string(i) + "]");
+    TransformPlayer[size_t(i)]->setActive(true);
+}
+
+void playertriggerhandler::onZoneEntered(Collider& other) {
+    if (other.object().tag() != "Player") return;
+    object().setActive(false); // used once
+    // The whole vehicle: the object that carries the collider's body. Our vehicles sit under
+    // a grouping object, so the topmost object of the hierarchy would be the group.
+    SceneObject* root = &other.bodyRoot();
+    if (!other.attachedRigidBody())
+        while (root->parent()) root = root->parent();
+    PlayersHandler::_instance->switchplayer(root);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/ClassBuilder.h"
+
+/// A switch zone on the road: shows the preview of the vehicle it will hand out and, the
+/// first time the player's vehicle enters it, switches that vehicle and goes out of use.
+class playertriggerhandler : public engine::GameComponent {
+public:
+    std::vector<engine::Ref<engine::SceneObject>> TransformPlayer; ///< one preview per entry of Players
+
+    static void describe(engine::ClassBuilder<playertriggerhandler>& c);
+
+    void onActivate() override;
+    void onZoneEntered(engine::Collider& other) override;
+};

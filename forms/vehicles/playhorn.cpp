@@ -1,0 +1,16 @@
+#include "forms/vehicles/playhorn.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPlayer.h"
+
+using namespace engine;
+
+void playhorn::describe(ClassBuilder<playhorn>& c) {
+    c.field("impact", &playhorn::impact).field("horn1", &playhorn::horn1).op("playhorn1", &playhorn::playhorn1);
+}
+
+void playhorn::playhorn1() {
+    ++honks_;
+    horn1->volume = 0.7f;
+    horn1->playOneShot(impact);
+}

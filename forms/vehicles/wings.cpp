@@ -1,0 +1,12 @@
+#include "forms/vehicles/wings.h"
+
+#include "engine/anim/AnimationController.h"
+#include "engine/core/SceneObject.h"
+
+using namespace engine;
+
+void wings::describe(ClassBuilder<wings>& c) { c.field("wing", &wings::wing); }
+
+void wings::setAll(bool on) {
+    for (auto& w : wing) w->getComponent<AnimationController>()->setEnabled(on);
+}

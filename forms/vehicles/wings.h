@@ -1,0 +1,18 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/ClassBuilder.h"
+
+/// Wing animations that run only while their holder is active.
+class wings : public engine::GameComponent {
+public:
+    std::vector<engine::Ref<engine::SceneObject>> wing; ///< each with an AnimationController
+
+    static void describe(engine::ClassBuilder<wings>& c);
+    void onActivate() override { setAll(true); }
+    void onDeactivate() override { setAll(false); }
+
+private:
+    void setAll(bool on);
+};

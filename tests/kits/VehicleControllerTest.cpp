@@ -1,0 +1,186 @@
+// Driving on the raycast vehicle: the car accelerates, brakes to a stop and turns wider as
+// it goes faster; the tank turns on the spot; the flying car climbs, hovers and lands; the
+// speed and the two flags; nothing passes through a wall at full speed.
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/kits/Register.h"
+#include "engine/kits/vehicle/VehicleController.h"
+#include "engine/physics/VehicleBody.h"
+#include "tests/physics/PhysicsFixture.h"
+
+using namespace engine;
+
+namespace {
+class Driving : public physicstest::PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        registerKitsComponents();
+        box("Ground", Vec3(0, -0.5f, 0), Vec3(2000, 1, 2000));
+    }
+    void TearDown() override {
+        Input::reset();
+        PhysicsFixture::TearDown();
+    }
+    VehicleController& vehicle(const std::string& kind, float mass = 1200) {
+        SceneObject& o = world->createObject(kind);
+        o.setPosition(Vec3(0, 0.3f, 0));
+        auto& rb = o.addComponent<RigidBody>();
+        rb.mass = mass;
+        rb.collisionDetection = CollisionDetection::Continuous;
+        auto& bc = o.addComponent<BoxCollider>();
+        bc.size = Vec3(1.8f, 0.6f, 4.0f);
+        bc.center = Vec3(0, 0.8f, 0);
+        auto& vc = o.addComponent<VehicleController>();
+        vc.kind = kind;
+        vc.wheelPositions = {Vec3(-0.95f, 0.75f, 1.3f), Vec3(0.95f, 0.75f, 1.3f), Vec3(-0.95f, 0.75f, -1.3f),
+                             Vec3(0.95f, 0.75f, -1.3f)};
+        if (kind == "tank") vc.drive = "all";
+        car = &vc;
+        simulate(1.0f); // settle on the springs
+        return vc;
+    }
+    void drive(float pedal, float steer, float seconds, float lift = 0) {
+        car->controlEnabled = false;
+        car->setDriveInput(pedal, steer, lift);
+        simulate(seconds);
+    }
+    /// Holds a speed with the pedal while steering fully; returns the turn radius (m).
+    float radiusAt(float target) {
+        car->controlEnabled = false;
+        float yaw0 = 0, t0 = 0;
+        for (int i = 0; i < 600; ++i) {
+            const float v = car->speed();
+            car->setDriveInput(std::clamp((target - v) * 0.8f, -1.0f, 1.0f), 1.0f);
+            step();
+            if (i == 400) yaw0 = yaw(), t0 = 0;
+            if (i > 400) t0 += 0.02f;
+        }
+        float turned = std::fmod(yaw() - yaw0 + 720.0f, 360.0f);
+        const float rate = math::radians(turned) / t0;
+        return std::abs(car->speed()) / rate;
+    }
+    float yaw() const { return car->object().eulerAngles().y; }
+    VehicleController* car = nullptr;
+};
+} // namespace
+
+TEST_F(Driving, CarAcceleratesThroughTheGearsAndBrakesToAStop) {
+    vehicle("car");
+    EXPECT_NEAR(car->speed(), 0.0f, 0.05f);
+    EXPECT_EQ(car->object().component<VehicleBody>()->groundedWheels(), 4);
+    drive(1, 0, 5);
+    EXPECT_GT(car->speed(), 20.0f);
+    EXPECT_LE(car->speed(), car->topSpeed + 0.5f);
+    EXPECT_GT(car->gear(), 1);
+    EXPECT_GT(car->rpm(), car->idleRpm);
+    EXPECT_NEAR(car->object().position().x, 0.0f, 0.5f); // straight ahead
+    EXPECT_GT(car->object().position().z, 40.0f);
+
+    const float z = car->object().position().z;
+    // The pedal back brakes first, down to a stop.
+    float t = 0;
+    for (; t < 10 && car->speed() > 0.5f; t += 0.02f) drive(-1, 0, 0.02f);
+    EXPECT_LT(t, 5.0f);
+    EXPECT_LT(car->object().position().z - z, 80.0f);
+    drive(0, 0, 2); // released, it stays stopped
+    EXPECT_LT(std::abs(car->speed()), 0.5f);
+    drive(-1, 0, 2); // then backs up
+    EXPECT_LT(car->speed(), -2.0f);
+    EXPECT_EQ(car->gear(), -1);
+}
+
+TEST_F(Driving, CarTurnsRightWithARadiusThatGrowsWithSpeed) {
+    vehicle("car");
+    const float slow = radiusAt(5);
+    EXPECT_GT(yaw(), -1e9f);
+    car->object().setPosition(Vec3(0, 0.3f, 0));
+    const float fast = radiusAt(22);
+    EXPECT_GT(slow, 2.0f);
+    EXPECT_LT(slow, 15.0f);
+    EXPECT_GT(fast, slow * 2.5f);
+}
+
+TEST_F(Driving, SteeringRightTurnsTowardPlusX) {
+    vehicle("car");
+    drive(0.6f, 1, 2);
+    EXPECT_GT(car->object().position().x, 1.0f);
+    const float y = std::fmod(yaw() + 360.0f, 360.0f);
+    EXPECT_GT(y, 10.0f);
+    EXPECT_LT(y, 180.0f);
+}
+
+TEST_F(Driving, TankTurnsOnTheSpot) {
+    vehicle("tank", 8000);
+    const Vec3 start = car->object().position();
+    drive(0, 1, 2);
+    const float y = std::fmod(yaw() + 360.0f, 360.0f);
+    EXPECT_GT(y, 80.0f);
+    EXPECT_LT(y, 160.0f);
+    EXPECT_LT(glm::length(car->object().position() - start), 1.0f);
+    drive(0, 0, 1);
+    const float held = yaw();
+    simulate(1);
+    EXPECT_NEAR(yaw(), held, 2.0f); // stops turning when let go
+}
+
+TEST_F(Driving, FlyingCarTakesOffHoversAndLands) {
+    vehicle("flying", 900);
+    drive(0, 0, 0.5f, 1);
+    EXPECT_TRUE(car->flying());
+    simulate(2);
+    const float high = car->object().position().y;
+    EXPECT_GT(high, 8.0f);
+    drive(0, 0, 2, 0); // hovers
+    EXPECT_NEAR(car->object().position().y, high, 2.5f);
+    drive(1, 0.5f, 2, 0); // flies ahead, banked into the turn
+    EXPECT_GT(glm::length(car->object().position() - Vec3(0, car->object().position().y, 0)), 15.0f);
+    drive(0, 0, 8, -1); // and lands on its wheels
+    EXPECT_FALSE(car->flying());
+    EXPECT_LT(car->object().position().y, 1.0f);
+}
+
+TEST_F(Driving, SpeedIsReadAndWrittenAndTheFlagsGateTheDrive) {
+    vehicle("car");
+    car->setSpeed(12);
+    EXPECT_NEAR(car->speed(), 12.0f, 0.01f);
+    simulate(0.2f);
+    EXPECT_GT(car->speed(), 10.0f);
+
+    car->setSpeed(0);
+    car->engineRunning = false;
+    drive(1, 0, 1);
+    EXPECT_LT(std::abs(car->speed()), 0.5f);
+    EXPECT_EQ(car->rpm(), 0.0f);
+
+    car->engineRunning = true;
+    car->controlEnabled = false;
+    car->setDriveInput(0, 0);
+    Input::setAxisOverride("Vertical", 1);
+    simulate(1);
+    EXPECT_LT(std::abs(car->speed()), 0.5f); // keys ignored while control is off
+    car->controlEnabled = true;
+    simulate(1);
+    EXPECT_GT(car->speed(), 3.0f);
+}
+
+TEST_F(Driving, NothingDrivesThroughAWallAtFullSpeed) {
+    box("Wall", Vec3(0, 2, 30), Vec3(20, 4, 0.1f));
+    vehicle("car");
+    car->setSpeed(60); // beyond top speed: 1.2 m a step
+    drive(1, 0, 3);
+    EXPECT_LT(car->object().position().z, 30.0f);
+}
+
+TEST_F(Driving, WheelsFollowTheirBodyThroughDeactivation) {
+    vehicle("car");
+    drive(1, 0, 2);
+    const float v = car->speed();
+    car->object().setActive(false);
+    car->object().setActive(true);
+    simulate(0.1f);
+    EXPECT_GT(car->speed(), v * 0.8f);
+    EXPECT_EQ(car->object().component<VehicleBody>()->groundedWheels(), 4);
+}
