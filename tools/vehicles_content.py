@@ -136,7 +136,8 @@ def _pedal(g, name, label, anchor, pos, size, axis=None, value=1.0, action="axis
 
 
 def drive_controls(g, form):
-    """Pedals bottom right (clear of the colour menu at the right edge), steering bottom left, lift for the flying car, fire and look-back:
+    """Pedals bottom right (clear of the colour menu and the fire button at the right edge), steering
+    bottom left, lift for the flying car and look-back (the fight adds the hold-to-fire button):
     the same inputs as the keys (arrows / WASD, E / Q, B) and the gamepad."""
     if form not in VEHICLES:
         return []
@@ -146,7 +147,6 @@ def drive_controls(g, form):
         _pedal(g, "SteerRight", ">", bl, (365, 200), (120, 110), "Horizontal", 1.0),
         _pedal(g, "Gas", "GAS", br, (-305, 110), (130, 150), "Vertical", 1.0, color="#2E7D32"),
         _pedal(g, "Brake", "BRAKE", br, (-450, 90), (130, 110), "Vertical", -1.0, color="#C62828"),
-        _pedal(g, "Fire", "FIRE", br, (-595, 90), (120, 110), action="fire", color="#EF6C00"),
         _pedal(g, "LookBack", "BACK", br, (-450, 215), (130, 60), "LookBack", 1.0),
     ]
     if form == "flyingcar":
