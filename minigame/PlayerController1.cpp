@@ -116,7 +116,7 @@ void PlayerController1::onContact(const Contact& contact) {
 Routine PlayerController1::dieplayer() {
     co_await waitSeconds(0.5f);
     chwya = true;
-    required<BoxCollider>(*this, "BoxCollider").isTrigger = true;
+    minigame::becomeGhost(required<BoxCollider>(*this, "BoxCollider"));
     SoundManager::instance->Play("fire" + std::to_string(Random::range(1, 2)));
     co_await waitSeconds(0.1f);
     SoundManager::instance->Play("hit2");

@@ -77,8 +77,8 @@ Routine aiplayer::stayordie() {
     required<AnimationController>(*this, "AnimationController").setSpeed(0.0f);
     co_await waitSeconds(Random::range(0.8f, 1.5f));
     if (!die) co_return;
-    // Shot: it no longer blocks the others.
-    required<Collider>(*this, "collider").isTrigger = true;
+    // Shot: it no longer blocks the others, and stays where it fell.
+    minigame::becomeGhost(required<Collider>(*this, "collider"));
     SoundManager::instance->Play("fire" + std::to_string(Random::range(1, 2)));
     co_await waitSeconds(0.1f);
     SoundManager::instance->Play(femal ? "hit1" : "hit2");
