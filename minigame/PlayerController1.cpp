@@ -121,7 +121,7 @@ Routine PlayerController1::dieplayer() {
     co_await waitSeconds(0.1f);
     SoundManager::instance->Play("hit2");
     UiManager& hud = sceneSingle<UiManager>(*this, "UiManager");
-    SceneObject& blood = world().instantiate(*hud.bloodeefect, &object());
+    SceneObject& blood = hud.takeBlood(object());
     blood.setLocalPosition(Vec3(0.0f, 1.3f, 0.0f));
     blood.setActive(true); // the scene keeps its template hidden
     auto& anim = required<AnimationController>(*this, "AnimationController");

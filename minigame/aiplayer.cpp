@@ -83,7 +83,7 @@ Routine aiplayer::stayordie() {
     co_await waitSeconds(0.1f);
     SoundManager::instance->Play(femal ? "hit1" : "hit2");
     UiManager& hud = sceneSingle<UiManager>(*this, "UiManager");
-    SceneObject& blood = world().instantiate(*hud.bloodeefect, &object());
+    SceneObject& blood = hud.takeBlood(object());
     blood.setLocalPosition(Vec3(0.0f, 1.3f, 0.0f));
     blood.setActive(true);
     auto& anim = required<AnimationController>(*this, "AnimationController");

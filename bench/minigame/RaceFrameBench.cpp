@@ -1,8 +1,9 @@
 // A frame of the bonus race as shipped: the real "LifeGame" scene (runner, doll, 18
 // contestants on physics bodies, the HUD) with the autopilot running. Each run plays the
 // first 50 s of a race at 60 frames per second and reports the mean frame and the heap
-// allocations per frame. The aim: well under a millisecond per frame on a desktop core, so
-// the race leaves a phone's frame budget to rendering.
+// allocations per frame. The aims: well under a millisecond per frame on a desktop core, so
+// the race leaves a phone's frame budget to rendering, and not one heap allocation in any
+// frame of the race (shots, phase changes and finishes included) once a first race has run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -52,16 +53,28 @@ void B_RaceFrame(benchmark::State& state) {
     engine::installAnim(*world, options);
     engine::installAudio(*world, options);
     engine::installKits(*world, options);
+    // A race as a player's second one: the first race of the session (unmeasured) leaves
+    // the pools and lists that a race fills warm, then the scene reloads as Retry does.
+    const auto startRace = [&](std::string& error) {
+        if (!engine::SceneLoader::loadFileNow(*world, "scenes/LifeGame.json", error)) return false;
+        world->tick(1.0f / 60.0f);
+        world->findFirst<UiManager>()->btnstart();
+        world->findByName("RaceAutopilot", true)->setActive(true);
+        world->tick(1.0f / 60.0f); // the autopilot takes the stick
+        return true;
+    };
     std::string error;
-    if (!engine::SceneLoader::loadFileNow(*world, "scenes/LifeGame.json", error)) {
+    if (!startRace(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    world->tick(1.0f / 60.0f);
-    world->findFirst<UiManager>()->btnstart();
-    world->findByName("RaceAutopilot", true)->setActive(true);
+    for (int frame = 0; frame < 3600; ++frame) world->tick(1.0f / 60.0f);
+    if (!startRace(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
 
-    bench::tickFrames(state, *world);
+    bench::tickFrames(state, *world, 1.0f / 60.0f, bench::Allocations::Forbidden);
     state.counters["won"] = world->findFirst<PlayerController1>()->win ? 1 : 0;
     world.reset();
     engine::StaticState::resetAll();

@@ -67,7 +67,12 @@ public:
     ~AudioMixer();
 
 private:
-    AudioMixer() = default;
+    // Room for the voices a busy scene sounds at once (ended ones are swept at 64), so that
+    // starting and ending voices in a steady frame does not allocate.
+    AudioMixer() {
+        voices_.reserve(64);
+        free_.reserve(64);
+    }
     struct Voice;
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;

@@ -122,7 +122,7 @@ int newEntry(PhysicsWorld::Impl& im, Kind kind) {
         im.entries.emplace_back();
     }
     PhysicsEntry& e = im.entries[size_t(i)];
-    e = PhysicsEntry();
+    e.reset();
     e.kind = kind;
     return i;
 }
@@ -138,7 +138,7 @@ void freeEntry(PhysicsWorld::Impl& im, int i) {
     ++im.placements;
     PhysicsEntry& e = im.entries[size_t(i)];
     removeFromBullet(im, e);
-    e = PhysicsEntry();
+    e.reset();
     im.freeEntries.push_back(i);
 }
 
@@ -236,7 +236,9 @@ void PhysicsWorld::bodyAdded(RigidBody& b) {
     b.listIndex_ = int(im.bodies.size());
     im.bodies.push_back(&b);
     im.pendingBodies.push_back(&b);
-    std::vector<Collider*> cs;
+    // Not re-entered (marking pending calls nothing back), so one list serves every call.
+    static thread_local std::vector<Collider*> cs;
+    cs.clear();
     collectSubtreeColliders(b.object(), cs);
     for (Collider* c : cs)
         if (c->listIndex_ >= 0) markPending(*c);
@@ -262,7 +264,9 @@ void PhysicsWorld::bodyRemoved(RigidBody& b) {
         b.entry_ = -1;
     }
     // Triggers that rode on it stand still from now on.
-    std::vector<Collider*> cs;
+    // Not re-entered (marking pending calls nothing back), so one list serves every call.
+    static thread_local std::vector<Collider*> cs;
+    cs.clear();
     collectSubtreeColliders(b.object(), cs);
     for (Collider* c : cs)
         if (c->listIndex_ >= 0 && c->entry_ >= 0 && im.entries[size_t(c->entry_)].follows) markPending(*c);
