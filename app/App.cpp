@@ -13,6 +13,7 @@
 
 #include "app/AutomationConsole.h"
 #include "app/EngineCommands.h"
+#include "app/Soak.h"
 #include "app/Platform.h"
 #include "app/Systems.h"
 #include "engine/content/SceneLoader.h"
@@ -121,6 +122,18 @@ int runApp(const AppOptions& given) {
             fail("cannot read the build list under " + eo.contentDir + " (use --content DIR)");
             engine::SettingsStore::close();
             return 1;
+        }
+        if (options.soak) {
+            SoakPlan plan;
+            plan.loops = *options.soak;
+            plan.framesPerScene = options.soakFrames;
+            plan.dt = options.fixedDt ? *options.fixedDt : 0.02f;
+#if defined(__SANITIZE_ADDRESS__)
+            plan.memoryTolerance = -1; // the sanitizer's quarantine holds freed memory on purpose
+#endif
+            status = runSoak(world, *platform, plan, stdout);
+            engine::SettingsStore::close();
+            return status;
         }
         std::string scene = options.scene;
         if (scene.empty()) {

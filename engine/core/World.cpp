@@ -443,6 +443,16 @@ std::vector<SceneObject*> World::roots() const {
 
 size_t World::componentCount() const { return components_.size() - nullCount_; }
 
+ResourceCounts World::resourceCounts() const {
+    ResourceCounts out;
+    out.emplace_back("objects", objectCount());
+    out.emplace_back("components", componentCount());
+    out.emplace_back("delayed calls", delayed_.size());
+    out.emplace_back("routines", routines_.count());
+    for (const auto& s : systems_) s->countResources(out);
+    return out;
+}
+
 size_t World::objectCount() const {
     ScratchVectors<SceneObject*>::Lease tree(scratchObjects_);
     for (auto& r : roots_) collectPreorder(*r, *tree);
@@ -479,6 +489,7 @@ void World::beginScene(std::string name, int index) {
     std::vector<Ref<SceneObject>> refs(doomed.begin(), doomed.end());
     for (auto& r : refs)
         if (r) destroyNow(*r);
+    delayed_.dropDead();
     sceneName_ = std::move(name);
     sceneIndex_ = index;
     for (auto& s : systems_) s->sceneChanged(*this);

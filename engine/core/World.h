@@ -135,6 +135,9 @@ public:
     DelayedCallQueue& delayedCalls() { return delayed_; }
     size_t componentCount() const;
     size_t objectCount() const;
+    /// Objects, components, pending delayed calls and routines, then what every system
+    /// holds (EngineSystem::countResources), in that order.
+    ResourceCounts resourceCounts() const;
 
 private:
     friend class SceneObject;

@@ -66,6 +66,11 @@ PhysicsWorld::~PhysicsWorld() = default;
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
 size_t PhysicsWorld::collisionObjectCount() const { return size_t(impl_->world.getNumCollisionObjects()); }
 
+void PhysicsWorld::countResources(ResourceCounts& out) const {
+    out.emplace_back("bodies", collisionObjectCount());
+    out.emplace_back("physics entries", impl_->entries.size() - impl_->freeEntries.size());
+}
+
 Vec3 PhysicsWorld::gravity() const { return bt::vec(impl_->world.getGravity()); }
 void PhysicsWorld::setGravity(const Vec3& g) {
     if (!math::finite(g)) {
