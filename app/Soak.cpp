@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -27,7 +28,7 @@ int runSoak(engine::World& world, Platform& platform, const SoakPlan& plan, std:
         return 1;
     }
     std::map<std::string, engine::ResourceCounts> baseline;
-    long long baselineMemory = 0, lastMemory = 0;
+    std::vector<long long> memory; ///< resident bytes after each loop
     int status = 0;
     for (int loop = 1; loop <= plan.loops; ++loop) {
         for (const auto& scene : scenes) {
@@ -62,16 +63,27 @@ int runSoak(engine::World& world, Platform& platform, const SoakPlan& plan, std:
                 }
             }
         }
-        lastMemory = residentBytes();
-        if (loop == plan.warmupLoops) baselineMemory = lastMemory;
-        std::fprintf(out, "soak loop %d: resident %.1f MB\n", loop, double(lastMemory) / (1024.0 * 1024.0));
+        memory.push_back(residentBytes());
+        std::fprintf(out, "soak loop %d: resident %.1f MB\n", loop, double(memory.back()) / (1024.0 * 1024.0));
         std::fflush(out);
     }
-    if (plan.memoryTolerance >= 0 && baselineMemory > 0 && plan.loops > plan.warmupLoops) {
-        const double growth = double(lastMemory - baselineMemory) / double(baselineMemory);
-        std::fprintf(out, "soak: resident memory %.1f MB after loop %d, %.1f MB at the end (%+.2f %%)\n",
-                     double(baselineMemory) / (1024.0 * 1024.0), plan.warmupLoops,
-                     double(lastMemory) / (1024.0 * 1024.0), growth * 100.0);
+    // Software GL and the allocator's arenas make single readings swing by a few per cent;
+    // the mean of the first tenth of the loops after the warm-up against that of the last
+    // tenth shows a trend without the noise.
+    const size_t judged = memory.size() > size_t(plan.warmupLoops) ? memory.size() - size_t(plan.warmupLoops) : 0;
+    if (plan.memoryTolerance >= 0 && judged >= 2) {
+        const size_t window = std::max<size_t>(1, judged / 10);
+        double early = 0, late = 0;
+        for (size_t i = 0; i < window; ++i) {
+            early += double(memory[size_t(plan.warmupLoops) + i]);
+            late += double(memory[memory.size() - 1 - i]);
+        }
+        early /= double(window);
+        late /= double(window);
+        const double growth = early > 0 ? (late - early) / early : 0;
+        std::fprintf(out, "soak: resident memory %.1f MB over loops %d-%zu, %.1f MB over the last %zu (%+.2f %%)\n",
+                     early / (1024.0 * 1024.0), plan.warmupLoops + 1, size_t(plan.warmupLoops) + window,
+                     late / (1024.0 * 1024.0), window, growth * 100.0);
         if (growth > plan.memoryTolerance) {
             std::fprintf(out, "soak: resident memory grew more than %.1f %%\n", plan.memoryTolerance * 100.0);
             status = 1;

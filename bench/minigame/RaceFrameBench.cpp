@@ -17,6 +17,7 @@
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -80,5 +81,42 @@ void B_RaceFrame(benchmark::State& state) {
     engine::StaticState::resetAll();
 }
 BENCHMARK(B_RaceFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// What recording a replay adds to a frame of the race: the hash of the scene's state (every
+// object, component field and store value). The aim: under 1 % of a 60 fps frame (167 us).
+void B_RaceStateHash(benchmark::State& state) {
+    engine::StaticState::resetAll();
+    engine::Log::setEcho(false);
+    engine::AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
+    engine::registerContentComponents();
+    engine::registerAudioComponents();
+    engine::registerAnimComponents();
+    engine::registerPhysicsComponents();
+    engine::registerUiComponents();
+    engine::registerKitsComponents();
+    registerMenusComponents();
+    registerMinigameComponents();
+    engine::EngineOptions options;
+    options.headless = true;
+    options.contentDir = FORMSHIFT_CONTENT_DIR;
+    auto world = std::make_unique<engine::World>();
+    engine::installContent(*world, options);
+    engine::installPhysics(*world, options);
+    engine::installAnim(*world, options);
+    engine::installAudio(*world, options);
+    engine::installKits(*world, options);
+    std::string error;
+    if (!engine::SceneLoader::loadFileNow(*world, "scenes/LifeGame.json", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    world->tick(1.0f / 60.0f);
+    uint64_t h = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(h ^= engine::StateHash::of(*world));
+    state.counters["objects"] = double(world->objectCount());
+    world.reset();
+    engine::StaticState::resetAll();
+}
+BENCHMARK(B_RaceStateHash)->Unit(benchmark::kMicrosecond);
 
 } // namespace
