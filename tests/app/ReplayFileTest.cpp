@@ -29,7 +29,11 @@ ReplayFile sample() {
 class ReplayFileTest : public ::testing::Test {
 protected:
     fs::path write(const std::string& text) {
-        const fs::path p = fs::path(::testing::TempDir()) / "replay-file-test.txt";
+        // One file per case: the cases run in parallel processes.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& ch : name)
+            if (ch == '/') ch = '-';
+        const fs::path p = fs::path(::testing::TempDir()) / ("replay-" + name + ".txt");
         std::ofstream(p, std::ios::binary) << text;
         return p;
     }
