@@ -94,7 +94,7 @@ void B_RaceStateHash(benchmark::State& state) {
     engine::registerPhysicsComponents();
     engine::registerUiComponents();
     engine::registerKitsComponents();
-    registerMenusComponents();
+    registerServicesComponents();
     registerMinigameComponents();
     engine::EngineOptions options;
     options.headless = true;
