@@ -284,6 +284,16 @@ bool cmdExpectActive(Context& c) {
     return c.fail("expected " + c.args[0] + " active " + c.args[1] + ", found " + found);
 }
 
+bool cmdExpectExists(Context& c) {
+    if (!c.need(2, "expect-exists PATH true|false")) return false;
+    bool want = false;
+    if (!parseBool(c.args[1], want)) return c.fail("expect-exists: '" + c.args[1] + "' is not true or false");
+    SceneObject* o = c.console.findObject(c.args[0]);
+    const bool found = o && !o->destroyed();
+    if (found == want) return true;
+    return c.fail("expected " + c.args[0] + (want ? " to exist, found none" : " to be gone, found it"));
+}
+
 bool cmdExpectField(Context& c) {
     if (!c.need(4, "expect-field PATH COMPONENT FIELD VALUE")) return false;
     GameComponent* comp = needComponent(c, c.args[0], c.args[1]);
@@ -361,6 +371,7 @@ const std::map<std::string, AutomationConsole::Command, std::less<>>& builtins()
         {"store-get", cmdStoreGet},
         {"expect-store", cmdExpectStore},
         {"expect-active", cmdExpectActive},
+        {"expect-exists", cmdExpectExists},
         {"expect-field", cmdExpectField},
         {"expect-log", cmdExpectLog},
         {"expect-scene", cmdExpectScene},

@@ -3,18 +3,21 @@
 #include "app/EngineCommands.h"
 #include "combat/Register.h"
 #include "engine/anim/Register.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/Register.h"
 #include "engine/content/Register.h"
 #include "engine/core/World.h"
 #include "engine/device/Register.h"
 #include "engine/input/Register.h"
 #include "engine/kits/Register.h"
+#include "engine/model/Register.h"
 #include "engine/physics/Register.h"
 #include "engine/render/Register.h"
 #include "engine/ui/Register.h"
 #include "forms/Register.h"
 #include "level/Register.h"
 #include "menus/Register.h"
+#include "menus/services/ProgressKeys.h"
 #include "menus/services/Register.h"
 #include "minigame/Register.h"
 
@@ -27,6 +30,7 @@ void registerAllComponents() {
     engine::registerInputComponents();
     engine::registerAudioComponents();
     engine::registerAnimComponents();
+    engine::registerModelComponents();
     engine::registerDeviceComponents();
     engine::registerKitsComponents();
     registerServicesComponents();
@@ -46,6 +50,11 @@ void installAllSystems(engine::World& world, const engine::EngineOptions& option
     engine::installUi(world, options);
     engine::installInput(world, options);
     engine::installAudio(world, options);
+    // The settings' two volume sliders set whole buses: every music player, every effect
+    // and spoken line, not only the players a settings panel names.
+    engine::AudioMixer::get().followSetting(engine::AudioBus::Music, progress::music.name);
+    engine::AudioMixer::get().followSetting(engine::AudioBus::Effects, progress::sound.name);
+    engine::AudioMixer::get().followSetting(engine::AudioBus::Speech, progress::sound.name);
     engine::installAnim(world, options);
     engine::installDevice(world, options);
     engine::installKits(world, options);

@@ -1,14 +1,205 @@
 #include "combat/DamageManager.h"
 
+#include <cmath>
+#include <string>
+
+#include "combat/LevelLink.h"
+#include "menus/services/OpponentReport.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/StaticState.h"
+#include "engine/core/World.h"
+#include "engine/kits/path/PathFollower.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/UiSlider.h"
+
+using namespace engine;
 
 int DamageManager::playerHP = 0;
 
 namespace {
 const bool registered = [] {
-    engine::StaticState::onReset([] { DamageManager::playerHP = 0; });
+    StaticState::onReset([] { DamageManager::playerHP = 0; });
     return true;
 }();
+
+/// A uniformly random rotation (Shoemake), from the seeded generator.
+Quat randomRotation() {
+    const float u1 = Random::value(), u2 = Random::value(), u3 = Random::value();
+    const float a = std::sqrt(1 - u1), b = std::sqrt(u1);
+    const float t2 = 2 * math::kPi * u2, t3 = 2 * math::kPi * u3;
+    return glm::normalize(Quat(b * std::cos(t3), a * std::sin(t2), a * std::cos(t2), b * std::sin(t3)));
+}
+
+LevelReport& level() { return LevelReport::live(); }
+
+template <class T>
+T& need(SceneObject& o, const char* what) {
+    if (T* t = o.component<T>()) return *t;
+    throw MissingReference(std::string("no ") + what + " on " + o.name());
+}
+
+OpponentReport& counter() { return OpponentReport::live(); }
 } // namespace
 
-void DamageManager::describe(engine::ClassBuilder<DamageManager>& c) {}
+void DamageManager::describe(ClassBuilder<DamageManager>& c) {
+    c.field("HitSound", &DamageManager::HitSound)
+        .field("Effect", &DamageManager::Effect)
+        .field("enemybar", &DamageManager::enemybar)
+        .field("robo", &DamageManager::robo)
+        .field("HP", &DamageManager::HP)
+        .field("HPmax", &DamageManager::HPmax)
+        .field("OnFireParticle", &DamageManager::OnFireParticle)
+        .field("healthbar", &DamageManager::healthbar)
+        .field("trafficspawner", &DamageManager::trafficspawner)
+        .field("rewardcoins", &DamageManager::rewardcoins)
+        .field("coinsimage", &DamageManager::coinsimage)
+        .field("pets", &DamageManager::pets)
+        .field("hitRadius", &DamageManager::hitRadius_)
+        .op("ApplyDamage", &DamageManager::ApplyDamageOp)
+        .op("waitfail", &DamageManager::waitfail)
+        .op("coinshow", &DamageManager::coinshow)
+        .op("coinshow1", &DamageManager::coinshow1)
+        .op("SpawnAgain", &DamageManager::SpawnAgain);
+}
+
+void DamageManager::onActivate() { enlist(*this); }
+void DamageManager::onDeactivate() { withdraw(); }
+
+void DamageManager::onFirstFrame() {
+    HPmax = isPlayer() ? playerHP : HP;
+    if (OnFireParticle) OnFireParticle->stop();
+    if (!coinsimage && !isPlayer())
+        if (LevelLink* l = LevelLink::current()) coinsimage = l->rewardBurst();
+}
+
+void DamageManager::ApplyDamage(int damage, SceneObject* killer) {
+    // Below zero nothing more can be hurt: once the player has gone below 0, the level's
+    // fighting is over. Exactly 0 still takes a hit, but a death happens only once.
+    if (HP < 0 || playerHP < 0 || dead_) return;
+    if (!HitSound.empty()) {
+        const auto& clip = HitSound[Random::index(HitSound.size())];
+        if (clip) Audio::playAtPoint(clip, transform().position(), 1.0f);
+    }
+    const bool player = isPlayer();
+    if (player) {
+        playerHP -= damage;
+        UiSlider& bar = *healthbar;
+        bar.setValue(bar.value - float(damage));
+    } else {
+        HP -= damage;
+        if (enemybar) {
+            Vec3 s = enemybar->localScale();
+            s.x += float(damage) * -0.003333f; // a bar of width 1 lasts 300 points
+            enemybar->setLocalScale(s);
+        }
+    }
+    const int h = player ? playerHP : HP;
+    if (OnFireParticle && h < int(HPmax * 0.5)) OnFireParticle->play();
+    if (h <= 0) {
+        dead_ = true;
+        if (GameComponent* flight = object().componentByClass("FlightOnDead")) {
+            OpArg arg;
+            arg.object = killer;
+            arg.given = true;
+            callOperation(*flight, "OnDead", arg);
+        }
+        Dead();
+    }
+}
+
+void DamageManager::Dead() {
+    SceneObject& self = object();
+    const Vec3 at = self.position();
+    const Quat facing = self.rotation();
+    if (Effect) {
+        SceneObject& wreck = world().instantiate(*Effect, at, facing);
+        wreck.setActive(true);
+        auto* mine = self.component<RigidBody>();
+        auto* its = wreck.component<RigidBody>();
+        if (mine && its) {
+            its->setVelocity(mine->velocity());
+            // Tumbles: a torque as large as a random rotation's angles (degrees) times 100..1999.
+            its->addTorque(math::toEuler(randomRotation()) * float(Random::range(100, 1999)));
+        }
+    }
+
+    if (self.compareTag("Player")) {
+        self.setActive(false);
+        invoke("waitfail", 2.0f);
+    } else if (self.compareTag("TrafficCar")) {
+        trafficspawner = true;
+        level().coinscount(rewardcoins);
+        if (coinsimage) invoke("coinshow1", 0.2f);
+        self.setActive(false);
+        need<PathFollower>(self, "PathFollower").pause();
+        invoke("SpawnAgain", 10.0f);
+    } else if (self.compareTag("Extra")) {
+        counter().deadcounterextra();
+        for (auto& r : robo)
+            if (r) world().destroy(*r);
+        self.setActive(false);
+        world().destroy(self);
+    } else {
+        counter().deadcounter();
+        level().coinscount(rewardcoins);
+        if (coinsimage) {
+            for (auto& r : robo)
+                if (r) r->setActive(false);
+            invoke("coinshow", 0.2f);
+            self.setActive(false);
+        } else {
+            for (auto& r : robo)
+                if (r) world().destroy(*r);
+            self.setActive(false);
+            world().destroy(self);
+        }
+    }
+    SpawnPiggyandchicken();
+}
+
+void DamageManager::SpawnPiggyandchicken() {
+    if (pets.empty()) return;
+    const auto& pet = pets[Random::index(pets.size())];
+    if (!pet) return;
+    SceneObject& copy = world().instantiate(*pet, transform().position(), transform().rotation());
+    copy.setActive(true);
+    world().destroy(copy, 10.0f);
+}
+
+void DamageManager::restartCoinBurst() {
+    coinsimage->setActive(false);
+    coinsimage->setActive(true); // its animation starts over
+    if (LevelLink* l = LevelLink::current())
+        if (ObjectRef form = l->controlledForm())
+            if (GameComponent* pick = form->componentByClass("newpick")) callOperation(*pick, "coinseffect");
+}
+
+void DamageManager::coinshow() {
+    restartCoinBurst();
+    for (auto& r : robo)
+        if (r) world().destroy(*r);
+    world().destroy(object());
+}
+
+void DamageManager::coinshow1() { restartCoinBurst(); }
+
+void DamageManager::SpawnAgain() {
+    // Comes back weaker than it started: 100 points, not the editor's value.
+    HP = 100;
+    HPmax = 100;
+    dead_ = false;
+    enemybar->setLocalScale(Vec3(1, 1, 1));
+    need<PathFollower>(object(), "PathFollower").resume();
+    trafficspawner = false;
+    object().setActive(true);
+}
+
+void DamageManager::waitfail() {
+    Log::write("last failllllllllllllllllllllllllll");
+    level().failcall();
+}

@@ -1,13 +1,81 @@
 #pragma once
-#include "engine/core/ClassBuilder.h"
-#include "engine/core/GameComponent.h"
+#include <memory>
 
-/// Hit points, death and rewards of everything that can be damaged. For now it holds the
-/// one hit-point pool that all player forms share; damage and death come with combat.
-class DamageManager : public engine::GameComponent {
+#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/CheckedArray.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/kits/launcher/Damageable.h"
+
+namespace engine {
+class AudioClip;
+class ParticleSystem;
+class TemplateAsset;
+class UiSlider;
+} // namespace engine
+
+/// Hit points, death and rewards of everything that can be destroyed in a level: the player
+/// forms (tag "Player"), enemies (any other tag), "Extra" opponents and traffic ("TrafficCar").
+/// All player forms draw on one pool, `playerHP`, so switching forms never heals.
+///
+/// Death, by tag: the player's form hides and the level fails 2 s later (`waitfail`); an
+/// enemy brings in the next one of the level's list, pays `rewardcoins` and goes (0.2 s
+/// later, with the coin burst, when there is one); an "Extra" advances the extras' list and
+/// goes without pay; a traffic car pays, hides and comes back 10 s later with 100 points.
+/// Every death leaves the wreck `Effect` and one of the `pets`.
+///
+/// A damageable dies once: after its death further hits are ignored until `SpawnAgain`
+/// brings a traffic car back.
+class DamageManager : public engine::GameComponent, public engine::Damageable {
 public:
+    template <class T>
+    using Array = engine::CheckedArray<T>;
+    using ObjectRef = engine::Ref<engine::SceneObject>;
+
+    Array<std::shared_ptr<engine::AudioClip>> HitSound; ///< one, at random, at every accepted hit
+    std::shared_ptr<engine::TemplateAsset> Effect;      ///< the wreck left at death
+    ObjectRef enemybar;                                 ///< own health bar, shrunk along local x
+    Array<ObjectRef> robo;                              ///< objects that go with this one
+    int HP = 1000;
     /// Shared by every player form; the level sets it to 3000 at its start.
     static int playerHP;
+    int HPmax = 0;                                      ///< taken at the first frame
+    engine::Ref<engine::ParticleSystem> OnFireParticle; ///< burns below half of HPmax
+    engine::Ref<engine::UiSlider> healthbar;            ///< the HUD bar (player forms)
+    bool trafficspawner = false;                        ///< a destroyed car waiting to come back
+    int rewardcoins = 500;
+    ObjectRef coinsimage;                               ///< coin burst restarted after a paying death
+    Array<std::shared_ptr<engine::TemplateAsset>> pets; ///< one pops out at every death
+    float hitRadius_ = 1.2f;                            ///< "hitRadius": the sphere shots must reach (m)
 
     static void describe(engine::ClassBuilder<DamageManager>& c);
+
+    /// The only way damage is dealt. `killer` fired the shot (may be nullptr).
+    void ApplyDamage(int damage, engine::SceneObject* killer);
+    /// The console's and bindings' form: damage with no killer.
+    void ApplyDamageOp(int damage) { ApplyDamage(damage, nullptr); }
+
+    // DelayedCall targets
+    void waitfail();
+    void coinshow();
+    void coinshow1();
+    void SpawnAgain();
+
+    bool dead() const { return dead_; }
+
+    // Damageable
+    void takeHit(int damage, engine::SceneObject* killer) override { ApplyDamage(damage, killer); }
+    float hitRadius() const override { return hitRadius_; }
+    engine::SceneObject& damageableObject() const override { return object(); }
+
+    void onActivate() override;
+    void onDeactivate() override;
+    void onFirstFrame() override;
+
+private:
+    void Dead();
+    void SpawnPiggyandchicken();
+    void restartCoinBurst();
+    bool isPlayer() const { return object().compareTag("Player"); }
+
+    bool dead_ = false;
 };

@@ -1,6 +1,7 @@
 #include "forms/ButtonKey.h"
 
-#include "engine/core/StaticState.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameStatic.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiButton.h"
@@ -9,18 +10,11 @@ using namespace engine;
 
 namespace {
 /// The world frame (+1) in which a keyed button was last pressed; 0 for none.
-uint64_t lastPressFrame = 0;
-const World* lastPressWorld = nullptr;
-const bool registered = [] {
-    StaticState::onReset([] {
-        lastPressFrame = 0;
-        lastPressWorld = nullptr;
-    });
-    return true;
-}();
+GameStatic<uint64_t> lastPressFrame{0};
+GameStatic<const World*> lastPressWorld{nullptr};
 } // namespace
 
-void ButtonKey::describe(ClassBuilder<ButtonKey>& c) { c.field("key", &ButtonKey::key); }
+void ButtonKey::describe(ClassBuilder<ButtonKey>& c) { c.field(FIELD(key)); }
 
 void ButtonKey::onFrame() {
     if (key.empty() || !Input::keyPressed(key)) return;

@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// A keyboard key for an on-screen button: pressing `key` presses the button on the same

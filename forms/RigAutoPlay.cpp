@@ -1,10 +1,11 @@
 #include "forms/RigAutoPlay.h"
 
 #include "engine/anim/AnimationController.h"
+#include "engine/core/ClassBuilder.h"
 
 using namespace engine;
 
-void RigAutoPlay::describe(ClassBuilder<RigAutoPlay>& c) { c.field("states", &RigAutoPlay::states); }
+void RigAutoPlay::describe(ClassBuilder<RigAutoPlay>& c) { c.field(FIELD(states)); }
 
 void RigAutoPlay::onActivate() {
     if (states.empty()) return;

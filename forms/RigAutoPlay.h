@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// A transformation rig that plays by itself: each time its object is activated, the

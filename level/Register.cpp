@@ -4,10 +4,12 @@
 #include "level/Story.h"
 #include "level/TimeController.h"
 #include "level/levelmanager.h"
+#include "level/levelmusic.h"
 #include "level/missions.h"
 #include "level/mygamemanager.h"
 #include "level/newpick.h"
-#include "level/objstopass.h"
+#include "level/neweffects.h"
+#include "level/objopener2.h"
 
 void registerLevelComponents() {
     using engine::registerComponent;
@@ -17,5 +19,7 @@ void registerLevelComponents() {
     registerComponent<missions>("missions");
     registerComponent<Story>("Story");
     registerComponent<newpick>("newpick");
-    registerComponent<objstopass>("objstopass");
+    registerComponent<levelmusic>("levelmusic");
+    registerComponent<objopener2>("objopener2");
+    registerComponent<neweffects>("neweffects");
 }

@@ -1,20 +1,14 @@
 #include "level/Story.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/kits/tween/TweenService.h"
 
 using namespace engine;
 
 void Story::describe(ClassBuilder<Story>& c) {
-    c.field("flyObject", &Story::flyObject)
-        .field("storyCamera", &Story::storyCamera)
-        .field("cameraRot", &Story::cameraRot)
-        .field("storyPanel", &Story::storyPanel)
-        .field("skipPanel", &Story::skipPanel)
-        .field("animals", &Story::animals)
-        .field("staticRobots", &Story::staticRobots)
-        .field("players", &Story::players)
-        .op("StoryCutscene", &Story::StoryCutscene)
-        .op("ActivatePlayer", &Story::ActivatePlayer);
+    c.fields(FIELD(flyObject), FIELD(storyCamera), FIELD(cameraRot), FIELD(storyPanel), FIELD(skipPanel),
+             FIELD(animals), FIELD(staticRobots), FIELD(players))
+        .ops(OP(StoryCutscene), OP(ActivatePlayer));
 }
 
 void Story::onFirstFrame() { StoryCutscene(); }

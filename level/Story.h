@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// The intro cutscene: the flying object crosses and descends, the animals run past, the

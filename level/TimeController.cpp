@@ -4,30 +4,22 @@
 #include <cstdlib>
 
 #include "engine/audio/AudioPlayer.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
-#include "engine/core/StaticState.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
 #include "level/levelmanager.h"
 
 using namespace engine;
 
-bool TimeController::starttimer = false;
+GameStatic<bool> TimeController::starttimer{false};
 
 namespace {
-const bool registered = [] {
-    StaticState::onReset([] { TimeController::starttimer = false; });
-    return true;
-}();
-
 std::string twoDigits(int s) { return (s <= 9 ? "0" : "") + std::to_string(s); }
 } // namespace
 
 void TimeController::describe(ClassBuilder<TimeController>& c) {
-    c.field("timeTM", &TimeController::timeTM)
-        .field("timeToCompleteLevels", &TimeController::timeToCompleteLevels)
-        .field("timeToCompleteLevel", &TimeController::timeToCompleteLevel)
-        .field("timer", &TimeController::timer);
+    c.fields(FIELD(timeTM), FIELD(timeToCompleteLevels), FIELD(timeToCompleteLevel), FIELD(timer));
 }
 
 std::string TimeController::displayText(float t) {

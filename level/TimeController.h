@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 
 namespace engine {
 class UiText;
@@ -19,7 +19,7 @@ public:
     float timeToCompleteLevel = 0;                  ///< seconds left
     /// Runs the clock; set when the mission starts, cleared at time-up. Shared by every
     /// instance and kept across scene loads.
-    static bool starttimer;
+    static engine::GameStatic<bool> starttimer;
     engine::Ref<engine::SceneObject> timer;         ///< carries the warning sound's AudioPlayer
 
     static void describe(engine::ClassBuilder<TimeController>& c);

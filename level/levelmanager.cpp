@@ -4,8 +4,8 @@
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
-#include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/kits/ads/AdsService.h"
@@ -22,92 +22,30 @@
 
 using namespace engine;
 
-Ref<levelmanager> levelmanager::instance;
-
-namespace {
-const bool registered = [] {
-    StaticState::onReset([] { levelmanager::instance.reset(); });
-    return true;
-}();
-
-/// An editor asset that must be there; a missing one ends the operation like a missing object.
-template <class T>
-T& need(const std::shared_ptr<T>& asset, const char* what) {
-    if (!asset) throw MissingReference(std::string(what) + " not set");
-    return *asset;
-}
-} // namespace
+GameStatic<Ref<levelmanager>> levelmanager::instance;
 
 void levelmanager::describe(ClassBuilder<levelmanager>& c) {
-    c.field("levels", &levelmanager::levels)
-        .field("selectedlevel", &levelmanager::selectedlevel)
-        .field("selectedgun", &levelmanager::selectedgun)
-        .field("remaintargets", &levelmanager::remaintargets)
-        .field("coinsearned", &levelmanager::coinsearned)
-        .field("targets", &levelmanager::targets)
-        .field("targetcoins", &levelmanager::targetcoins)
-        .field("players", &levelmanager::players)
-        .field("controls", &levelmanager::controls)
-        .field("cameras", &levelmanager::cameras)
-        .field("Trans", &levelmanager::Trans)
-        .field("playerpos", &levelmanager::playerpos)
-        .field("pickups", &levelmanager::pickups)
-        .field("minimap", &levelmanager::minimap)
-        .field("currentplayer", &levelmanager::currentplayer)
-        .field("env", &levelmanager::env)
-        .field("buildings1", &levelmanager::buildings1)
-        .field("buildings2", &levelmanager::buildings2)
-        .field("trees", &levelmanager::trees)
-        .field("windance", &levelmanager::windance)
-        .field("currentpickup", &levelmanager::currentpickup)
-        .field("videobtn", &levelmanager::videobtn)
-        .field("coinstext", &levelmanager::coinstext)
-        .field("novideotext", &levelmanager::novideotext)
-        .field("currentlevelz", &levelmanager::currentlevelz)
-        .field("story", &levelmanager::story)
-        .field("enemycoinsprefab", &levelmanager::enemycoinsprefab)
-        .field("enemycoins", &levelmanager::enemycoins)
-        .field("Animals", &levelmanager::Animals)
-        .field("Animalfortrans", &levelmanager::Animalfortrans)
-        .field("animalavatars", &levelmanager::animalavatars)
-        .field("animalanims", &levelmanager::animalanims)
-        .field("animaltrans", &levelmanager::animaltrans)
-        .field("toytrans", &levelmanager::toytrans)
-        .field("tankanim", &levelmanager::tankanim)
-        .field("picked", &levelmanager::picked);
-    c.field("robobodymat", &levelmanager::robobodymat)
-        .field("carbodymat", &levelmanager::carbodymat)
-        .field("wingmat", &levelmanager::wingmat)
-        .field("toymat", &levelmanager::toymat)
-        .field("tankmat", &levelmanager::tankmat)
-        .field("roboskins", &levelmanager::roboskins)
-        .field("carskins", &levelmanager::carskins)
-        .field("wingskins", &levelmanager::wingskins)
-        .field("toyskins", &levelmanager::toyskins)
-        .field("tankskins", &levelmanager::tankskins);
-    c.field("rcolourmenu", &levelmanager::rcolourmenu)
-        .field("ccolourmenu", &levelmanager::ccolourmenu)
-        .field("tcolourmenu", &levelmanager::tcolourmenu)
-        .field("tkcolormenu", &levelmanager::tkcolormenu)
-        .op("soundstory", &levelmanager::soundstory)
-        .op("StartGamePlay", &levelmanager::StartGamePlay)
-        .op("delaystartup", &levelmanager::delaystartup)
-        .op("coinscount", &levelmanager::coinscount)
-        .op("cointextz", &levelmanager::cointextz)
-        .op("countfunt", &levelmanager::countfunt)
-        .op("victorydance", &levelmanager::victorydance)
-        .op("failcall", &levelmanager::failcall)
-        .op("waitfail", &levelmanager::waitfail)
-        .op("waitsuccess", &levelmanager::waitsuccess)
-        .op("colormenustart", &levelmanager::colormenustart)
-        .op("powerupchk", &levelmanager::powerupchk);
+    c.fields(FIELD(levels), FIELD(selectedlevel), FIELD(selectedgun), FIELD(remaintargets),
+             FIELD(coinsearned), FIELD(targets), FIELD(targetcoins), FIELD(players), FIELD(controls),
+             FIELD(cameras), FIELD(Trans), FIELD(playerpos), FIELD(pickups), FIELD(minimap),
+             FIELD(currentplayer), FIELD(env), FIELD(buildings1), FIELD(buildings2), FIELD(trees),
+             FIELD(windance), FIELD(currentpickup), FIELD(videobtn), FIELD(coinstext), FIELD(novideotext),
+             FIELD(currentlevelz), FIELD(story), FIELD(enemycoinsprefab), FIELD(enemycoins), FIELD(Animals),
+             FIELD(Animalfortrans), FIELD(animalavatars), FIELD(animalanims), FIELD(animaltrans),
+             FIELD(toytrans), FIELD(tankanim), FIELD(picked));
+    c.fields(FIELD(robobodymat), FIELD(carbodymat), FIELD(wingmat), FIELD(toymat), FIELD(tankmat),
+             FIELD(roboskins), FIELD(carskins), FIELD(wingskins), FIELD(toyskins), FIELD(tankskins));
+    c.fields(FIELD(rcolourmenu), FIELD(ccolourmenu), FIELD(tcolourmenu), FIELD(tkcolormenu))
+        .ops(OP(soundstory), OP(StartGamePlay), OP(delaystartup), OP(coinscount), OP(cointextz),
+             OP(countfunt), OP(victorydance), OP(failcall), OP(waitfail), OP(waitsuccess), OP(colormenustart),
+             OP(powerupchk));
     describeForms(c);
 }
 
 void levelmanager::onCreate() {
     instance = Ref<levelmanager>(this);
     becomeLive(*this, *this);
-    auto& burst = world().instantiate(need(enemycoinsprefab, "enemycoinsprefab"), transform().position(),
+    auto& burst = world().instantiate(require(enemycoinsprefab, "enemycoinsprefab"), transform().position(),
                                       transform().rotation());
     enemycoins = ObjectRef(burst);
 }
@@ -151,7 +89,7 @@ void levelmanager::onFirstFrame() {
     hideAllForms();
     remaintargets = targets[selectedlevel - 1];
 
-    auto& content = world().instantiate(need(levels[selectedlevel - 1], "level template"), transform().position(),
+    auto& content = world().instantiate(require(levels[selectedlevel - 1], "level template"), transform().position(),
                                         transform().rotation());
     content.setActive(false); // shown when the mission starts
     currentlevelz = ObjectRef(content);

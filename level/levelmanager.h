@@ -3,9 +3,10 @@
 #include <string>
 
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 #include "menus/services/LevelReport.h"
+#include "combat/LevelLink.h"
 
 namespace engine {
 class AnimationController;
@@ -25,16 +26,16 @@ class UiText;
 /// 2 car, 3 flying car, 4 toy, 5 tank, 6 auto-rickshaw. At most one form is active at a time
 /// and currentplayer names it.
 ///
-/// It is the LevelReport of the level: combat credits coins and reports the player's loss
-/// through that interface.
-class levelmanager : public engine::GameComponent, public LevelReport {
+/// It is the LevelLink of the level: combat credits coins, reports the player's loss and
+/// finds the coin burst, the form under control and the roster through that interface.
+class levelmanager : public engine::GameComponent, public LevelLink {
 public:
     template <class T>
     using Array = engine::CheckedArray<T>;
     using ObjectRef = engine::Ref<engine::SceneObject>;
 
     /// The live level manager (empty outside "gameplay").
-    static engine::Ref<levelmanager> instance;
+    static engine::GameStatic<engine::Ref<levelmanager>> instance;
 
     Array<std::shared_ptr<engine::TemplateAsset>> levels; ///< level content, index = level - 1
     int selectedlevel = 0;
@@ -103,6 +104,11 @@ public:
     /// The coin goal of the level being played.
     int goal() const;
 
+    // --- what combat asks of the level ---------------------------------------------------
+    ObjectRef rewardBurst() const override { return enemycoins; }
+    ObjectRef controlledForm() const override { return currentplayer; }
+    const engine::CheckedArray<ObjectRef>& formRoster() const override { return players; }
+
     // --- forms: transformations (targets of the control panels' buttons) -------------------
     // The robot is the hub: each of these hands control from one form to another through a
     // rig that plays for a few seconds; the car and the flying car switch at once.
@@ -162,6 +168,9 @@ private:
     void switchDirectly(int from, int to);
     /// currentplayer and the minimap follow the form in `slot`.
     void takeControl(int slot);
+    /// The dance takes the stage: a rig still playing goes, and its completion with it, so
+    /// no form (nor its camera) comes back over the dance.
+    void dropTransformation();
     void videoofftext();
     void delaymenuoff();
     /// The first colour menu, robot, car, toy, tank, that is active in the scene.

@@ -1,5 +1,6 @@
 // The level manager's side of the forms: the transformations between the seven forms, the
 // animal changer, the power-up rotation, the video notice and the skin-colour menus.
+#include "engine/core/ClassBuilder.h"
 #include "level/levelmanager.h"
 
 #include "engine/anim/AnimationController.h"
@@ -57,36 +58,11 @@ constexpr float kPowerupReach = 31.0f;
 } // namespace
 
 void levelmanager::describeForms(ClassBuilder<levelmanager>& c) {
-    c.op("RobotoTiger", &levelmanager::RobotoTiger)
-        .op("TigertoRobot", &levelmanager::TigertoRobot)
-        .op("RobotoToy", &levelmanager::RobotoToy)
-        .op("ToytoRobot", &levelmanager::ToytoRobot)
-        .op("RobotoCar", &levelmanager::RobotoCar)
-        .op("CartoRobot", &levelmanager::CartoRobot)
-        .op("RobotoRikshaw", &levelmanager::RobotoRikshaw)
-        .op("Rikshaw_to_Robot", &levelmanager::Rikshaw_to_Robot)
-        .op("RobotoTank", &levelmanager::RobotoTank)
-        .op("TanktoRobot", &levelmanager::TanktoRobot)
-        .op("CartoFlyingCar", &levelmanager::CartoFlyingCar)
-        .op("FlyingCartoCar", &levelmanager::FlyingCartoCar)
-        .op("rt", &levelmanager::rt)
-        .op("tr", &levelmanager::tr)
-        .op("rto", &levelmanager::rto)
-        .op("tor", &levelmanager::tor)
-        .op("rc", &levelmanager::rc)
-        .op("cr", &levelmanager::cr)
-        .op("rcrikshaw", &levelmanager::rcrikshaw)
-        .op("robot", &levelmanager::robot)
-        .op("rtk", &levelmanager::rtk)
-        .op("tkr", &levelmanager::tkr)
-        .op("AnimalChanger", &levelmanager::AnimalChanger)
-        .op("AnimalchangerReward", &levelmanager::AnimalchangerReward)
-        .op("ToychangerReward", &levelmanager::ToychangerReward)
-        .op("novideopopup", &levelmanager::novideopopup)
-        .op("videoofftext", &levelmanager::videoofftext)
-        .op("delaymenuoff", &levelmanager::delaymenuoff)
-        .op("colormenu", &levelmanager::colormenu)
-        .op("rccolours", &levelmanager::rccolours);
+    c.ops(OP(RobotoTiger), OP(TigertoRobot), OP(RobotoToy), OP(ToytoRobot), OP(RobotoCar), OP(CartoRobot),
+          OP(RobotoRikshaw), OP(Rikshaw_to_Robot), OP(RobotoTank), OP(TanktoRobot), OP(CartoFlyingCar),
+          OP(FlyingCartoCar), OP(rt), OP(tr), OP(rto), OP(tor), OP(rc), OP(cr), OP(rcrikshaw), OP(robot),
+          OP(rtk), OP(tkr), OP(AnimalChanger), OP(AnimalchangerReward), OP(ToychangerReward),
+          OP(novideopopup), OP(videoofftext), OP(delaymenuoff), OP(colormenu), OP(rccolours));
 }
 
 // --- transformations ------------------------------------------------------------------------
@@ -142,6 +118,13 @@ void levelmanager::switchDirectly(int from, int to) {
     controls[to]->setActive(true);
     players[to]->setActive(true);
     takeControl(to);
+}
+
+void levelmanager::dropTransformation() {
+    for (const char* completion : {"rt", "tr", "rto", "tor", "rc", "cr", "rcrikshaw", "robot", "rtk", "tkr"})
+        cancelInvoke(completion);
+    for (int r = 0; r < Trans.size(); ++r)
+        if (Trans[r]) Trans[r]->setActive(false);
 }
 
 void levelmanager::RobotoTiger() { beginTransformation(kRobotoTiger); }

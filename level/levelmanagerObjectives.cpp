@@ -38,6 +38,7 @@ void levelmanager::countfunt() {
 void levelmanager::victorydance() {
     windance->setActive(true);
     hideAllForms();
+    dropTransformation();
     invoke("waitsuccess", 8.0f);
     AdsService::showInterstitial();
 }

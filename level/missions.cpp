@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
 #include "level/mygamemanager.h"
@@ -20,12 +21,8 @@ size_t sequenceLength(unsigned char lead) {
 } // namespace
 
 void missions::describe(ClassBuilder<missions>& c) {
-    c.field("level", &missions::level)
-        .field("missionbottom", &missions::missionbottom)
-        .field("bottomstatements", &missions::bottomstatements)
-        .field("bottomstatementsaudio", &missions::bottomstatementsaudio)
-        .op("missionbottomread", &missions::missionbottomread)
-        .op("skipstartstatement", &missions::skipstartstatement);
+    c.fields(FIELD(level), FIELD(missionbottom), FIELD(bottomstatements), FIELD(bottomstatementsaudio))
+        .ops(OP(missionbottomread), OP(skipstartstatement));
 }
 
 void missions::onFirstFrame() {
@@ -46,7 +43,8 @@ Routine missions::missionbottomread() {
         auto* flow = object().component<mygamemanager>();
         if (flow && flow->soundchk) {
             auto& voice = object().getComponent<AudioPlayer>().deref();
-            if (!voice.isPlaying()) voice.playOneShot(bottomstatementsaudio[n]);
+            // Spoken: the music ducks under it.
+            if (!voice.isPlaying()) voice.playOneShot(bottomstatementsaudio[n], AudioBus::Speech);
         }
         missionbottom->text.append(line, i, len);
         i += len;

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
@@ -14,31 +15,11 @@
 using namespace engine;
 
 void mygamemanager::describe(ClassBuilder<mygamemanager>& c) {
-    c.field("mapcanvas", &mygamemanager::mapcanvas)
-        .field("successpanel", &mygamemanager::successpanel)
-        .field("failpanel", &mygamemanager::failpanel)
-        .field("pausedpanel", &mygamemanager::pausedpanel)
-        .field("missionpanel", &mygamemanager::missionpanel)
-        .field("gameplaycontrols", &mygamemanager::gameplaycontrols)
-        .field("timeuppanel", &mygamemanager::timeuppanel)
-        .field("loading", &mygamemanager::loading)
-        .field("buttonSound", &mygamemanager::buttonSound)
-        .field("soundchk", &mygamemanager::soundchk)
-        .op("Startmission", &mygamemanager::Startmission)
-        .op("Paused", &mygamemanager::Paused)
-        .op("Resume", &mygamemanager::Resume)
-        .op("Mission", &mygamemanager::Mission)
-        .op("Timeup", &mygamemanager::Timeup)
-        .op("Success", &mygamemanager::Success)
-        .op("Failed", &mygamemanager::Failed)
-        .op("delays", &mygamemanager::delays)
-        .op("Restart", &mygamemanager::Restart)
-        .op("Next1", &mygamemanager::Next1)
-        .op("Next", &mygamemanager::Next)
-        .op("Home", &mygamemanager::Home)
-        .op("statusgameplaycanvas", &mygamemanager::statusgameplaycanvas)
-        .op("LoadYourAsyncScene", &mygamemanager::LoadYourAsyncScene)
-        .op("LoadYourAsyncScene1", &mygamemanager::LoadYourAsyncScene1);
+    c.fields(FIELD(mapcanvas), FIELD(successpanel), FIELD(failpanel), FIELD(pausedpanel), FIELD(missionpanel),
+             FIELD(gameplaycontrols), FIELD(timeuppanel), FIELD(loading), FIELD(buttonSound), FIELD(soundchk))
+        .ops(OP(Startmission), OP(Paused), OP(Resume), OP(Mission), OP(Timeup), OP(Success), OP(Failed),
+             OP(delays), OP(Restart), OP(Next1), OP(Next), OP(Home), OP(statusgameplaycanvas),
+             OP(LoadYourAsyncScene), OP(LoadYourAsyncScene1));
 }
 
 void mygamemanager::onFirstFrame() { GameTimeScale::set(1); }

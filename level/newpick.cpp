@@ -3,6 +3,7 @@
 #include "combat/DamageManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/UiSlider.h"
@@ -11,19 +12,10 @@
 using namespace engine;
 
 void newpick::describe(ClassBuilder<newpick>& c) {
-    c.field("healthimg", &newpick::healthimg)
-        .field("coinimg", &newpick::coinimg)
-        .field("coins", &newpick::coins)
-        .field("healthbar", &newpick::healthbar)
-        .field("spawnpos", &newpick::spawnpos)
-        .field("coinburst", &newpick::coinburst)
-        .field("healthburst", &newpick::healthburst)
-        .field("tokenburst", &newpick::tokenburst)
-        .field("coinsound", &newpick::coinsound)
-        .field("healthsound", &newpick::healthsound)
-        .field("tokensound", &newpick::tokensound)
-        .op("coinseffect", &newpick::coinseffect)
-        .op("waitoff", &newpick::waitoff);
+    c.fields(FIELD(healthimg), FIELD(coinimg), FIELD(coins), FIELD(healthbar), FIELD(spawnpos),
+             FIELD(coinburst), FIELD(healthburst), FIELD(tokenburst), FIELD(coinsound), FIELD(healthsound),
+             FIELD(tokensound))
+        .ops(OP(coinseffect), OP(waitoff));
 }
 
 void newpick::onZoneEntered(Collider& other) {

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// Every opening of the panel it sits on requests an interstitial.

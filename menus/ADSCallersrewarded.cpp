@@ -1,11 +1,12 @@
 #include "menus/ADSCallersrewarded.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/kits/ads/AdsService.h"
 
 using namespace engine;
 
 void ADSCallersrewarded::describe(ClassBuilder<ADSCallersrewarded>& c) {
-    c.op("Showreward", &ADSCallersrewarded::Showreward).op("CompleteMethod", &ADSCallersrewarded::CompleteMethod);
+    c.ops(OP(Showreward), OP(CompleteMethod));
 }
 
 void ADSCallersrewarded::Showreward() {

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// A button's rewarded video. Nothing is granted, however the video ends.

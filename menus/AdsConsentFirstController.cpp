@@ -1,9 +1,10 @@
 #include "menus/AdsConsentFirstController.h"
 
 #include "engine/content/SceneLoader.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
-#include "menus/services/ProgressKeys.h"
 #include "engine/device/Device.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
@@ -13,15 +14,9 @@ constexpr int kMainMenuIndex = 1; ///< build index of "mainmenu"
 } // namespace
 
 void AdsConsentFirstController::describe(ClassBuilder<AdsConsentFirstController>& c) {
-    c.field("privacypolicy", &AdsConsentFirstController::privacypolicy)
-        .field("UserSplash", &AdsConsentFirstController::UserSplash)
-        .field("PrivacyLink", &AdsConsentFirstController::PrivacyLink)
-        .op("Okbutton", &AdsConsentFirstController::Okbutton)
-        .op("On_withdraw", &AdsConsentFirstController::On_withdraw)
-        .op("On_consentokMainbutton", &AdsConsentFirstController::On_consentokMainbutton)
-        .op("PrivacyOpen", &AdsConsentFirstController::PrivacyOpen)
-        .op("OnMoreButtonClicked", &AdsConsentFirstController::OnMoreButtonClicked)
-        .op("WaitForMainMenu", &AdsConsentFirstController::WaitForMainMenu);
+    c.fields(FIELD(privacypolicy), FIELD(UserSplash), FIELD(PrivacyLink))
+        .ops(OP(Okbutton), OP(On_withdraw), OP(On_consentokMainbutton), OP(PrivacyOpen),
+             OP(OnMoreButtonClicked), OP(WaitForMainMenu));
 }
 
 void AdsConsentFirstController::onFirstFrame() {

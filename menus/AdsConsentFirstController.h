@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// The first scene: on the very first start it asks the player to accept the privacy

@@ -1,25 +1,17 @@
 #include "menus/AdsController_ShowBanner.h"
 
-#include "engine/core/StaticState.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/kits/ads/AdsService.h"
 
 using namespace engine;
 
-Ref<AdsController_ShowBanner> AdsController_ShowBanner::instance;
-
-namespace {
-const bool registered = [] {
-    StaticState::onReset([] { AdsController_ShowBanner::instance.reset(); });
-    return true;
-}();
-} // namespace
+GameStatic<Ref<AdsController_ShowBanner>> AdsController_ShowBanner::instance;
 
 void AdsController_ShowBanner::describe(ClassBuilder<AdsController_ShowBanner>& c) {
-    c.field("banner_position", &AdsController_ShowBanner::banner_position)
-        .field("banner_type", &AdsController_ShowBanner::banner_type)
-        .op("ShowBanner", &AdsController_ShowBanner::ShowBanner);
+    c.fields(FIELD(banner_position), FIELD(banner_type))
+        .op(OP(ShowBanner));
 }
 
 void AdsController_ShowBanner::onCreate() {

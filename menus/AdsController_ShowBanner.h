@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 
 /// Requests a banner when its scene loads, and keeps one such object alive for the rest of
 /// the run. On the desktop it also draws the placeholder strip of the banner shown, so the
@@ -8,7 +8,7 @@
 class AdsController_ShowBanner : public engine::GameComponent {
 public:
     /// The one component kept alive across scene loads.
-    static engine::Ref<AdsController_ShowBanner> instance;
+    static engine::GameStatic<engine::Ref<AdsController_ShowBanner>> instance;
 
     int banner_position = 0; ///< 0 top, 1 bottom
     int banner_type = 0;     ///< 0 standard, 1 smart, 2 adaptive

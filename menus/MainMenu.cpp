@@ -7,9 +7,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
-#include "menus/services/ProgressKeys.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/kits/ads/AdsService.h"
@@ -18,6 +18,7 @@
 #include "engine/ui/UiText.h"
 #include "menus/MenuRules.h"
 #include "menus/gunselection.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
@@ -29,47 +30,14 @@ constexpr int kSceneIndexOffset = 3; ///< SelectScene's level index -> build ind
 } // namespace
 
 void MainMenu::describe(ClassBuilder<MainMenu>& c) {
-    c.field("maincamera", &MainMenu::maincamera)
-        .field("settingp", &MainMenu::settingp)
-        .field("quitp", &MainMenu::quitp)
-        .field("mainmenu", &MainMenu::mainmenu)
-        .field("gunselection", &MainMenu::gunselection)
-        .field("modeselection", &MainMenu::modeselection)
-        .field("levelselection", &MainMenu::levelselection)
-        .field("loadingpanel", &MainMenu::loadingpanel)
-        .field("buttonSound", &MainMenu::buttonSound)
-        .field("totalcash", &MainMenu::totalcash)
-        .field("cashtext", &MainMenu::cashtext)
-        .field("Animals", &MainMenu::Animals)
-        .field("dino", &MainMenu::dino)
-        .field("animaltrans", &MainMenu::animaltrans)
-        .field("rateUsLink", &MainMenu::rateUsLink)
-        .field("moreAppsLink", &MainMenu::moreAppsLink)
-        .field("privacyLink", &MainMenu::privacyLink)
-        .field("ratingp", &MainMenu::ratingp)
-        .field("loadingbar", &MainMenu::loadingbar)
-        .op("Play", &MainMenu::Play)
-        .op("OnView", &MainMenu::OnView)
-        .op("Settings", &MainMenu::Settings)
-        .op("Quit", &MainMenu::Quit)
-        .op("Yes", &MainMenu::Yes)
-        .op("No", &MainMenu::No)
-        .op("Back", &MainMenu::Back)
-        .op("Next", &MainMenu::Next)
-        .op("startmission", &MainMenu::startmission)
-        .op("bonusarea", &MainMenu::bonusarea)
-        .op("SelectScene", &MainMenu::SelectScene)
-        .op("SelectMode", &MainMenu::SelectMode)
-        .op("Rateus", &MainMenu::Rateus)
-        .op("MoreApps", &MainMenu::MoreApps)
-        .op("Privacy", &MainMenu::Privacy)
-        .op("UpdateCash", &MainMenu::UpdateCash)
-        .op("forwardanim", &MainMenu::forwardanim)
-        .op("reverseanim", &MainMenu::reverseanim)
-        .op("delayrev", &MainMenu::delayrev)
-        .op("gameplay", &MainMenu::gameplay)
-        .op("LoadYourAsyncScene", &MainMenu::LoadYourAsyncScene)
-        .op("LoadLifeScene", &MainMenu::LoadLifeScene);
+    c.fields(FIELD(maincamera), FIELD(settingp), FIELD(quitp), FIELD(mainmenu), FIELD(gunselection),
+             FIELD(modeselection), FIELD(levelselection), FIELD(loadingpanel), FIELD(buttonSound),
+             FIELD(totalcash), FIELD(cashtext), FIELD(Animals), FIELD(dino), FIELD(animaltrans),
+             FIELD(rateUsLink), FIELD(moreAppsLink), FIELD(privacyLink), FIELD(ratingp), FIELD(loadingbar))
+        .ops(OP(Play), OP(OnView), OP(Settings), OP(Quit), OP(Yes), OP(No), OP(Back), OP(Next),
+             OP(startmission), OP(bonusarea), OP(SelectScene), OP(SelectMode), OP(Rateus), OP(MoreApps),
+             OP(Privacy), OP(UpdateCash), OP(forwardanim), OP(reverseanim), OP(delayrev), OP(gameplay),
+             OP(LoadYourAsyncScene), OP(LoadLifeScene));
 }
 
 void MainMenu::onFirstFrame() {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 #include "menus/services/MainMenuState.h"
 

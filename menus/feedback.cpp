@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
 
 void feedback::describe(ClassBuilder<feedback>& c) {
-    c.field("stars", &feedback::stars).field("ok", &feedback::ok).op("starfeedback", &feedback::starfeedback);
+    c.fields(FIELD(stars), FIELD(ok))
+        .op(OP(starfeedback));
 }
 
 void feedback::hideStars() {

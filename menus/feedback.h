@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// The five-star rating panel. Four or five stars are a review given (the panel closes);

@@ -2,28 +2,18 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
-#include "menus/services/ProgressKeys.h"
 #include "engine/ui/UiText.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
 void gunselection::describe(ClassBuilder<gunselection>& c) {
-    c.field("playerParent", &gunselection::playerParent)
-        .field("Guns", &gunselection::Guns)
-        .field("cost", &gunselection::cost)
-        .field("guncost", &gunselection::guncost)
-        .field("selectedgun", &gunselection::selectedgun)
-        .field("buybutton", &gunselection::buybutton)
-        .field("selectbutton", &gunselection::selectbutton)
-        .field("nocash", &gunselection::nocash)
-        .field("buttonSound", &gunselection::buttonSound)
-        .op("left", &gunselection::left)
-        .op("right", &gunselection::right)
-        .op("gunselected", &gunselection::gunselected)
-        .op("buygun", &gunselection::buygun)
-        .op("DisableCashPanel", &gunselection::DisableCashPanel);
+    c.fields(FIELD(playerParent), FIELD(Guns), FIELD(cost), FIELD(guncost), FIELD(selectedgun),
+             FIELD(buybutton), FIELD(selectbutton), FIELD(nocash), FIELD(buttonSound))
+        .ops(OP(left), OP(right), OP(gunselected), OP(buygun), OP(DisableCashPanel));
 }
 
 void gunselection::click() { getComponent<AudioPlayer>()->playOneShot(buttonSound); }

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 namespace engine {

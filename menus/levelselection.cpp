@@ -4,29 +4,20 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
-#include "menus/services/ProgressKeys.h"
 #include "engine/kits/tween/PulseTween.h"
 #include "engine/ui/UiButton.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuRules.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
 void levelselection::describe(ClassBuilder<levelselection>& c) {
-    c.field("levels", &levelselection::levels)
-        .field("selectedlevel", &levelselection::selectedlevel)
-        .field("buttonSound", &levelselection::buttonSound)
-        .field("lvlselection", &levelselection::lvlselection)
-        .field("seasonselection", &levelselection::seasonselection)
-        .field("modes", &levelselection::modes)
-        .field("modelocks", &levelselection::modelocks)
-        .field("seasonpages", &levelselection::seasonpages)
-        .op("CheckLevels", &levelselection::CheckLevels)
-        .op("modeselected", &levelselection::modeselected)
-        .op("afterseason", &levelselection::afterseason)
-        .op("selected_level", &levelselection::selected_level)
-        .op("showseason", &levelselection::showseason);
+    c.fields(FIELD(levels), FIELD(selectedlevel), FIELD(buttonSound), FIELD(lvlselection),
+             FIELD(seasonselection), FIELD(modes), FIELD(modelocks), FIELD(seasonpages))
+        .ops(OP(CheckLevels), OP(modeselected), OP(afterseason), OP(selected_level), OP(showseason));
 }
 
 void levelselection::setHighlight(SceneObject& button, bool on) { button.getComponent<PulseTween>()->setEnabled(on); }

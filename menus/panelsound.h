@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// Gives a panel its own sound: opening the panel silences the game's background sound

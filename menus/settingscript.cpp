@@ -1,18 +1,15 @@
 #include "menus/settingscript.h"
 
 #include "engine/audio/AudioPlayer.h"
-#include "menus/services/ProgressKeys.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/ui/UiSlider.h"
+#include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
 void settingscript::describe(ClassBuilder<settingscript>& c) {
-    c.field("Musicslider", &settingscript::Musicslider)
-        .field("Soundslider", &settingscript::Soundslider)
-        .field("Sound", &settingscript::Sound)
-        .field("Music", &settingscript::Music)
-        .op("MusicSelector", &settingscript::MusicSelector)
-        .op("volumeSelector", &settingscript::volumeSelector);
+    c.fields(FIELD(Musicslider), FIELD(Soundslider), FIELD(Sound), FIELD(Music))
+        .ops(OP(MusicSelector), OP(volumeSelector));
 }
 
 void settingscript::onFirstFrame() {

@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 namespace engine {

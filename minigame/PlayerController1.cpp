@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/anim/AnimationController.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/kits/joystick/VirtualJoystick.h"
@@ -16,36 +16,18 @@
 #include "engine/physics/RigidBody.h"
 #include "menus/services/ProgressKeys.h"
 #include "menus/services/SoundManager.h"
-#include "minigame/SceneSingle.h"
+#include "minigame/Ghost.h"
 #include "minigame/UiManager.h"
 #include "minigame/enemCtr.h"
 
 using namespace engine;
-using minigame::required;
-using minigame::sceneSingle;
 
-bool PlayerController1::canMove = false;
-
-namespace {
-const bool registered = [] {
-    StaticState::onReset([] { PlayerController1::canMove = false; });
-    return true;
-}();
-} // namespace
+GameStatic<bool> PlayerController1::canMove{false};
 
 void PlayerController1::describe(ClassBuilder<PlayerController1>& c) {
-    c.field("thisRigidbody", &PlayerController1::thisRigidbody)
-        .field("joystick", &PlayerController1::joystick)
-        .field("moveSpeed", &PlayerController1::moveSpeed)
-        .field("RotSpeed", &PlayerController1::RotSpeed)
-        .field("maxX", &PlayerController1::maxX)
-        .field("maxZ", &PlayerController1::maxZ)
-        .field("GmRun", &PlayerController1::GmRun)
-        .field("die", &PlayerController1::die)
-        .field("chwya", &PlayerController1::chwya)
-        .field("win", &PlayerController1::win)
-        .op("dieplayer", &PlayerController1::dieplayer)
-        .op("winplayer", &PlayerController1::winplayer);
+    c.fields(FIELD(thisRigidbody), FIELD(joystick), FIELD(moveSpeed), FIELD(RotSpeed), FIELD(maxX),
+             FIELD(maxZ), FIELD(GmRun), FIELD(die), FIELD(chwya), FIELD(win))
+        .ops(OP(dieplayer), OP(winplayer));
 }
 
 float PlayerController1::h() const { return joystick->Horizontal(); }
@@ -53,7 +35,7 @@ float PlayerController1::v() const { return joystick->Vertical(); }
 
 void PlayerController1::handleStick() {
     const float x = h(), z = v();
-    auto& anim = required<AnimationController>(*this, "AnimationController");
+    auto& anim = requireComponent<AnimationController>();
     if (x != 0.0f || z != 0.0f) {
         move = true;
         anim.play("run");
@@ -75,14 +57,14 @@ void PlayerController1::onFirstFrame() {
 
 void PlayerController1::onFrame() {
     if (GmRun && !die && !win) {
-        if ((h() != 0.0f || v() != 0.0f) && sceneSingle<enemCtr>(*this, "enemCtr").animcor) {
+        if ((h() != 0.0f || v() != 0.0f) && sceneSingle<enemCtr>().animcor) {
             die = true;
             startRoutine(dieplayer());
         }
         handleStick();
     }
     if (die && !chwya) handleStick();
-    const float t = sceneSingle<UiManager>(*this, "UiManager").t;
+    const float t = sceneSingle<UiManager>().t;
     if (t <= 0.0f && !win && !die) {
         die = true;
         startRoutine(dieplayer());
@@ -116,31 +98,31 @@ void PlayerController1::onContact(const Contact& contact) {
 Routine PlayerController1::dieplayer() {
     co_await waitSeconds(0.5f);
     chwya = true;
-    minigame::becomeGhost(required<BoxCollider>(*this, "BoxCollider"));
+    minigame::becomeGhost(requireComponent<BoxCollider>());
     SoundManager::instance->Play("fire" + std::to_string(Random::range(1, 2)));
     co_await waitSeconds(0.1f);
     SoundManager::instance->Play("hit2");
-    UiManager& hud = sceneSingle<UiManager>(*this, "UiManager");
+    UiManager& hud = sceneSingle<UiManager>();
     SceneObject& blood = hud.takeBlood(object());
     blood.setLocalPosition(Vec3(0.0f, 1.3f, 0.0f));
     blood.setActive(true); // the scene keeps its template hidden
-    auto& anim = required<AnimationController>(*this, "AnimationController");
+    auto& anim = requireComponent<AnimationController>();
     anim.play("die" + std::to_string(Random::range(1, 4)));
     anim.setSpeed(1.0f);
     co_await waitSeconds(5.0f);
-    sceneSingle<UiManager>(*this, "UiManager").losepanel->setActive(true);
+    sceneSingle<UiManager>().losepanel->setActive(true);
 }
 
 Routine PlayerController1::winplayer() {
     Log::write("winnnnn2");
     object().setEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
-    UiManager& hud = sceneSingle<UiManager>(*this, "UiManager");
+    UiManager& hud = sceneSingle<UiManager>();
     hud.wineffet->setActive(true);
-    auto& anim = required<AnimationController>(*this, "AnimationController");
+    auto& anim = requireComponent<AnimationController>();
     anim.play("win");
     anim.setSpeed(1.0f);
     SoundManager::instance->Play("win");
     progress::Cash.add(kPrize);
     co_await waitSeconds(7.0f);
-    sceneSingle<UiManager>(*this, "UiManager").winpanel->setActive(true);
+    sceneSingle<UiManager>().winpanel->setActive(true);
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -26,7 +26,7 @@ private:
 
 public:
     /// Gates the velocity update; set at the first frame.
-    static bool canMove;
+    static engine::GameStatic<bool> canMove;
     bool GmRun = false;  ///< the race is running (the HUD's start button sets it)
     bool die = false;    ///< caught or out of time; never cleared
     bool chwya = false;  ///< frozen for the death sequence; never cleared

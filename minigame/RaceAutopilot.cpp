@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "minigame/PlayerController1.h"
@@ -10,7 +11,7 @@
 using namespace engine;
 
 void RaceAutopilot::describe(ClassBuilder<RaceAutopilot>& c) {
-    c.field("lane", &RaceAutopilot::lane).field("margin", &RaceAutopilot::margin);
+    c.fields(FIELD(lane), FIELD(margin));
 }
 
 bool RaceAutopilot::mayRun(bool redPhase, bool greenOver, float greenLeft, float margin) {
@@ -18,8 +19,8 @@ bool RaceAutopilot::mayRun(bool redPhase, bool greenOver, float greenLeft, float
 }
 
 void RaceAutopilot::onFrame() {
-    auto* pc = world().findFirst<PlayerController1>();
-    auto* doll = world().findFirst<enemCtr>();
+    auto* pc = world().single<PlayerController1>();
+    auto* doll = world().single<enemCtr>();
     float h = 0.0f, v = 0.0f;
     if (pc && doll && pc->GmRun && !pc->die && !pc->win &&
         mayRun(doll->animcor, doll->endcount, doll->mytimer, margin)) {

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 /// Drives the runner's stick for an unattended race (the attract loop and the automated

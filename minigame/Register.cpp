@@ -7,6 +7,7 @@
 #include "minigame/aiplayer.h"
 #include "minigame/camfollow.h"
 #include "minigame/enemCtr.h"
+#include "minigame/racemusic.h"
 
 void registerMinigameComponents() {
     using engine::registerComponent;
@@ -16,4 +17,5 @@ void registerMinigameComponents() {
     registerComponent<aiplayer>("aiplayer");
     registerComponent<camfollow>("camfollow");
     registerComponent<RaceAutopilot>("RaceAutopilot");
+    registerComponent<racemusic>("racemusic");
 }

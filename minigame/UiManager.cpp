@@ -3,42 +3,24 @@
 #include <cmath>
 
 #include "engine/content/SceneLoader.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
-#include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiText.h"
 #include "menus/services/MainMenuState.h"
 #include "menus/services/SoundManager.h"
 #include "minigame/PlayerController1.h"
-#include "minigame/SceneSingle.h"
 #include "minigame/aiplayer.h"
 
 using namespace engine;
 
-Ref<UiManager> UiManager::instance;
-
-namespace {
-const bool registered = [] {
-    StaticState::onReset([] { UiManager::instance.reset(); });
-    return true;
-}();
-} // namespace
+GameStatic<Ref<UiManager>> UiManager::instance;
 
 void UiManager::describe(ClassBuilder<UiManager>& c) {
-    c.field("red", &UiManager::red)
-        .field("green", &UiManager::green)
-        .field("startpanel", &UiManager::startpanel)
-        .field("gameplaypanel", &UiManager::gameplaypanel)
-        .field("losepanel", &UiManager::losepanel)
-        .field("winpanel", &UiManager::winpanel)
-        .field("wineffet", &UiManager::wineffet)
-        .field("timershow", &UiManager::timershow)
-        .field("t", &UiManager::t)
-        .field("startcount", &UiManager::startcount)
-        .field("bloodeefect", &UiManager::bloodeefect)
-        .op("btnstart", &UiManager::btnstart)
-        .op("btn_retry", &UiManager::btn_retry)
-        .op("btnhome", &UiManager::btnhome);
+    c.fields(FIELD(red), FIELD(green), FIELD(startpanel), FIELD(gameplaypanel), FIELD(losepanel),
+             FIELD(winpanel), FIELD(wineffet), FIELD(timershow), FIELD(t), FIELD(startcount),
+             FIELD(bloodeefect))
+        .ops(OP(btnstart), OP(btn_retry), OP(btnhome));
 }
 
 std::string UiManager::countdownText(float t) { return std::to_string(static_cast<long long>(std::trunc(t))); }
@@ -88,7 +70,7 @@ void UiManager::onFrame() {
 void UiManager::btnstart() {
     SoundManager::instance->stop("start");
     SoundManager::instance->Play("click");
-    minigame::sceneSingle<PlayerController1>(*this, "PlayerController1").GmRun = true;
+    sceneSingle<PlayerController1>().GmRun = true;
     startpanel->setActive(false);
     gameplaypanel->setActive(true);
     startcount = true;

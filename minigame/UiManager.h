@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -17,7 +17,7 @@ class UiText;
 class UiManager : public engine::GameComponent {
 public:
     /// The first live HUD.
-    static engine::Ref<UiManager> instance;
+    static engine::GameStatic<engine::Ref<UiManager>> instance;
 
     engine::Ref<engine::SceneObject> red;
     engine::Ref<engine::SceneObject> green;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/anim/AnimationController.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -10,32 +11,23 @@
 #include "engine/physics/Contact.h"
 #include "menus/services/SoundManager.h"
 #include "minigame/PlayerController1.h"
-#include "minigame/SceneSingle.h"
+#include "minigame/Ghost.h"
 #include "minigame/UiManager.h"
 #include "minigame/enemCtr.h"
 
 using namespace engine;
-using minigame::required;
-using minigame::sceneSingle;
 
 void aiplayer::describe(ClassBuilder<aiplayer>& c) {
-    c.field("pc", &aiplayer::pc)
-        .field("ec", &aiplayer::ec)
-        .field("speed", &aiplayer::speed)
-        .field("firsttime", &aiplayer::firsttime)
-        .field("a", &aiplayer::a)
-        .field("die", &aiplayer::die)
-        .field("onetime", &aiplayer::onetime)
-        .field("win", &aiplayer::win)
-        .field("femal", &aiplayer::femal)
-        .op("stayordie", &aiplayer::stayordie);
+    c.fields(FIELD(pc), FIELD(ec), FIELD(speed), FIELD(firsttime), FIELD(a), FIELD(die), FIELD(onetime),
+             FIELD(win), FIELD(femal))
+        .op(OP(stayordie));
 }
 
 void aiplayer::onFirstFrame() {
     speed = Random::range(2.8f, 3.4f);
     ec = Ref<enemCtr>(world().findFirst<enemCtr>());
     pc = Ref<PlayerController1>(world().findFirst<PlayerController1>());
-    required<AnimationController>(*this, "AnimationController").play("idle" + std::to_string(Random::range(1, 5)));
+    requireComponent<AnimationController>().play("idle" + std::to_string(Random::range(1, 5)));
 }
 
 void aiplayer::onFrame() {
@@ -45,7 +37,7 @@ void aiplayer::onFrame() {
             if (!onetime) startRoutine(stayordie());
         } else {
             onetime = false;
-            auto& anim = required<AnimationController>(*this, "AnimationController");
+            auto& anim = requireComponent<AnimationController>();
             if (firsttime) {
                 anim.play("run");
             } else {
@@ -58,7 +50,7 @@ void aiplayer::onFrame() {
             anim.setSpeed(a);
         }
     }
-    if (sceneSingle<UiManager>(*this, "UiManager").t > 0.0f) return;
+    if (sceneSingle<UiManager>().t > 0.0f) return;
     if (!win && !die) {
         die = true;
         startRoutine(stayordie());
@@ -69,24 +61,24 @@ Routine aiplayer::stayordie() {
     onetime = true;
     if (Random::range(1, 3) == 2) {
         die = true;
-        required<AnimationController>(*this, "AnimationController").setSpeed(1.0f);
+        requireComponent<AnimationController>().setSpeed(1.0f);
     } else {
-        required<AnimationController>(*this, "AnimationController").setSpeed(0.0f);
+        requireComponent<AnimationController>().setSpeed(0.0f);
     }
     co_await waitSeconds(Random::range(0.5f, 0.8f));
-    required<AnimationController>(*this, "AnimationController").setSpeed(0.0f);
+    requireComponent<AnimationController>().setSpeed(0.0f);
     co_await waitSeconds(Random::range(0.8f, 1.5f));
     if (!die) co_return;
     // Shot: it no longer blocks the others, and stays where it fell.
-    minigame::becomeGhost(required<Collider>(*this, "collider"));
+    minigame::becomeGhost(requireComponent<Collider>());
     SoundManager::instance->Play("fire" + std::to_string(Random::range(1, 2)));
     co_await waitSeconds(0.1f);
     SoundManager::instance->Play(femal ? "hit1" : "hit2");
-    UiManager& hud = sceneSingle<UiManager>(*this, "UiManager");
+    UiManager& hud = sceneSingle<UiManager>();
     SceneObject& blood = hud.takeBlood(object());
     blood.setLocalPosition(Vec3(0.0f, 1.3f, 0.0f));
     blood.setActive(true);
-    auto& anim = required<AnimationController>(*this, "AnimationController");
+    auto& anim = requireComponent<AnimationController>();
     anim.play("die" + std::to_string(Random::range(1, 4)));
     anim.setSpeed(1.0f);
     world().destroy(object(), kRemoveAfter);
@@ -96,5 +88,5 @@ void aiplayer::onContact(const Contact& contact) {
     if (!contact.otherObject || !contact.otherObject->compareTag("win")) return;
     win = true;
     object().setEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
-    required<AnimationController>(*this, "AnimationController").play("idle2");
+    requireComponent<AnimationController>().play("idle2");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/World.h"
 #include "minigame/PlayerController1.h"
@@ -9,11 +10,7 @@
 using namespace engine;
 
 void camfollow::describe(ClassBuilder<camfollow>& c) {
-    c.field("playercContainer", &camfollow::playercContainer)
-        .field("offset", &camfollow::offset)
-        .field("speed", &camfollow::speed)
-        .field("winfollow", &camfollow::winfollow)
-        .field("playercont", &camfollow::playercont);
+    c.fields(FIELD(playercContainer), FIELD(offset), FIELD(speed), FIELD(winfollow), FIELD(playercont));
 }
 
 void camfollow::onFirstFrame() {

@@ -1,25 +1,18 @@
 #include "minigame/enemCtr.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/World.h"
 #include "menus/services/SoundManager.h"
 #include "minigame/PlayerController1.h"
-#include "minigame/SceneSingle.h"
 #include "minigame/UiManager.h"
 
 using namespace engine;
-using minigame::sceneSingle;
 
 void enemCtr::describe(ClassBuilder<enemCtr>& c) {
-    c.field("pc", &enemCtr::pc)
-        .field("mytimer", &enemCtr::mytimer)
-        .field("firsttime", &enemCtr::firsttime)
-        .field("endcount", &enemCtr::endcount)
-        .field("startturn", &enemCtr::startturn)
-        .field("animcor", &enemCtr::animcor)
-        .field("i", &enemCtr::i)
-        .field("a", &enemCtr::a)
-        .op("singagain", &enemCtr::singagain);
+    c.fields(FIELD(pc), FIELD(mytimer), FIELD(firsttime), FIELD(endcount), FIELD(startturn), FIELD(animcor),
+             FIELD(i), FIELD(a))
+        .op(OP(singagain));
 }
 
 float enemCtr::heading() const { return object().eulerAngles().y; }
@@ -27,7 +20,7 @@ float enemCtr::heading() const { return object().eulerAngles().y; }
 void enemCtr::setHeading(float deg) { object().setEulerAngles(Vec3(0.0f, deg, 0.0f)); }
 
 void enemCtr::setLights(bool green, bool red) {
-    UiManager& hud = sceneSingle<UiManager>(*this, "UiManager");
+    UiManager& hud = sceneSingle<UiManager>();
     hud.green->setActive(green);
     hud.red->setActive(red);
 }
@@ -68,7 +61,7 @@ void enemCtr::onFrame() {
         startturn = false;
         animcor = false;
         mytimer = kGreenLength / a;
-        sceneSingle<UiManager>(*this, "UiManager").green->setActive(true);
+        sceneSingle<UiManager>().green->setActive(true);
     }
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

@@ -18,12 +18,12 @@ import zlib
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 
 
-# Transformation and pickup sounds.
-WHOOSH = "audio/whoosh.wav"
-CLANK = "audio/transform.wav"
-COIN_SOUND = "audio/coin.wav"
-HEALTH_SOUND = "audio/collect.wav"
-TOKEN_SOUND = "audio/powerup.wav"
+# Transformation and pickup sounds, from the effects set (tools/sfx/make_sfx.py).
+WHOOSH = "audio/sfx/transform_whoosh.wav"
+CLANK = "audio/sfx/transform_clank.wav"
+COIN_SOUND = "audio/sfx/coin.wav"
+HEALTH_SOUND = "audio/sfx/health.wav"
+TOKEN_SOUND = "audio/sfx/token.wav"
 
 # --- colour schemes --------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@ Output, under DIR (default: the repository; commit it with this script):
     content/templates/levels/levelNN.json   the 40 level contents (coins to collect)
     content/templates/coin.json          one coin, placed by the level contents
     content/templates/coinburst.json     the coin burst shown for enemy rewards
+    content/templates/combat/, content/anim/combat/   opponents, traffic, wrecks, pets (tools/combat_content.py)
     content/anim/level/*.json            the animal form's avatars and controllers
     the forms' rigs, buttons, colour menus, pickups and skins (tools/forms_content.py)
 
@@ -25,6 +26,8 @@ import os
 import sys
 
 import forms_content as forms
+
+import combat_content
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 TABLE = os.path.join(ROOT, "content", "tables", "levels.json")
@@ -357,7 +360,8 @@ def story():
                    color="#37474F", anchor=(1, 1))], id="skippanel", layer="UI", active=False),
     ], layer="UI")
     return obj("Story", [
-        comp("AudioPlayer", enabled=False, clip="audio/missions/story.ogg", playOnEnable=True, volume=1.0),
+        comp("AudioPlayer", enabled=False, clip="audio/missions/story.ogg", playOnEnable=True, volume=1.0,
+             bus="speech"),
         comp("Story", flyObject="#ship", storyCamera="#storycam", cameraRot=[50, 0, 0], storyPanel="#storypanel",
              skipPanel="#skippanel", animals=["#runner%d" % i for i in range(len(animals))],
              staticRobots=["#staticrobot%d" % i for i in range(len(robots))], players="#storyplayers"),
@@ -387,8 +391,8 @@ def gameplay_canvas():
                    [obj("TimeText", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 64)),
                                      comp("UiText", text="", fontSize=40, color="#FFFFFF", alignment="middle-center")],
                         id="timetext", layer="UI"),
-                    obj("TimerWarning", [comp("AudioPlayer", enabled=False, clip="audio/tick.wav", loop=True,
-                                              playOnEnable=True, volume=0.6)], id="timerwarning")], layer="UI")
+                    obj("TimerWarning", [comp("AudioPlayer", enabled=False, clip="audio/sfx/timer_tick.wav", loop=True,
+                                              playOnEnable=True, volume=0.6)], id="timerwarning")], id="timepanel", layer="UI")
     gameplay = obj("GameplayControls", [full()], forms.hud(sys.modules[__name__]) + [
         coin_counter, time_box,
         button("PauseButton", "II", (-60, -50), (80, 80), "Paused", color="#37474F", anchor=(1, 1), font=34),
@@ -483,7 +487,7 @@ def level_manager(content_paths):
         comp("levelmanager", **fields),
         comp("mygamemanager", mapcanvas="#mapcanvas", successpanel="#successpanel", failpanel="#failpanel",
              pausedpanel="#pausedpanel", missionpanel="#missionpanel", gameplaycontrols="#gameplaycontrols",
-             timeuppanel="#timeuppanel", loading="#loading", buttonSound="audio/click.wav", soundchk=True),
+             timeuppanel="#timeuppanel", loading="#loading", buttonSound="audio/sfx/ui_click.wav", soundchk=True),
         comp("missions", level=0, missionbottom="#missionline", bottomstatements=MISSIONS,
              bottomstatementsaudio=["audio/missions/mission%02d.ogg" % l for l in range(1, LEVELS + 1)]),
     ], id="manager", tag="manager", position=[0, 0, 0])
@@ -497,6 +501,16 @@ def windance():
          "components": [comp("Camera", fieldOfView=55, clearColor="#FFE082", farClip=300)]},
         mesh("Stage", "cylinder", "#FFD54F", (0, -0.1, 0), (6, 0.1, 6)),
     ], id="windance", active=False, position=[0, 200, 0])
+
+
+def level_music():
+    """The season's calm theme, its tense arrangement in the last minute, the two stingers."""
+    seasons = range(1, 5)
+    return obj("LevelMusic", [comp("levelmusic", calm=["audio/music/season%d_calm.ogg" % n for n in seasons],
+                                   tense=["audio/music/season%d_tense.ogg" % n for n in seasons],
+                                   success="audio/music/success.ogg", failure="audio/music/failure.ogg",
+                                   clock="#timepanel", successpanel="#successpanel", failpanel="#failpanel",
+                                   timeuppanel="#timeuppanel", volume=0.8)], id="levelmusic")
 
 
 def scene(content_paths):
@@ -515,6 +529,7 @@ def scene(content_paths):
             obj("trees", [], trees(), id="trees", active=False),
         ]),
         level_manager(content_paths),
+        level_music(),
         obj("StartMarkers", [], [obj("Start%02d" % l, [], id="start%02d" % l, position=start_position(l))
                                  for l in range(1, LEVELS + 1)]),
         obj("Forms", [], [form_object(i) for i in range(len(FORMS))]),
@@ -537,6 +552,7 @@ def scene(content_paths):
                 if f["name"] == "animal":
                     for child, (n, _, _) in zip(f["children"], ANIMALS):
                         child["id"] = "animal_%s" % n.lower()
+    combat_content.arm_scene(objects)
     return {"scene": "gameplay", "objects": objects}
 
 
@@ -553,7 +569,9 @@ def level_content(level):
         coins.append({"template": "templates/coin.json", "name": "Coin%02d" % (i + 1),
                       "position": [round(x, 2), 0, round(z, 2)]})
     pickups = forms.level_pickups(level, (sx, 0, sz), 6.0)
-    return {"template": obj("Level%02d" % level, [], coins + pickups, active=False)}
+    opponents = combat_content.level_opponents(level, start_position(level), coin_goal(level),
+                                               city(36, 11, True) + city(14, 11, False))
+    return {"template": obj("Level%02d" % level, [], coins + pickups + opponents, active=False)}
 
 
 def coin_burst():
@@ -582,6 +600,7 @@ def main():
         write(rel, level_content(l))
         content_paths.append(rel)
     write("templates/coinburst.json", coin_burst())
+    combat_content.write_assets(write)
     me = sys.modules[__name__]
     extra = forms.files(me)
     extra.update(forms.rigs(me)[1])

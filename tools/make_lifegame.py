@@ -448,11 +448,11 @@ def runner():
 
 
 SOUNDS = [
-    ("fire1", "audio/lg_fire1.wav", 1.0), ("fire2", "audio/lg_fire2.wav", 1.0),
-    ("hit1", "audio/lg_hit1.wav", 1.0), ("hit2", "audio/lg_hit2.wav", 1.0),
-    ("win", "audio/lg_win.wav", 1.0), ("enem", "audio/lg_enem.wav", 0.9),
-    ("search", "audio/lg_search.wav", 0.8), ("start", "audio/lg_start.wav", 0.7),
-    ("click", "audio/click.wav", 1.0), ("collect_cube", "audio/collect.wav", 1.0),
+    ("fire1", "audio/sfx/race_shot_1.wav", 1.0), ("fire2", "audio/sfx/race_shot_2.wav", 1.0),
+    ("hit1", "audio/sfx/race_cry_1.wav", 1.0), ("hit2", "audio/sfx/race_cry_2.wav", 1.0),
+    ("win", "audio/sfx/race_finish.wav", 1.0), ("enem", "audio/sfx/race_doll_song.wav", 0.9),
+    ("search", "audio/sfx/race_doll_search.wav", 0.8), ("start", "audio/sfx/race_start.wav", 0.7),
+    ("click", "audio/sfx/ui_click.wav", 1.0), ("collect_cube", "audio/sfx/coin.wav", 1.0),
 ]
 
 
@@ -461,6 +461,10 @@ def scene():
         {"id": "sounds", "name": "SoundManager",
          "components": [comp("SoundManager", sounds=[{"name": n, "volume": v, "clip": c, "pitch": 1.0}
                                                      for n, c, v in SOUNDS])]},
+        # The race's music: runs on green, stops dead on red, a stinger at the end.
+        {"id": "racemusic", "name": "RaceMusic",
+         "components": [comp("racemusic", music="audio/music/race.ogg", win="audio/music/race_win.ogg",
+                             loss="audio/music/race_loss.ogg", runner="#runner", doll="#doll", volume=0.6)]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [comp("Light", intensity=1.1)]},
         # The doll comes before the runner: in the frame where the doll starts to look, the
         # runner already sees it, so a stick moved in that very frame is caught.

@@ -38,7 +38,7 @@ assert len(PRICES) == len(ANIMALS)
 PRIVACY_LINK = "https://formshift.game/privacy"
 RATE_LINK = "https://formshift.game/rate"
 MORE_APPS_LINK = "https://formshift.game/apps"
-MENU_MUSIC = None  # "audio/music/menu.ogg" once the menu music is in content/
+MENU_MUSIC = "audio/music/menu.ogg"  # composed by tools/music/make_music.py
 
 # Colours of the menu.
 GOLD = "#FFC107"
@@ -373,7 +373,7 @@ def shop_panel():
                                           Guns=["#shop%s" % n.lower() for n, _, _ in ANIMALS], cost=PRICES,
                                           guncost="#guncost", selectedgun="#shop" + ANIMALS[0][0].lower(),
                                           buybutton="#buybutton", selectbutton="#selectbutton", nocash="#nocash",
-                                          buttonSound="audio/click.wav"),
+                                          buttonSound="audio/sfx/ui_click.wav"),
                                 comp("AudioPlayer", playOnEnable=False, volume=1.0)], [
         title("ANIMAL SHOP", y=255),
         text("Hint", "Your animal form takes the shape you choose here", (0, 200), (900, 40), font=22, color="#CFD8DC"),
@@ -492,7 +492,7 @@ def level_panel():
         id="grid", active=False)
     return ui("LevelPanel", [full(), comp("UiImage", color=PANEL), comp("ActiveToggle"),
                              comp("levelselection", levels=["#level%02d" % l for l in range(1, LEVELS + 1)],
-                                  selectedlevel=1, buttonSound="audio/click.wav", lvlselection="#grid",
+                                  selectedlevel=1, buttonSound="audio/sfx/ui_click.wav", lvlselection="#grid",
                                   seasonselection="#seasons", modes=["#season%d" % k for k in range(SEASONS)],
                                   modelocks=["#seasonlock%d" % k for k in range(SEASONS)],
                                   seasonpages=["#page%d" % k for k in range(SEASONS)]),
@@ -599,7 +599,7 @@ def menu_camera():
         comp("AnimationController", controller="anim/menus/menucamera.json"),
         comp("MainMenu", settingp="#settingsdialog", quitp="#quit", mainmenu="#mainpanel", gunselection="#shop",
              modeselection="#modes", levelselection="#levels", loadingpanel="#loading",
-             buttonSound="audio/click.wav", cashtext="#cashtext",
+             buttonSound="audio/sfx/ui_click.wav", cashtext="#cashtext",
              Animals=["#show%s" % n.lower() for n, _, _ in ANIMALS], dino="#hero", animaltrans="#showcase",
              rateUsLink=RATE_LINK, moreAppsLink=MORE_APPS_LINK, privacyLink=PRIVACY_LINK, ratingp="#rating",
              loadingbar="#loadingbar"),
@@ -610,7 +610,8 @@ def mainmenu_scene():
     showcase = obj("Showcase", [comp("AnimationController", controller="anim/menus/showcase.json")],
                    [animal(i, "Show") for i in range(len(ANIMALS))], id="showcase", position=SHOWCASE_OUT,
                    rotation=[0, -90, 0])
-    music = obj("MenuMusic", [comp("AudioPlayer", clip=MENU_MUSIC, loop=True, playOnEnable=True, volume=1.0)],
+    music = obj("MenuMusic", [comp("AudioPlayer", clip=MENU_MUSIC, loop=True, playOnEnable=True, volume=1.0,
+                                   bus="music")],
                 id="music")
     banner = obj("Banner", [comp("AdsController_ShowBanner", banner_position=0, banner_type=1)])
     canvas = ui("MenuCanvas", [comp("Canvas", sortOrder=1)], [

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 Vec3 AnimationTrack::sample(float t) const {
@@ -18,6 +20,20 @@ Vec3 AnimationTrack::sample(float t) const {
     return a.value + (b.value - a.value) * u;
 }
 
+Quat AnimationTrack::sampleRotation(float t) const {
+    auto q = [](const Keyframe& k) { return Quat(k.w, k.value.x, k.value.y, k.value.z); };
+    if (keys.empty()) return Quat(1, 0, 0, 0);
+    if (t <= keys.front().time) return glm::normalize(q(keys.front()));
+    if (t >= keys.back().time) return glm::normalize(q(keys.back()));
+    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+    const Keyframe& b = *it;
+    const Keyframe& a = *(it - 1);
+    if (step || b.time <= a.time) return glm::normalize(q(a));
+    Quat qa = q(a), qb = q(b);
+    if (glm::dot(qa, qb) < 0) qb = -qb; // the shorter way round
+    return glm::normalize(glm::slerp(qa, qb, (t - a.time) / (b.time - a.time)));
+}
+
 namespace {
 
 bool readProperty(const std::string& s, TrackProperty& p) {
@@ -25,6 +41,7 @@ bool readProperty(const std::string& s, TrackProperty& p) {
     else if (s == "rotation" || s == "localEulerAngles" || s == "euler") p = TrackProperty::Rotation;
     else if (s == "scale" || s == "localScale") p = TrackProperty::Scale;
     else if (s == "active") p = TrackProperty::Active;
+    else if (s == "quaternion" || s == "localRotation") p = TrackProperty::Quaternion;
     else return false;
     return true;
 }
@@ -50,6 +67,12 @@ bool readKey(const nlohmann::json& k, TrackProperty p, Keyframe& out) {
     }
     if (!k.is_array() || k.empty() || !number(k[0], out.time)) return false;
     if (p == TrackProperty::Active) return k.size() == 2 && number(k[1], out.value.x);
+    if (p == TrackProperty::Quaternion) {
+        if (k.size() != 5) return false;
+        for (int i = 0; i < 3; ++i)
+            if (!number(k[size_t(i) + 1], out.value[i])) return false;
+        return number(k[4], out.w) && (out.value.x != 0 || out.value.y != 0 || out.value.z != 0 || out.w != 0);
+    }
     if (k.size() != 4) return false;
     for (int i = 0; i < 3; ++i)
         if (!number(k[size_t(i) + 1], out.value[i])) return false;
@@ -90,7 +113,7 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const nlohmann::json& j, std
             t.bone = tj.value("bone", std::string());
             if (!readProperty(tj.value("property", std::string()), t.property)) {
                 error = where + ": unknown property \"" + tj.value("property", std::string()) +
-                        "\" (position, rotation, scale, active)";
+                        "\" (position, rotation, quaternion, scale, active)";
                 return nullptr;
             }
             const std::string interp = tj.value("interpolation", std::string("linear"));
@@ -107,7 +130,9 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const nlohmann::json& j, std
                 Keyframe k;
                 if (!readKey(kj, t.property, k)) {
                     error = where + ": bad key " + kj.dump() +
-                            (t.property == TrackProperty::Active ? " (expected [time, on])" : " (expected [time, x, y, z])");
+                            (t.property == TrackProperty::Active       ? " (expected [time, on])"
+                             : t.property == TrackProperty::Quaternion ? " (expected [time, x, y, z, w], not all zero)"
+                                                                       : " (expected [time, x, y, z])");
                     return nullptr;
                 }
                 t.keys.push_back(k);

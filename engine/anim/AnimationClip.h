@@ -3,18 +3,21 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 
 namespace engine {
 
 /// What a track writes on the object it drives.
-enum class TrackProperty { Position, Rotation, Scale, Active };
+/// Rotation takes Euler degrees and interpolates each angle; Quaternion takes unit
+/// quaternions (what model files hold) and interpolates along the shortest arc.
+enum class TrackProperty { Position, Rotation, Scale, Active, Quaternion };
 
 struct Keyframe {
     float time = 0;  ///< seconds from the clip's start
-    Vec3 value{0};   ///< position / Euler degrees / scale; Active uses x (>= 0.5 is on)
+    Vec3 value{0};   ///< position / Euler degrees / scale / a quaternion's x y z; Active uses x (>= 0.5 is on)
+    float w = 1;     ///< a quaternion's w
 };
 
 /// Keys for one property of one descendant. `bone` names it through the avatar; `path`
@@ -29,6 +32,8 @@ struct AnimationTrack {
 
     /// The value at `t` seconds (clamped to the first and last keys).
     Vec3 sample(float t) const;
+    /// The rotation at `t` seconds of a Quaternion track.
+    Quat sampleRotation(float t) const;
 };
 
 /// An operation called by name on the animated object's components as the playhead passes

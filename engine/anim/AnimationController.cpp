@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -11,12 +12,8 @@
 namespace engine {
 
 void AnimationController::describe(ClassBuilder<AnimationController>& c) {
-    c.field("controller", &AnimationController::controller)
-        .field("avatar", &AnimationController::avatar)
-        .field("speed", &AnimationController::speed)
-        .op("playState", &AnimationController::playState)
-        .op("setTrigger", &AnimationController::setTrigger)
-        .op("setSpeed", &AnimationController::setSpeed);
+    c.fields(FIELD(controller), FIELD(avatar), FIELD(speed))
+        .ops(OP(playState), OP(setTrigger), OP(setSpeed));
 }
 
 namespace {
@@ -293,6 +290,11 @@ void AnimationController::applyPose(int layer) {
     for (const BoundTrack& b : bc->tracks) {
         SceneObject* o = b.target.get();
         if (!o) continue;
+        if (b.track->property == TrackProperty::Quaternion) {
+            const Quat q = b.track->sampleRotation(float(t));
+            if (o->localRotation() != q) o->setLocalRotation(q);
+            continue;
+        }
         const Vec3 v = b.track->sample(float(t));
         // Unchanged values are not written: a held pose costs no transform updates.
         switch (b.track->property) {
@@ -312,6 +314,8 @@ void AnimationController::applyPose(int layer) {
             if (o->activeSelf() != on) o->setActive(on);
             break;
         }
+        case TrackProperty::Quaternion:
+            break; // written above
         }
     }
 }

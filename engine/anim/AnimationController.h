@@ -7,7 +7,6 @@
 
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/anim/Avatar.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 namespace engine {

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
 

@@ -3,19 +3,16 @@
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ClassBuilder.h"
 
 namespace engine {
 
 void AudioPlayer::describe(ClassBuilder<AudioPlayer>& c) {
-    c.field("clip", &AudioPlayer::clip)
-        .field("volume", &AudioPlayer::volume)
-        .field("pitch", &AudioPlayer::pitch)
-        .field("loop", &AudioPlayer::loop)
-        .field("playOnEnable", &AudioPlayer::playOnEnable, {"playOnAwake"})
-        .field("spatial", &AudioPlayer::spatial)
-        .field("pausedByTimeScale", &AudioPlayer::pausedByTimeScale)
-        .op("play", &AudioPlayer::play)
-        .op("stop", &AudioPlayer::stop);
+    c.fields(FIELD(clip), FIELD(volume), FIELD(pitch), FIELD(loop))
+        .field(FIELD(playOnEnable), {"playOnAwake"})
+        .fields(FIELD(spatial), FIELD(pausedByTimeScale), FIELD(bus), FIELD(priority), FIELD(essential),
+                FIELD(minDistance), FIELD(maxDistance))
+        .ops(OP(play), OP(stop));
 }
 
 VoiceSettings AudioPlayer::settings() const {
@@ -26,25 +23,43 @@ VoiceSettings AudioPlayer::settings() const {
     s.spatial = spatial;
     s.position = spatial ? object().position() : Vec3(0);
     s.gameTime = pausedByTimeScale;
+    s.bus = mixBus();
+    s.priority = priority;
+    s.essential = essential;
+    s.minDistance = minDistance;
+    s.maxDistance = maxDistance;
     return s;
 }
 
-void AudioPlayer::play() {
+AudioBus AudioPlayer::mixBus() const {
+    if (bus == "music") return AudioBus::Music;
+    if (bus == "speech") return AudioBus::Speech;
+    return AudioBus::Effects;
+}
+
+void AudioPlayer::play() { playFrom(0.0f); }
+
+void AudioPlayer::playFrom(float seconds) {
     auto& mixer = AudioMixer::get();
     mixer.stop(main_);
     main_ = {};
     if (!live() || !clip) return;
-    main_ = mixer.start(clip, settings());
+    VoiceSettings s = settings();
+    s.startAt = seconds;
+    main_ = mixer.start(clip, s);
     syncedVolume_ = volume;
     syncedPitch_ = pitch;
 }
 
-void AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other) {
+void AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other) { playOneShot(other, mixBus()); }
+
+void AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other, AudioBus onBus) {
     if (!live() || !other) return;
     auto& mixer = AudioMixer::get();
     std::erase_if(shots_, [&](VoiceId id) { return !mixer.playing(id); });
     VoiceSettings s = settings();
     s.loop = false;
+    s.bus = onBus;
     shots_.push_back(mixer.start(other, s));
     syncedVolume_ = volume;
     syncedPitch_ = pitch;

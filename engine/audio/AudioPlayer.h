@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 namespace engine {
@@ -21,15 +21,26 @@ public:
     bool playOnEnable = true;
     bool spatial = false;       ///< false: heard at the listener (menus, music)
     bool pausedByTimeScale = false; ///< true: follows game time, so a paused game holds it
+    /// The mix it sounds in: "effects" (default), "music" (ducked under speech) or "speech".
+    std::string bus = "effects";
+    int priority = 0;           ///< higher keeps its voice when too many effects sound at once
+    bool essential = false;     ///< the player's own sounds: never dropped by the voice limit
+    float minDistance = 5.0f;   ///< m; a spatial player is at full volume up to here
+    float maxDistance = 120.0f; ///< m; and silent from here on
 
     static void describe(ClassBuilder<AudioPlayer>& c);
 
     /// Plays `clip` from the start (restarting it if it sounds already). Does nothing while
     /// the player is disabled or its object inactive.
     void play();
+    /// Plays `clip` from `seconds` into it (a cross-fade into a second arrangement of the
+    /// same tune keeps the beat).
+    void playFrom(float seconds);
     /// Plays `other` once on its own voice, at the player's volume and pitch, on top of
     /// whatever the player plays.
     void playOneShot(const std::shared_ptr<AudioClip>& other);
+    /// The same on another bus: a spoken line from a player that also clicks.
+    void playOneShot(const std::shared_ptr<AudioClip>& other, AudioBus onBus);
     /// Stops the clip and every one-shot of this player.
     void stop();
     /// True while the clip or a one-shot of this player sounds; false once they have ended.
@@ -41,6 +52,11 @@ public:
     void onDeactivate() override;
     void onLateFrame() override;
     void onDestroy() override;
+
+    /// The voice of the player's own clip (stale when it is not playing).
+    VoiceId voice() const { return main_; }
+    /// The bus named by `bus` (effects for an unknown name).
+    AudioBus mixBus() const;
 
 private:
     VoiceSettings settings() const;

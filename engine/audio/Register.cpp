@@ -4,6 +4,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/EngineSound.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
@@ -14,8 +15,15 @@ Ref<SceneObject> audioListenerObject(); // Audio.cpp
 
 void registerAudioComponents() {
     registerComponent<AudioPlayer>("AudioPlayer");
+    registerComponent<EngineSound>("EngineSound");
     AssetCache::registerLoader<AudioClip>(
-        [](const std::filesystem::path& file, std::string& error) { return AudioClip::loadFile(file, error); });
+        [](const std::filesystem::path& file, std::string& error) {
+            // Only the header is read here; with a device the worker decodes a short clip
+            // before its first play, so neither the load nor that play decodes on this thread.
+            auto clip = AudioClip::loadFile(file, error);
+            if (clip) AudioMixer::get().prefetch(clip);
+            return clip;
+        });
 }
 
 void installAudio(World& world, const EngineOptions& options) {

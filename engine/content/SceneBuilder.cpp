@@ -160,17 +160,26 @@ std::unique_ptr<SceneObject> SceneBuilder::build(const Value& node, int depth, c
         }
         std::string err;
         auto tmpl = AssetCache::load<TemplateAsset>(tpath, err);
-        auto* jt = dynamic_cast<JsonTemplate*>(tmpl.get());
-        if (!jt) {
+        if (!tmpl) {
             fatal(file, parentPath, "template " + Log::excerpt(tpath) + ": " + (err.empty() ? "not a template" : err));
             return nullptr;
         }
-        keepAlive_.push_back(tmpl);
-        templateStack_.push_back(tpath);
         innerPrefix = idPrefix + (id.empty() ? std::string() : id + "/");
-        obj = build(jt->root(), depth, innerPrefix, tpath, parentPath);
-        templateStack_.pop_back();
-        if (!obj) return nullptr;
+        if (auto* jt = dynamic_cast<JsonTemplate*>(tmpl.get())) {
+            keepAlive_.push_back(tmpl);
+            templateStack_.push_back(tpath);
+            obj = build(jt->root(), depth, innerPrefix, tpath, parentPath);
+            templateStack_.pop_back();
+            if (!obj) return nullptr;
+        } else {
+            // Another kind of template (a model file) builds its own objects; this entry's
+            // keys and overrides then apply as to any copy.
+            obj = tmpl->build(world_);
+            if (!obj) {
+                fatal(file, parentPath, "template " + Log::excerpt(tpath) + " built nothing");
+                return nullptr;
+            }
+        }
     } else {
         obj = world_.createDetached(stringOr(node, "name", "Object"));
     }

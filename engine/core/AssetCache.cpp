@@ -24,6 +24,16 @@ std::map<std::type_index, AssetCache::LoaderFn>& AssetCache::loaders() {
     return l;
 }
 
+std::map<std::pair<std::type_index, std::string>, AssetCache::LoaderFn>& AssetCache::extensionLoaders() {
+    static std::map<std::pair<std::type_index, std::string>, LoaderFn> l;
+    return l;
+}
+
+std::map<std::string, AssetCache::PartsFn>& AssetCache::partLoaders() {
+    static std::map<std::string, PartsFn> l;
+    return l;
+}
+
 void AssetCache::setContentRoot(std::filesystem::path root) { st().root = std::move(root); }
 const std::filesystem::path& AssetCache::contentRoot() { return st().root; }
 
@@ -68,20 +78,23 @@ std::shared_ptr<void> AssetCache::loadAny(std::type_index type, std::string_view
         error = it->second;
         return nullptr;
     }
-    auto lit = loaders().find(type);
-    if (lit == loaders().end()) {
-        error = "no loader for this asset type";
-        return nullptr;
-    }
+    if (const size_t hash = rel.find('#'); hash != std::string_view::npos) return loadPart(type, rel, hash, error);
     std::filesystem::path file = resolve(rel, error);
     // A FIFO or device would hang the loader (whatever library it reads with).
     if (file.empty() || !FileReader::regularOrMissing(file, error)) {
         s.failed[key] = error;
         return nullptr;
     }
+    const LoaderFn* loader = nullptr;
+    if (auto eit = extensionLoaders().find({type, file.extension().string()}); eit != extensionLoaders().end()) loader = &eit->second;
+    else if (auto lit = loaders().find(type); lit != loaders().end()) loader = &lit->second;
+    if (!loader) {
+        error = "no loader for this asset type";
+        return nullptr;
+    }
     std::shared_ptr<void> asset;
     try {
-        asset = lit->second(file, error);
+        asset = (*loader)(file, error);
     } catch (const std::exception& e) {
         // A loader that throws on a broken file fails that asset only.
         asset = nullptr;
@@ -95,6 +108,41 @@ std::shared_ptr<void> AssetCache::loadAny(std::type_index type, std::string_view
     s.cache[key] = asset;
     s.paths[asset.get()] = std::string(rel);
     return asset;
+}
+
+std::shared_ptr<void> AssetCache::loadPart(std::type_index type, std::string_view rel, size_t hash, std::string& error) {
+    auto& s = st();
+    const std::string container(rel.substr(0, hash));
+    const auto key = std::make_pair(type, std::string(rel));
+    auto fail = [&](std::string why) -> std::shared_ptr<void> {
+        error = std::move(why);
+        s.failed[key] = error;
+        return nullptr;
+    };
+    if (resolve(container, error).empty()) return fail(error);
+    const std::string extension = std::filesystem::path(container).extension().string();
+    auto pit = partLoaders().find(extension);
+    if (pit == partLoaders().end()) return fail("'" + container + "' is not a file with parts (only models are)");
+    // The container loads once; its failure is remembered under its own name.
+    const auto containerKey = std::make_pair(std::type_index(typeid(PartsFn)), container);
+    if (auto f = s.failed.find(containerKey); f != s.failed.end()) return fail(f->second);
+    if (!s.cache.count(containerKey)) {
+        std::string why;
+        bool ok = false;
+        try {
+            ok = pit->second(container, why);
+        } catch (const std::exception& e) {
+            why = container + ": " + e.what();
+        }
+        if (!ok) {
+            if (why.empty()) why = "could not load " + container;
+            s.failed[containerKey] = why;
+            return fail(why);
+        }
+        s.cache[containerKey] = std::make_shared<int>(0);
+    }
+    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    return fail(container + " has no part \"" + std::string(rel.substr(hash + 1)) + "\" of this kind");
 }
 
 void AssetCache::putAny(std::type_index type, std::string_view name, std::shared_ptr<void> asset) {

@@ -1,18 +1,23 @@
 #pragma once
-// Each component class describes itself once:
+// Each component class describes itself once, each field and operation named once:
 //
 //     void levelmanager::describe(ClassBuilder<levelmanager>& c) {
-//         c.field("coins", &levelmanager::coins)
-//          .op("Startmission", &levelmanager::Startmission);
+//         c.fields(FIELD(coins), FIELD(targets))
+//          .field(FIELD(selectedlevel), {"level"})   // renamed: old scenes still load
+//          .ops(OP(Startmission), OP(failcall));
 //     }
 //
 // and its folder's registration function calls registerComponent<levelmanager>("levelmanager").
+// The string form `c.field("coins", &levelmanager::coins)` names a field whose data name is
+// not the member's. The header declares `describe` with Describe.h alone (through
+// GameComponent.h); only the source file includes this builder and the data library.
 #include <charconv>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
+#include "engine/core/Describe.h"
 #include "engine/core/FieldHash.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/GameComponent.h"
@@ -67,12 +72,39 @@ public:
         info_.fields.push_back(std::move(f));
         return *this;
     }
+    /// A field whose values data may also write by name (`ValueNames{"X", "Y", "Z"}`).
+    template <class F>
+    ClassBuilder& field(const char* name, F T::*member, ValueNames names, std::initializer_list<const char*> aliases = {}) {
+        field(name, member, aliases);
+        FieldInfo& f = info_.fields.back();
+        f.decode = [names = std::move(names), inner = std::move(f.decode)](GameComponent& c, const Json& j, DecodeContext& ctx) {
+            Json value;
+            return names.resolve(j, value, ctx) && inner(c, value, ctx);
+        };
+        return *this;
+    }
+
+    /// Several plain fields at once: `fields(FIELD(a), FIELD(b))`, each a name and a member.
+    template <class M, class... Rest>
+    ClassBuilder& fields(const char* name, M member, Rest... rest) {
+        field(name, member);
+        if constexpr (sizeof...(Rest) > 0) fields(rest...);
+        return *this;
+    }
+    /// Several operations at once: `ops(OP(Play), OP(stop))`.
+    template <class M, class... Rest>
+    ClassBuilder& ops(const char* name, M fn, Rest... rest) {
+        op(name, fn);
+        if constexpr (sizeof...(Rest) > 0) ops(rest...);
+        return *this;
+    }
 
     /// An operation without argument. One returning a Routine is started as a routine.
     template <class R>
     ClassBuilder& op(const char* name, R (T::*fn)()) {
         OpInfo o;
         o.name = name;
+        o.key = OpKey::of(fn);
         o.call = [fn](GameComponent& c, const OpArg&) { finish(c, [&] { return (static_cast<T&>(c).*fn)(); }); };
         info_.ops.push_back(std::move(o));
         return *this;
@@ -83,6 +115,7 @@ public:
         OpInfo o;
         o.name = name;
         o.argType = detail::ArgOf<A>::name;
+        o.key = OpKey::of(fn);
         o.call = [fn](GameComponent& c, const OpArg& a) {
             finish(c, [&] { return (static_cast<T&>(c).*fn)(detail::ArgOf<A>::get(a)); });
         };

@@ -62,9 +62,58 @@ SceneObject* decodeObjectRef(const Json& j, DecodeContext& ctx, bool& ok) {
     return o;
 }
 
+namespace {
+std::string choices(const char* const* names, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += (i ? ", " : "") + std::string(names[i]);
+    return s;
+}
+} // namespace
+
+bool decodeNamedIndex(const Json& j, const char* const* names, int count, const char* label, int& out, DecodeContext& ctx) {
+    if (j.is_number_integer()) {
+        const long long i = j.get<long long>();
+        if (i < 0 || i >= count) {
+            ctx.error(std::string(label) + " " + std::to_string(i) + " is outside 0.." + std::to_string(count - 1));
+            return false;
+        }
+        out = int(i);
+        return true;
+    }
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        for (int i = 0; i < count; ++i)
+            if (s == names[i]) {
+                out = i;
+                return true;
+            }
+        ctx.error("unknown " + std::string(label) + " \"" + s + "\" (" + choices(names, count) + ")");
+        return false;
+    }
+    ctx.error(std::string("expected a ") + label + " name, found " + describe(j));
+    return false;
+}
+
 } // namespace engine::detail
 
 namespace engine {
+
+bool ValueNames::resolve(const Json& j, Json& out, DecodeContext& ctx) const {
+    if (!j.is_string()) {
+        out = j;
+        return true;
+    }
+    const std::string s = j.get<std::string>();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == s) {
+            out = int(i);
+            return true;
+        }
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + names[i];
+    ctx.error("unknown value \"" + s + "\" (" + list + ")");
+    return false;
+}
 
 bool FieldTraits<Color>::decode(const Json& j, Color& v, DecodeContext& ctx) {
     if (j.is_string()) {

@@ -3,6 +3,7 @@
 // console, and copied when a subtree is instantiated (references inside the copied subtree
 // are remapped to the copies, like every engine's prefab instantiation).
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -11,6 +12,7 @@
 #include "engine/core/AssetCache.h"
 #include "engine/core/CheckedArray.h"
 #include "engine/core/DecodeContext.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -27,7 +29,19 @@ bool decodeNumberArray(const Json& j, float* out, int n, DecodeContext& ctx, con
 Json floatArray(const float* v, int n);
 std::string describe(const Json& j);
 SceneObject* decodeObjectRef(const Json& j, DecodeContext& ctx, bool& ok);
+/// A value of a named enum: an index in 0..count-1 or one of the names.
+bool decodeNamedIndex(const Json& j, const char* const* names, int count, const char* label, int& out, DecodeContext& ctx);
 } // namespace detail
+
+/// Names an int field's values in data: `c.field(FIELD(direction), ValueNames{"X", "Y", "Z"})`
+/// reads "Z" as 2. Numbers still load as they are; the field is written back as a number.
+struct ValueNames {
+    std::vector<std::string> names;
+    ValueNames(std::initializer_list<const char*> list) : names(list.begin(), list.end()) {}
+    /// Replaces a name by its index; leaves anything else as it is. False (and an error
+    /// naming the choices) for a name that is not in the list.
+    bool resolve(const Json& j, Json& out, DecodeContext& ctx) const;
+};
 
 template <>
 struct FieldTraits<bool> {
@@ -53,15 +67,31 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
     static Json encode(const T& v) { return v; }
 };
 
+/// Enums are written as their index, or by name when the enum declares its names
+/// (`enumNames`, see EnumNames.h); a named enum is written back by name.
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static std::string name() { return "enum"; }
     static bool decode(const Json& j, T& v, DecodeContext& ctx) {
-        if (!j.is_number_integer()) { ctx.error("expected an enum index, found " + detail::describe(j)); return false; }
-        v = T(j.get<int>());
+        if constexpr (requires { enumNames(T{}); }) {
+            constexpr auto names = enumNames(T{});
+            int i = -1;
+            if (!detail::decodeNamedIndex(j, names.names.data(), int(names.names.size()), names.label, i, ctx)) return false;
+            v = T(i);
+        } else {
+            if (!j.is_number_integer()) { ctx.error("expected an enum index, found " + detail::describe(j)); return false; }
+            v = T(j.get<int>());
+        }
         return true;
     }
-    static Json encode(const T& v) { return int(v); }
+    static Json encode(const T& v) {
+        if constexpr (requires { enumNames(T{}); }) {
+            constexpr auto names = enumNames(T{});
+            const auto i = size_t(v);
+            if (i < names.names.size()) return names.names[i];
+        }
+        return int(v);
+    }
 };
 
 template <class T>
@@ -254,3 +284,6 @@ struct FieldTraits<CheckedArray<T>> {
 };
 
 } // namespace engine
+
+// Nested data types that describe themselves (StructBuilder) need no traits of their own.
+#include "engine/core/StructBuilder.h"

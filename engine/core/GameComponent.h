@@ -5,7 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Describe.h"
 #include "engine/core/Object.h"
+#include "engine/core/OpArg.h"
+#include "engine/core/OpKey.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
@@ -16,6 +19,7 @@ class World;
 class Collider;   // engine/physics
 struct Contact;   // engine/physics
 struct ClassInfo;
+struct OpInfo;
 
 /// Base of every component. The engine calls the hooks below; the order of the frame is
 /// written down in World.h. A component is "live" when it is enabled and its object is
@@ -66,6 +70,21 @@ public:
 
     template <class T>
     Ref<T> getComponent() const { return object_->getComponent<T>(); }
+    /// A component this object must carry; its absence ends the calling step like a missing
+    /// reference ("/Path has no UiText").
+    template <class T>
+    T& requireComponent() const {
+        if (T* t = object_->component<T>()) return *t;
+        missingComponent(typeid(T));
+    }
+    /// The scene's single live component of class T (the first in creation order when there
+    /// are more), found once and kept until it is destroyed or leaves the scene: cheap to
+    /// ask every frame. A scene without one ends the calling step like a missing reference.
+    template <class T>
+    T& sceneSingle() const {
+        return static_cast<T&>(
+            singleOf(typeid(T), [](const GameComponent& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+    }
 
     // --- delayed calls --------------------------------------------------------------------
     /// Runs this component's operation `op` (by its registered name) after `seconds` of game
@@ -74,6 +93,15 @@ public:
     void cancelInvoke(std::string_view op);
     void cancelInvoke();
     bool isInvoking(std::string_view op) const;
+    /// The same with the operation named by its member function, `invoke(&T::Hit, 0.5f)`:
+    /// resolved against the class's description when scheduled, so a pointer the class did
+    /// not describe is one log line and schedules nothing.
+    template <class C, class R>
+    void invoke(R (C::*op)(), float seconds) { schedule(describedOp(OpKey::of(op), "invoke"), seconds); }
+    template <class C, class R>
+    void cancelInvoke(R (C::*op)()) { cancelOp(describedOp(OpKey::of(op), "cancelInvoke")); }
+    template <class C, class R>
+    bool isInvoking(R (C::*op)()) const { return pendingOp(describedOp(OpKey::of(op), "isInvoking")); }
 
     // --- routines ----------------------------------------------------------------------
     /// Runs the routine up to its first suspension before returning. Stops when the object
@@ -87,6 +115,12 @@ public:
 private:
     friend class SceneObject;
     friend class World;
+    const OpInfo* describedOp(const OpKey& key, const char* caller) const;
+    void schedule(const OpInfo* op, float seconds);
+    void cancelOp(const OpInfo* op);
+    bool pendingOp(const OpInfo* op) const;
+    [[noreturn]] void missingComponent(const std::type_info& type) const;
+    GameComponent& singleOf(const std::type_info& type, bool (*is)(const GameComponent&)) const;
     SceneObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;
     uint32_t worldIndex_ = 0;     ///< slot in the world's creation-ordered list

@@ -23,6 +23,13 @@ const OpInfo* ClassInfo::op(std::string_view n) const {
     return nullptr;
 }
 
+const OpInfo* ClassInfo::op(const OpKey& key) const {
+    for (const ClassInfo* c = this; c; c = c->base)
+        for (const auto& o : c->ops)
+            if (o.key == key) return &o;
+    return nullptr;
+}
+
 std::vector<const FieldInfo*> ClassInfo::allFields() const {
     std::vector<const FieldInfo*> out;
     if (base) out = base->allFields();

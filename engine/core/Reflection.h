@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OpArg.h"
+#include "engine/core/OpKey.h"
+
 namespace engine {
 
 class GameComponent;
@@ -32,23 +35,12 @@ struct FieldInfo {
     std::function<uint64_t(const GameComponent&, uint64_t)> hash;
 };
 
-/// The argument of an operation called by name: text (parsed to the operation's type)
-/// and, for object arguments, the object.
-struct OpArg {
-    std::string text;
-    SceneObject* object = nullptr;
-    bool given = false;
-    OpArg() = default;
-    OpArg(std::string t) : text(std::move(t)), given(true) {}
-    OpArg(const char* t) : text(t), given(true) {}
-    explicit OpArg(SceneObject* o) : object(o), given(true) {}
-};
-
 /// A public operation: no argument, or one int, float, bool, string or object argument.
 /// Operations returning a Routine are started as routines when called by name.
 struct OpInfo {
     std::string name;
     std::string argType; ///< "", "int", "float", "bool", "string", "object"
+    OpKey key;           ///< the member function it was described with
     std::function<void(GameComponent&, const OpArg&)> call;
 };
 
@@ -67,6 +59,8 @@ struct ClassInfo {
     /// Looks in this class, then its bases; matches aliases too.
     const FieldInfo* field(std::string_view name) const;
     const OpInfo* op(std::string_view name) const;
+    /// The operation described with this member function pointer (`invoke(&T::op, s)`).
+    const OpInfo* op(const OpKey& key) const;
     /// Fields of the bases first, then this class's, in declaration order.
     std::vector<const FieldInfo*> allFields() const;
     bool isA(const ClassInfo& other) const;
@@ -86,9 +80,5 @@ private:
     std::map<std::string, ClassInfo*, std::less<>> byName_;
     std::map<std::type_index, ClassInfo*> byType_;
 };
-
-/// Calls an operation by name on a component inside the guard. Returns false (with one log
-/// line) when the class has no such operation or the argument does not parse.
-bool callOperation(GameComponent& component, std::string_view op, const OpArg& arg = {});
 
 } // namespace engine

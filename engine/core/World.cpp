@@ -424,6 +424,27 @@ SceneObject* World::findByName(std::string_view name, bool includeInactive) cons
     return nullptr;
 }
 
+GameComponent* World::cachedSingle(const std::type_info& type, bool (*is)(const GameComponent&)) const {
+    Single* entry = nullptr;
+    for (Single& s : singles_)
+        if (*s.type == type) {
+            entry = &s;
+            break;
+        }
+    if (entry)
+        if (auto* c = static_cast<GameComponent*>(HandleTable::resolve(entry->component)))
+            if (c->object_->attached_ && c->object_->activeInScene_) return c;
+    GameComponent* found = nullptr;
+    for (auto* c : components_)
+        if (c && c->object_->attached_ && c->object_->activeInScene_ && is(*c)) {
+            found = c;
+            break;
+        }
+    if (!entry) entry = &singles_.emplace_back(Single{&type, Handle{}});
+    entry->component = found ? found->handle() : Handle{};
+    return found;
+}
+
 GameComponent* World::findFirstByClass(std::string_view className, bool includeInactive) const {
     const ClassInfo* info = ComponentRegistry::get().find(className);
     if (!info) return nullptr;

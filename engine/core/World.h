@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/DelayedCallQueue.h"
@@ -100,6 +101,15 @@ public:
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
+    /// The first active component of class T, remembered per class: while the one found is
+    /// alive and in the scene, asking again costs no scan (a scene's single manager, asked
+    /// for every frame).
+    template <class T>
+    T* single() const {
+        GameComponent* c = cachedSingle(typeid(T), [](const GameComponent& g) { return dynamic_cast<const T*>(&g) != nullptr; });
+        return c ? static_cast<T*>(c) : nullptr;
+    }
+    GameComponent* cachedSingle(const std::type_info& type, bool (*is)(const GameComponent&)) const;
     /// First component of a registered class name (the console's `*` path).
     GameComponent* findFirstByClass(std::string_view className, bool includeInactive = false) const;
     /// Roots of the active scene, then the kept objects.
@@ -192,6 +202,11 @@ private:
     size_t activityDepth_ = 0;
     std::vector<Ref<GameComponent>> componentDestroyQueue_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    struct Single {
+        const std::type_info* type;
+        Handle component;
+    };
+    mutable std::vector<Single> singles_; ///< single()'s last answer per class
     DelayedCallQueue delayed_;
     RoutineScheduler routines_;
     std::function<void()> pendingSwitch_;

@@ -5,6 +5,11 @@
 #include "engine/core/World.h"
 #include "engine/kits/ads/AdsService.h"
 #include "engine/kits/joystick/VirtualJoystick.h"
+#include "engine/kits/launcher/LauncherExplosion.h"
+#include "engine/kits/launcher/LauncherRocket.h"
+#include "engine/kits/launcher/LauncherShell.h"
+#include "engine/kits/launcher/LauncherTracer.h"
+#include "engine/kits/launcher/MissileLauncher.h"
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/minimap/MinimapController.h"
 #include "engine/kits/path/PathFollower.h"
@@ -29,6 +34,11 @@ void registerKitsComponents() {
     registerComponent<LoopRotation>("LoopRotation");
     registerComponent<PathFollower>("PathFollower");
     registerComponent<VirtualJoystick>("VirtualJoystick");
+    registerComponent<MissileLauncher>("MissileLauncher");
+    registerComponent<LauncherRocket>("LauncherRocket");
+    registerComponent<LauncherTracer>("LauncherTracer");
+    registerComponent<LauncherExplosion>("LauncherExplosion");
+    registerComponent<LauncherShell>("LauncherShell");
 }
 
 void installKits(World& world, const EngineOptions& options) {

@@ -2,12 +2,13 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/ShapeChecks.h"
 
 namespace engine {
 
-void BoxCollider::describe(ClassBuilder<BoxCollider>& c) { c.field("size", &BoxCollider::size); }
+void BoxCollider::describe(ClassBuilder<BoxCollider>& c) { c.field(FIELD(size)); }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const Vec3& scale, bool) const {
     const Vec3 s = shapecheck::size(*this, "size", size, Vec3(1)) * shapecheck::scale(scale);

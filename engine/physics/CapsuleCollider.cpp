@@ -4,13 +4,14 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/physics/ShapeChecks.h"
 
 namespace engine {
 
 void CapsuleCollider::describe(ClassBuilder<CapsuleCollider>& c) {
-    c.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height).field("direction", &CapsuleCollider::direction);
+    c.fields(FIELD(radius), FIELD(height)).field(FIELD(direction), ValueNames{"X", "Y", "Z"});
 }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const Vec3& scale, bool) const {

@@ -4,7 +4,7 @@
 namespace engine {
 
 /// A capsule: `height` is the whole length including the caps (m), `direction` the axis
-/// (0 x, 1 y, 2 z).
+/// (0 x, 1 y, 2 z; data may write "X", "Y", "Z").
 class CapsuleCollider : public Collider {
 public:
     float radius = 0.5f;

@@ -5,6 +5,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -15,11 +16,7 @@
 namespace engine {
 
 void CharacterController::describe(ClassBuilder<CharacterController>& c) {
-    c.field("radius", &CharacterController::radius)
-        .field("height", &CharacterController::height)
-        .field("stepOffset", &CharacterController::stepOffset)
-        .field("slopeLimit", &CharacterController::slopeLimit)
-        .field("skinWidth", &CharacterController::skinWidth);
+    c.fields(FIELD(radius), FIELD(height), FIELD(stepOffset), FIELD(slopeLimit), FIELD(skinWidth));
 }
 
 std::unique_ptr<btCollisionShape> CharacterController::makeShape(const Vec3& scale, bool) const {

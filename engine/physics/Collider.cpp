@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -10,7 +11,7 @@
 namespace engine {
 
 void Collider::describe(ClassBuilder<Collider>& c) {
-    c.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+    c.fields(FIELD(isTrigger), FIELD(center));
 }
 
 RigidBody* Collider::attachedRigidBody() const {

@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/BulletMath.h"
@@ -23,10 +24,7 @@ public:
 } // namespace
 
 void MeshCollider::describe(ClassBuilder<MeshCollider>& c) {
-    c.field("mesh", &MeshCollider::mesh)
-        .field("convex", &MeshCollider::convex)
-        .field("vertices", &MeshCollider::vertices)
-        .field("indices", &MeshCollider::indices);
+    c.fields(FIELD(mesh), FIELD(convex), FIELD(vertices), FIELD(indices));
 }
 
 std::string MeshCollider::resolvedMeshName() const {

@@ -241,8 +241,7 @@ void PhysicsWorld::bodyAdded(RigidBody& b) {
     b.listIndex_ = int(im.bodies.size());
     im.bodies.push_back(&b);
     im.pendingBodies.push_back(&b);
-    // Not re-entered (marking pending calls nothing back), so one list serves every call.
-    static thread_local std::vector<Collider*> cs;
+    std::vector<Collider*>& cs = im.subtree;
     cs.clear();
     collectSubtreeColliders(b.object(), cs);
     for (Collider* c : cs)
@@ -269,8 +268,7 @@ void PhysicsWorld::bodyRemoved(RigidBody& b) {
         b.entry_ = -1;
     }
     // Triggers that rode on it stand still from now on.
-    // Not re-entered (marking pending calls nothing back), so one list serves every call.
-    static thread_local std::vector<Collider*> cs;
+    std::vector<Collider*>& cs = im.subtree;
     cs.clear();
     collectSubtreeColliders(b.object(), cs);
     for (Collider* c : cs)

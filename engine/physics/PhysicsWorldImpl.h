@@ -118,6 +118,7 @@ struct PhysicsWorld::Impl {
     std::vector<RigidBody*> bodies;       ///< every body in the simulation
     std::vector<Collider*> pending;       ///< to be (re)placed at the next sync
     std::vector<RigidBody*> pendingBodies;
+    std::vector<Collider*> subtree; ///< reused by bodyAdded/bodyRemoved: a body joining or leaving allocates nothing
     std::vector<int> dirty;
     uint32_t nextSerial = 1;
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/AssetCache.h"
+
 namespace engine {
 
 namespace {
@@ -75,6 +77,12 @@ bool PrimitiveMesh::build(std::string_view name, PrimitiveMesh& m) {
         quad(m, 3, 2, 5, 4);       // back wall
         quad(m, 0, 4, 5, 1);       // slope
         m.indices.insert(m.indices.end(), {0, 3, 4, 1, 5, 2}); // sides
+    } else if (name.find('#') != std::string_view::npos) {
+        // A mesh of a model file ("models/house.glb#Walls"), put there by the model loader.
+        std::string error;
+        auto part = AssetCache::load<PrimitiveMesh>(name, error);
+        if (!part) return false;
+        m = *part;
     } else {
         return false;
     }

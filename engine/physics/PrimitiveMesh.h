@@ -13,6 +13,7 @@ namespace engine {
 struct PrimitiveMesh {
     std::vector<Vec3> vertices;
     std::vector<int> indices;
+    /// A primitive, or a mesh of a model file by its content path ("models/house.glb#Walls").
     /// False for an unknown name.
     static bool build(std::string_view name, PrimitiveMesh& out);
 };

@@ -1,6 +1,6 @@
 #include "engine/physics/Register.h"
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/GameComponent.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/Layers.h"
 #include "engine/core/StaticState.h"

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BulletMath.h"
@@ -10,20 +11,10 @@
 namespace engine {
 
 void RigidBody::describe(ClassBuilder<RigidBody>& c) {
-    c.field("mass", &RigidBody::mass)
-        .field("drag", &RigidBody::drag)
-        .field("angularDrag", &RigidBody::angularDrag)
-        .field("useGravity", &RigidBody::useGravity)
-        .field("isKinematic", &RigidBody::isKinematic)
-        .field("collisionDetection", &RigidBody::collisionDetection)
-        .field("freezeRotationX", &RigidBody::freezeRotationX)
-        .field("freezeRotationY", &RigidBody::freezeRotationY)
-        .field("freezeRotationZ", &RigidBody::freezeRotationZ)
-        .field("freezePositionX", &RigidBody::freezePositionX)
-        .field("freezePositionY", &RigidBody::freezePositionY)
-        .field("freezePositionZ", &RigidBody::freezePositionZ)
-        .op("sleep", &RigidBody::sleep)
-        .op("wakeUp", &RigidBody::wakeUp);
+    c.fields(FIELD(mass), FIELD(drag), FIELD(angularDrag), FIELD(useGravity), FIELD(isKinematic),
+             FIELD(collisionDetection), FIELD(freezeRotationX), FIELD(freezeRotationY),
+             FIELD(freezeRotationZ), FIELD(freezePositionX), FIELD(freezePositionY), FIELD(freezePositionZ))
+        .ops(OP(sleep), OP(wakeUp));
 }
 
 namespace {
@@ -156,38 +147,6 @@ void RigidBody::onActivate() {
 
 void RigidBody::onDeactivate() {
     if (auto* pw = world().system<PhysicsWorld>()) pw->bodyRemoved(*this);
-}
-
-bool FieldTraits<CollisionDetection>::decode(const Json& j, CollisionDetection& v, DecodeContext& ctx) {
-    if (j.is_number_integer()) {
-        const int i = j.get<int>();
-        if (i < 0 || i > 3) {
-            ctx.error("collision detection " + std::to_string(i) + " is outside 0..3");
-            return false;
-        }
-        v = CollisionDetection(i);
-        return true;
-    }
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if (s == "discrete") v = CollisionDetection::Discrete;
-        else if (s == "continuous") v = CollisionDetection::Continuous;
-        else if (s == "continuousDynamic") v = CollisionDetection::ContinuousDynamic;
-        else if (s == "continuousSpeculative") v = CollisionDetection::ContinuousSpeculative;
-        else {
-            ctx.error("unknown collision detection \"" + s +
-                      "\" (discrete, continuous, continuousDynamic, continuousSpeculative)");
-            return false;
-        }
-        return true;
-    }
-    ctx.error("expected a collision detection name, found " + detail::describe(j));
-    return false;
-}
-
-Json FieldTraits<CollisionDetection>::encode(const CollisionDetection& v) {
-    static const char* names[] = {"discrete", "continuous", "continuousDynamic", "continuousSpeculative"};
-    return names[int(v)];
 }
 
 } // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/GameComponent.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -13,6 +13,9 @@ enum class CollisionDetection {
     ContinuousDynamic,     ///< the same as Continuous here
     ContinuousSpeculative, ///< the same as Continuous here (Bullet's predictive contacts)
 };
+constexpr EnumNames<4> enumNames(CollisionDetection) {
+    return {"collision detection", {"discrete", "continuous", "continuousDynamic", "continuousSpeculative"}};
+}
 
 /// How addForce applies its vector.
 enum class ForceMode {
@@ -80,14 +83,4 @@ private:
     CollisionDetection appliedDetection_ = CollisionDetection::Discrete;
 };
 
-} // namespace engine
-
-namespace engine {
-/// In data: "discrete", "continuous", "continuousDynamic", "continuousSpeculative" (or 0..3).
-template <>
-struct FieldTraits<CollisionDetection> {
-    static std::string name() { return "collisionDetection"; }
-    static bool decode(const Json& j, CollisionDetection& v, DecodeContext& ctx);
-    static Json encode(const CollisionDetection& v);
-};
 } // namespace engine

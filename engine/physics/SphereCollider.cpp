@@ -4,11 +4,12 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/physics/ShapeChecks.h"
 
 namespace engine {
 
-void SphereCollider::describe(ClassBuilder<SphereCollider>& c) { c.field("radius", &SphereCollider::radius); }
+void SphereCollider::describe(ClassBuilder<SphereCollider>& c) { c.field(FIELD(radius)); }
 
 std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const Vec3& scale, bool) const {
     const Vec3 s = shapecheck::scale(scale);

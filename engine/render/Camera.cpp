@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
 
@@ -12,18 +13,9 @@ Vec2 g_screen{1280, 720};
 }
 
 void Camera::describe(ClassBuilder<Camera>& c) {
-    c.field("fieldOfView", &Camera::fieldOfView)
-        .field("orthographic", &Camera::orthographic)
-        .field("orthographicSize", &Camera::orthographicSize)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
-        .field("clearColor", &Camera::clearColor)
-        .field("clearFlags", &Camera::clearFlags)
-        .field("depth", &Camera::depth)
-        .field("cullingMask", &Camera::cullingMask)
-        .field("viewport", &Camera::viewport)
-        .field("targetTexture", &Camera::targetTexture)
-        .field("fog", &Camera::fog);
+    c.fields(FIELD(fieldOfView), FIELD(orthographic), FIELD(orthographicSize), FIELD(nearClip),
+             FIELD(farClip), FIELD(clearColor), FIELD(clearFlags), FIELD(depth), FIELD(cullingMask),
+             FIELD(viewport), FIELD(targetTexture), FIELD(fog));
 }
 
 Camera* Camera::main() {

@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Math.h"
 

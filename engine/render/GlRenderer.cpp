@@ -16,6 +16,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/Skin.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 
@@ -58,17 +60,12 @@ bool boxVisible(const Plane planes[6], const Bounds& b) {
     return true;
 }
 
-/// The lit fragment shader with a define for each feature after its first line ("#line 2"
-/// keeps the compiler's line numbers those of the source).
-std::string litFragmentSource(unsigned features, unsigned main, unsigned emission, unsigned detail, unsigned unlit, unsigned shadows) {
-    const std::string_view source = shaders::kLitFragment;
+/// A shader source with `defines` after its first line ("#line 2" keeps the compiler's line
+/// numbers those of the source).
+std::string withDefines(std::string_view source, const std::string& defines) {
     const size_t firstLine = source.find('\n') + 1;
     std::string out(source.substr(0, firstLine));
-    if (features & main) out += "#define HAS_MAIN\n";
-    if (features & emission) out += "#define HAS_EMISSION\n";
-    if (features & detail) out += "#define HAS_DETAIL\n";
-    if (features & unlit) out += "#define UNLIT\n";
-    if (features & shadows) out += "#define SHADOWS\n";
+    out += defines;
     out += "#line 2\n";
     out += source.substr(firstLine);
     return out;
@@ -86,6 +83,8 @@ Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 GlRenderer::GlRenderer() {
     std::string error;
     ready_ = shadow_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
+             shadowSkinned_.build("shadow skinned", withDefines(shaders::kShadowVertex, "#define SKINNED\n"),
+                                  shaders::kShadowFragment, error) &&
              effect_.build("effect", shaders::kEffectVertex, shaders::kEffectFragment, error);
     if (!ready_) {
         Log::write(error);
@@ -116,8 +115,8 @@ GlRenderer::~GlRenderer() {
     if (abandoned_) return;
     for (auto& [mesh, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ebo);
+        const GLuint meshBuffers[] = {g.vbo, g.ebo, g.colorVbo, g.skinVbo};
+        glDeleteBuffers(4, meshBuffers);
     }
     const GLuint buffers[] = {instanceVbo_, effectVbo_};
     glDeleteBuffers(2, buffers);
@@ -137,6 +136,7 @@ void GlRenderer::abandon() {
     for (auto& b : litBuilds_)
         if (b.program) b.program->abandon();
     shadow_.abandon();
+    shadowSkinned_.abandon();
     effect_.abandon();
 }
 
@@ -201,6 +201,22 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh* mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+    if (!mesh->colors.empty() && mesh->colors.size() == mesh->vertices.size()) {
+        glGenBuffers(1, &g.colorVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.colorVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->colors.size() * sizeof(Color)), mesh->colors.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(11);
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(Color), nullptr);
+    }
+    if (!mesh->skin.empty() && mesh->skin.size() == mesh->vertices.size()) {
+        glGenBuffers(1, &g.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->skin.size() * sizeof(VertexSkin)), mesh->skin.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(12);
+        glVertexAttribIPointer(12, 4, GL_UNSIGNED_SHORT, sizeof(VertexSkin), (void*)offsetof(VertexSkin, joints));
+        glEnableVertexAttribArray(13);
+        glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, sizeof(VertexSkin), (void*)offsetof(VertexSkin, weights));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
     for (GLuint a = 3; a <= 10; ++a) {
@@ -293,6 +309,10 @@ void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::
             lighting_.fogEnd = s->fogEnd;
             break;
         }
+
+    // Skinned meshes take this frame's pose once, for every camera and the shadow map.
+    for (SkinnedMeshRenderer* r : world.findAll<SkinnedMeshRenderer>())
+        if (r->enabled()) r->updatePose();
 
     std::vector<Camera*> cameras;
     for (Camera* c : world.findAll<Camera>())
@@ -447,8 +467,12 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
         if (forShadow && !r->castShadows) continue;
         const Mesh* mesh = r->meshData();
         if (!mesh) continue;
-        const Mat4 model = r->object().localToWorld();
-        const Bounds box = mesh->bounds.transformed(model);
+        // A skinned mesh is placed by its joints: its model matrix is the identity and its
+        // box the one around its posed joints.
+        const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r);
+        if (skinned && skinned->jointRows().empty()) continue; // no pose: a bone or the skin is missing
+        const Mat4 model = skinned ? Mat4(1) : r->object().localToWorld();
+        const Bounds box = skinned ? skinned->posedBounds() : mesh->bounds.transformed(model);
         if (!boxVisible(planes, box)) {
             if (stats) ++stats->objectsCulled;
             continue;
@@ -457,7 +481,9 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
         const float radius = glm::length(box.extents());
         const float pixels = view.orthographic ? radius * view.pixelsPerMetre
                                                : radius * view.pixelsPerMetre / std::max(glm::distance(view.position, box.center()), 1e-3f);
-        if (pixels < kCoarseBelowPixels) mesh = Mesh::primitive(mesh->name, 1);
+        if (mesh->coarse && pixels < kCoarseModelBelowPixels) mesh = mesh->coarse.get();
+        else if (pixels < kCoarseBelowPixels)
+            if (const Mesh* coarse = Mesh::primitive(mesh->name, 1)) mesh = coarse;
         if (stats) ++stats->objectsDrawn;
         // Outside the light's box the shadow term is nothing (past its sides, beyond its far
         // end, or nearer the light than anything it holds), so such a receiver draws with the
@@ -474,14 +500,16 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
         inst.color[1] = color.g;
         inst.color[2] = color.b;
         inst.color[3] = color.a;
-        if (transparent) {
-            // Each see-through renderer is its own draw so that they can go back to front.
+        if (transparent || skinned) {
+            // Each see-through renderer is its own draw so that they can go back to front;
+            // each skinned one because it has its own joints.
             Batch b;
             b.mesh = mesh;
             b.material = material;
             b.receiveShadows = receives;
-            b.transparent = true;
-            b.sortDistance = glm::distance(view.position, Vec3(model[3]));
+            b.transparent = transparent;
+            b.skinned = skinned;
+            b.sortDistance = glm::distance(view.position, box.center());
             b.instances.push_back(inst);
             out.push_back(std::move(b));
             continue;
@@ -503,7 +531,7 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
     // depth test throws away hidden pixels before they are shaded (the fragment work is what
     // a software rasteriser spends its time on). Then the see-through ones, farthest first.
     for (Batch& b : out) {
-        if (b.transparent) continue;
+        if (b.transparent || b.skinned) continue;
         auto distance = [&](const Instance& i) {
             const Vec3 d = Vec3(i.model[12], i.model[13], i.model[14]) - view.position;
             return glm::dot(d, d);
@@ -573,8 +601,15 @@ bool GlRenderer::useLit(unsigned features, RenderSystem::Stats& stats) {
     if (!b.program) {
         std::string error;
         auto program = std::make_unique<ShaderProgram>();
-        if (!program->build("lit", shaders::kLitVertex,
-                            litFragmentSource(features, kLitMain, kLitEmission, kLitDetail, kLitUnlit, kLitShadows), error)) {
+        std::string defines;
+        if (features & kLitMain) defines += "#define HAS_MAIN\n";
+        if (features & kLitEmission) defines += "#define HAS_EMISSION\n";
+        if (features & kLitDetail) defines += "#define HAS_DETAIL\n";
+        if (features & kLitUnlit) defines += "#define UNLIT\n";
+        if (features & kLitShadows) defines += "#define SHADOWS\n";
+        if (features & kLitVertexColor) defines += "#define VERTEX_COLOR\n";
+        if (features & kLitSkinned) defines += "#define SKINNED\n";
+        if (!program->build("lit", withDefines(shaders::kLitVertex, defines), withDefines(shaders::kLitFragment, defines), error)) {
             Log::write(error);
             b.failed = true;
             return false;
@@ -652,11 +687,26 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass,
                 auto t = m ? m->texture(slot) : nullptr;
                 return t && t->glTexture();
             };
-            const unsigned features = (has("_MainTex") ? kLitMain : 0) | (has("_EmissionMap") ? kLitEmission : 0) |
-                                      (has("_DetailAlbedoMap") ? kLitDetail : 0) | (m && m->unlit ? kLitUnlit : 0) |
-                                      (litShadows_ && b.receiveShadows && boundTex_[kUnitShadow] ? kLitShadows : 0);
+            const unsigned features = (has("_MainTex") ? kLitMain : 0u) | (has("_EmissionMap") ? kLitEmission : 0u) |
+                                      (has("_DetailAlbedoMap") ? kLitDetail : 0u) | (m && m->unlit ? kLitUnlit : 0u) |
+                                      (litShadows_ && b.receiveShadows && boundTex_[kUnitShadow] ? kLitShadows : 0u) |
+                                      (!b.mesh->colors.empty() ? kLitVertexColor : 0u) | (b.skinned ? kLitSkinned : 0u);
             if (!useLit(features, stats)) continue;
             applyMaterial(m, stats);
+            if (b.skinned) {
+                const auto& rows = b.skinned->jointRows();
+                glUniform4fv(lit_->uniform("uJoints"), GLsizei(rows.size() / 4), rows.data());
+            }
+        } else {
+            ShaderProgram& p = b.skinned ? shadowSkinned_ : shadow_;
+            if (boundProgram_ != p.id()) {
+                useProgram(p.id(), stats);
+                glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
+            }
+            if (b.skinned) {
+                const auto& rows = b.skinned->jointRows();
+                glUniform4fv(p.uniform("uJoints"), GLsizei(rows.size() / 4), rows.data());
+            }
         }
         GpuMesh& g = gpuMesh(b.mesh);
         bindVao(g.vao, stats);

@@ -14,6 +14,7 @@ namespace engine {
 class Camera;
 class Material;
 class MeshRenderer;
+class SkinnedMeshRenderer;
 class Texture;
 class World;
 
@@ -42,10 +43,13 @@ public:
     static constexpr int kShadowMapSize = 1024;
     /// Curved shapes smaller than this on screen (radius, pixels) are drawn coarse.
     static constexpr float kCoarseBelowPixels = 24;
+    /// Model meshes with a coarse version draw it below this radius on screen (pixels).
+    static constexpr float kCoarseModelBelowPixels = 60;
 
 private:
     struct GpuMesh {
         uint32_t vao = 0, vbo = 0, ebo = 0;
+        uint32_t colorVbo = 0, skinVbo = 0; ///< 0 when the mesh has no colours / no joints
         int indexCount = 0;
     };
     struct Instance {
@@ -58,6 +62,7 @@ private:
         const Material* material = nullptr;
         bool receiveShadows = true;
         bool transparent = false;
+        const SkinnedMeshRenderer* skinned = nullptr; ///< a skinned mesh: one instance, its own joints
         float sortDistance = 0;
         std::vector<Instance> instances;
         size_t firstInstance = 0;  ///< into the frame's instance buffer
@@ -113,7 +118,10 @@ private:
     bool ready_ = false;
     bool abandoned_ = false;
     // The lit shader's builds by feature (see kLitFragment), made when first drawn with.
-    enum : unsigned { kLitMain = 1, kLitEmission = 2, kLitDetail = 4, kLitUnlit = 8, kLitShadows = 16, kLitBuilds = 32 };
+    enum : unsigned {
+        kLitMain = 1, kLitEmission = 2, kLitDetail = 4, kLitUnlit = 8, kLitShadows = 16, kLitVertexColor = 32, kLitSkinned = 64,
+        kLitBuilds = 128
+    };
     struct LitBuild {
         std::unique_ptr<ShaderProgram> program;
         bool failed = false;
@@ -124,7 +132,7 @@ private:
     View litView_;                 ///< the view being drawn and whether it has shadows
     bool litShadows_ = false;
     uint64_t viewStamp_ = 0;
-    ShaderProgram shadow_, effect_;
+    ShaderProgram shadow_, shadowSkinned_, effect_;
     std::map<const Mesh*, GpuMesh> meshes_;
     uint32_t instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;

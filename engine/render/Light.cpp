@@ -1,15 +1,12 @@
 #include "engine/render/Light.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
 void Light::describe(ClassBuilder<Light>& c) {
-    c.field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("shadows", &Light::shadows)
-        .field("shadowStrength", &Light::shadowStrength)
-        .field("shadowDistance", &Light::shadowDistance);
+    c.fields(FIELD(color), FIELD(intensity), FIELD(shadows), FIELD(shadowStrength), FIELD(shadowDistance));
 }
 
 Light* Light::main() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,13 @@ struct Vertex {
     Vec3 position{0, 0, 0};
     Vec3 normal{0, 1, 0};
     Vec2 uv{0, 0};
+};
+
+/// The joints that move a vertex of a skinned mesh and how much each counts (the weights
+/// add up to 1; unused slots have weight 0).
+struct VertexSkin {
+    uint16_t joints[4] = {0, 0, 0, 0};
+    float weights[4] = {1, 0, 0, 0};
 };
 
 /// An axis-aligned box.
@@ -28,12 +36,22 @@ struct Bounds {
 /// physics shapes use: "box" a 1 m cube, "sphere" 1 m across, "cylinder" and "capsule"
 /// 2 m tall and 1 m across, "cone" 1 m tall and 1 m across (tip up), "plane" 10 m square in
 /// x-z facing up, "wedge" a 1 m ramp rising toward +z. All are centred on the origin.
+///
+/// Meshes read from model files may carry more per vertex, each list empty or as long as
+/// `vertices`: colours (multiplying the material's), tangents (xyz and the handedness in w,
+/// kept for normal maps), and the joints and weights of a skinned mesh.
 class Mesh {
 public:
     std::string name;
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices; ///< triangles, counter-clockwise seen from outside
+    std::vector<Color> colors;
+    std::vector<Vec4> tangents;
+    std::vector<VertexSkin> skin;
     Bounds bounds;
+    /// A version with fewer triangles drawn instead when the mesh is small on screen (a
+    /// model's "<name>_coarse" mesh), with the same skin; null when there is none.
+    std::shared_ptr<const Mesh> coarse;
 
     /// A shared primitive by name; nullptr for an unknown name. Detail 1 is the coarse
     /// version the renderer uses when the shape is small on screen (the flat-sided shapes

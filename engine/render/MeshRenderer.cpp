@@ -1,16 +1,14 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/AssetCache.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 
 namespace engine {
 
 void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
-    c.field("mesh", &MeshRenderer::mesh)
-        .field("material", &MeshRenderer::material)
-        .field("color", &MeshRenderer::color)
-        .field("castShadows", &MeshRenderer::castShadows)
-        .field("receiveShadows", &MeshRenderer::receiveShadows);
+    c.fields(FIELD(mesh), FIELD(material), FIELD(color), FIELD(castShadows), FIELD(receiveShadows));
 }
 
 Material& MeshRenderer::materialInstance() {
@@ -30,7 +28,15 @@ const Mesh* MeshRenderer::meshData() const {
     if (resolvedName_ != mesh || (!resolved_ && resolvedName_.empty())) {
         resolvedName_ = mesh;
         resolved_ = Mesh::primitive(mesh);
-        if (!resolved_) Log::write("MeshRenderer on " + object().path() + ": unknown mesh \"" + mesh + "\"; nothing drawn");
+        loaded_.reset();
+        std::string error;
+        if (!resolved_ && mesh.find('#') != std::string::npos) {
+            loaded_ = AssetCache::load<Mesh>(mesh, error);
+            resolved_ = loaded_.get();
+        }
+        if (!resolved_)
+            Log::write("MeshRenderer on " + object().path() + ": unknown mesh \"" + mesh + "\"" + (error.empty() ? "" : " (" + error + ")") +
+                       "; nothing drawn");
     }
     return resolved_;
 }

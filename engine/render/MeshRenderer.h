@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 #include "engine/render/Mesh.h"
 
@@ -10,11 +9,12 @@ namespace engine {
 
 class Material;
 
-/// Draws a primitive mesh with a material at its object's transform. Without a material the
-/// mesh is lit in `color`.
+/// Draws a mesh with a material at its object's transform. Without a material the mesh is
+/// lit in `color`. `mesh` names a primitive ("box", ...) or a mesh of a model file
+/// ("models/coin.glb#Coin"; "#Coin:1" for its second primitive).
 class MeshRenderer : public GameComponent {
 public:
-    std::string mesh = "box";  ///< "box", "sphere", "cylinder", "capsule", "cone", "plane", "wedge"
+    std::string mesh = "box";  ///< "box", "sphere", "cylinder", "capsule", "cone", "plane", "wedge", or a model's mesh
     std::shared_ptr<Material> material;
     Color color{1, 1, 1, 1};
     bool castShadows = true;
@@ -35,6 +35,7 @@ private:
     std::shared_ptr<Material> instance_;
     mutable std::string resolvedName_;
     mutable const Mesh* resolved_ = nullptr;
+    mutable std::shared_ptr<const Mesh> loaded_; ///< a model's mesh, held while named
 };
 
 } // namespace engine

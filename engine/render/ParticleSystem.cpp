@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/SceneObject.h"
 
@@ -24,24 +25,10 @@ Color mix(const Color& a, const Color& b, float t) {
 } // namespace
 
 void ParticleSystem::describe(ClassBuilder<ParticleSystem>& c) {
-    c.field("duration", &ParticleSystem::duration)
-        .field("looping", &ParticleSystem::looping)
-        .field("playOnEnable", &ParticleSystem::playOnEnable)
-        .field("startLifetime", &ParticleSystem::startLifetime)
-        .field("startSpeed", &ParticleSystem::startSpeed)
-        .field("spreadAngle", &ParticleSystem::spreadAngle)
-        .field("startSize", &ParticleSystem::startSize)
-        .field("endSize", &ParticleSystem::endSize)
-        .field("startColor", &ParticleSystem::startColor)
-        .field("endColor", &ParticleSystem::endColor)
-        .field("emissionRate", &ParticleSystem::emissionRate)
-        .field("burstCount", &ParticleSystem::burstCount)
-        .field("maxParticles", &ParticleSystem::maxParticles)
-        .field("gravity", &ParticleSystem::gravity)
-        .field("worldSpace", &ParticleSystem::worldSpace)
-        .op("play", &ParticleSystem::play)
-        .op("stop", &ParticleSystem::stop)
-        .op("clear", &ParticleSystem::clear);
+    c.fields(FIELD(duration), FIELD(looping), FIELD(playOnEnable), FIELD(startLifetime), FIELD(startSpeed),
+             FIELD(spreadAngle), FIELD(startSize), FIELD(endSize), FIELD(startColor), FIELD(endColor),
+             FIELD(emissionRate), FIELD(burstCount), FIELD(maxParticles), FIELD(gravity), FIELD(worldSpace))
+        .ops(OP(play), OP(stop), OP(clear));
 }
 
 void ParticleSystem::onActivate() {

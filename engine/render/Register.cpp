@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/platform/Window.h"
@@ -41,6 +42,7 @@ std::shared_ptr<Texture> renderTargetFromFile(const std::filesystem::path& file,
 void registerRenderComponents() {
     registerComponent<Camera>("Camera");
     registerComponent<MeshRenderer>("MeshRenderer");
+    registerComponent<SkinnedMeshRenderer, MeshRenderer>("SkinnedMeshRenderer");
     registerComponent<Light>("Light");
     registerComponent<RenderSettings>("RenderSettings");
     registerComponent<ParticleSystem>("ParticleSystem");

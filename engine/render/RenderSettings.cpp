@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
 void RenderSettings::describe(ClassBuilder<RenderSettings>& c) {
-    c.field("ambientColor", &RenderSettings::ambientColor)
-        .field("fog", &RenderSettings::fog)
-        .field("fogColor", &RenderSettings::fogColor)
-        .field("fogStart", &RenderSettings::fogStart)
-        .field("fogEnd", &RenderSettings::fogEnd);
+    c.fields(FIELD(ambientColor), FIELD(fog), FIELD(fogColor), FIELD(fogStart), FIELD(fogEnd));
 }
 
 RenderSettings* RenderSettings::current() {

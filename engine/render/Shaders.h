@@ -5,6 +5,9 @@
 namespace engine::shaders {
 
 // Lit surfaces, instanced: per instance a model matrix, its normal matrix and a colour.
+// Defines after the first line: VERTEX_COLOR (the mesh has colours per vertex), SKINNED
+// (each vertex follows up to four joints; the joints' matrices take it to the world, and the
+// instance's model matrix is the identity).
 inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,6 +20,15 @@ layout(location = 7) in vec3 iNormal0;
 layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
+#ifdef VERTEX_COLOR
+layout(location = 11) in vec4 aColor;
+out vec4 vVertexColor;
+#endif
+#ifdef SKINNED
+layout(location = 12) in uvec4 aJoints;
+layout(location = 13) in vec4 aWeights;
+uniform vec4 uJoints[192]; // 64 joints, the three rows of each one's affine matrix
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uCameraPos;
@@ -32,8 +44,23 @@ out float vFog;            // unclamped fog amount
 // where a software rasteriser spends its time, only clamps and samples.
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
+#ifdef SKINNED
+    // The weighted sum of the joints' rows is one affine matrix for this vertex.
+    ivec4 j = ivec4(aJoints) * 3;
+    vec4 r0 = uJoints[j.x] * aWeights.x + uJoints[j.y] * aWeights.y + uJoints[j.z] * aWeights.z + uJoints[j.w] * aWeights.w;
+    vec4 r1 = uJoints[j.x + 1] * aWeights.x + uJoints[j.y + 1] * aWeights.y + uJoints[j.z + 1] * aWeights.z + uJoints[j.w + 1] * aWeights.w;
+    vec4 r2 = uJoints[j.x + 2] * aWeights.x + uJoints[j.y + 2] * aWeights.y + uJoints[j.z + 2] * aWeights.z + uJoints[j.w + 2] * aWeights.w;
+    vec4 p = vec4(aPosition, 1.0);
+    position = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+    normal = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
+#endif
+#ifdef VERTEX_COLOR
+    vVertexColor = aColor;
+#endif
+    vec4 world = model * vec4(position, 1.0);
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * normal;
     vUv = aUv;
     vColor = iColor;
     vShadow = vec4((uLightViewProj * world).xyz * 0.5 + 0.5, 1.0);
@@ -45,7 +72,7 @@ void main() {
 
 // Built once per combination of features in use, each turned on by a define after the first
 // line: HAS_MAIN, HAS_EMISSION, HAS_DETAIL (the material's maps), UNLIT, SHADOWS (the draw
-// receives this frame's shadow map). Mesa's software rasteriser does not skip a branch on a
+// receives this frame's shadow map), VERTEX_COLOR (the mesh's colours multiply the albedo). Mesa's software rasteriser does not skip a branch on a
 // uniform: a texture fetch under "if (uHasMain > 0.5)" cost every pixel of every draw, so
 // what a draw does not use is left out of its build instead.
 inline constexpr const char* kLitFragment = R"(#version 330 core
@@ -54,6 +81,9 @@ in vec2 vUv;
 flat in vec4 vColor;
 in vec4 vShadow;
 in float vFog;
+#ifdef VERTEX_COLOR
+in vec4 vVertexColor;
+#endif
 uniform sampler2D uMainTex;
 uniform sampler2D uEmissionMap;
 uniform sampler2D uDetailTex;
@@ -70,6 +100,9 @@ uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec4 albedo = vColor;
+#ifdef VERTEX_COLOR
+    albedo *= vVertexColor;
+#endif
 #ifdef HAS_MAIN
     albedo *= texture(uMainTex, vUv * uMainST.xy + uMainST.zw);
 #endif
@@ -99,16 +132,29 @@ void main() {
 }
 )";
 
-// Depth only, for the shadow map.
+// Depth only, for the shadow map; SKINNED as in the lit shader.
 inline constexpr const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
+#ifdef SKINNED
+layout(location = 12) in uvec4 aJoints;
+layout(location = 13) in vec4 aWeights;
+uniform vec4 uJoints[192];
+#endif
 uniform mat4 uLightViewProj;
 void main() {
-    gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vec4 p = vec4(aPosition, 1.0);
+#ifdef SKINNED
+    ivec4 j = ivec4(aJoints) * 3;
+    vec4 r0 = uJoints[j.x] * aWeights.x + uJoints[j.y] * aWeights.y + uJoints[j.z] * aWeights.z + uJoints[j.w] * aWeights.w;
+    vec4 r1 = uJoints[j.x + 1] * aWeights.x + uJoints[j.y + 1] * aWeights.y + uJoints[j.z + 1] * aWeights.z + uJoints[j.w + 1] * aWeights.w;
+    vec4 r2 = uJoints[j.x + 2] * aWeights.x + uJoints[j.y + 2] * aWeights.y + uJoints[j.z + 2] * aWeights.z + uJoints[j.w + 2] * aWeights.w;
+    p = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+#endif
+    gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * p;
 }
 )";
 

@@ -1,19 +1,15 @@
 #include "engine/render/TrailRenderer.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 
 void TrailRenderer::describe(ClassBuilder<TrailRenderer>& c) {
-    c.field("time", &TrailRenderer::time)
-        .field("startWidth", &TrailRenderer::startWidth)
-        .field("endWidth", &TrailRenderer::endWidth)
-        .field("startColor", &TrailRenderer::startColor)
-        .field("endColor", &TrailRenderer::endColor)
-        .field("minVertexDistance", &TrailRenderer::minVertexDistance)
-        .field("emitting", &TrailRenderer::emitting)
-        .op("clear", &TrailRenderer::clear);
+    c.fields(FIELD(time), FIELD(startWidth), FIELD(endWidth), FIELD(startColor), FIELD(endColor),
+             FIELD(minVertexDistance), FIELD(emitting))
+        .op(OP(clear));
 }
 
 void TrailRenderer::clear() { points_.clear(); }

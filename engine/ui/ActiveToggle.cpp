@@ -1,9 +1,11 @@
 #include "engine/ui/ActiveToggle.h"
 
+#include "engine/core/ClassBuilder.h"
+
 namespace engine {
 
 void ActiveToggle::describe(ClassBuilder<ActiveToggle>& c) {
-    c.op("SetActive", &ActiveToggle::SetActive).op("Toggle", &ActiveToggle::Toggle);
+    c.ops(OP(SetActive), OP(Toggle));
 }
 
 void ActiveToggle::SetActive(bool active) { object().setActive(active); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -34,9 +35,7 @@ std::vector<Canvas*> Canvas::live(const World& world) {
 }
 
 void Canvas::describe(ClassBuilder<Canvas>& c) {
-    c.field("sortOrder", &Canvas::sortOrder)
-        .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    c.fields(FIELD(sortOrder), FIELD(referenceResolution), FIELD(matchWidthOrHeight));
 }
 
 float Canvas::scaleFactor(Vec2 screen, Vec2 reference, float match) {

@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/core/GameComponent.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/ui/UiRect.h"
 
 #include <cstdint>

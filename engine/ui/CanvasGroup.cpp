@@ -1,12 +1,11 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/core/ClassBuilder.h"
+
 namespace engine {
 
 void CanvasGroup::describe(ClassBuilder<CanvasGroup>& c) {
-    c.field("alpha", &CanvasGroup::alpha)
-        .field("interactable", &CanvasGroup::interactable)
-        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    c.fields(FIELD(alpha), FIELD(interactable), FIELD(blocksRaycasts), FIELD(ignoreParentGroups));
 }
 
 CanvasGroup::State CanvasGroup::stateAt(const SceneObject& object) {

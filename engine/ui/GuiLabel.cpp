@@ -1,5 +1,6 @@
 #include "engine/ui/GuiLabel.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/ui/ImmediateGui.h"
 
 namespace engine {
@@ -7,11 +8,7 @@ namespace engine {
 void GuiLabel::onImmediateGui() { ImmediateGui::label(position, size, text, fontSize, color); }
 
 void GuiLabel::describe(ClassBuilder<GuiLabel>& c) {
-    c.field("position", &GuiLabel::position)
-        .field("size", &GuiLabel::size)
-        .field("text", &GuiLabel::text)
-        .field("fontSize", &GuiLabel::fontSize)
-        .field("color", &GuiLabel::color);
+    c.fields(FIELD(position), FIELD(size), FIELD(text), FIELD(fontSize), FIELD(color));
 }
 
 } // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 namespace engine {

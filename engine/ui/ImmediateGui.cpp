@@ -36,4 +36,16 @@ void ImmediateGui::rect(Vec2 position, Vec2 size, Color color) {
                                                  ImVec2(position.x + size.x, position.y + size.y), col);
 }
 
+void ImmediateGui::line(Vec2 a, Vec2 b, Color color, float thickness) {
+    if (!gActive) return;
+    const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a));
+    ImGui::GetForegroundDrawList()->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), col, std::max(0.5f, thickness));
+}
+
+void ImmediateGui::circle(Vec2 centre, float radius, Color color, float thickness) {
+    if (!gActive || !(radius > 0)) return;
+    const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a));
+    ImGui::GetForegroundDrawList()->AddCircle(ImVec2(centre.x, centre.y), radius, col, 0, std::max(0.5f, thickness));
+}
+
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/GameComponent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/StructBuilder.h"
 
 namespace engine {
 
@@ -35,34 +36,14 @@ void invokeAll(const std::vector<UiBinding>& bindings, const std::string& argume
     for (const auto& b : copy) b.invoke(argumentOverride);
 }
 
-bool FieldTraits<UiBinding>::decode(const Json& j, UiBinding& v, DecodeContext& ctx) {
-    if (!j.is_object()) {
-        ctx.error("expected a binding {\"target\", \"component\", \"operation\", \"argument\"}, found " +
-                  detail::describe(j));
-        return false;
-    }
-    UiBinding out;
-    bool ok = true;
-    if (j.contains("target")) ok = FieldTraits<Ref<SceneObject>>::decode(j["target"], out.target, ctx);
-    auto str = [&](const char* key, std::string& dst) {
-        if (!j.contains(key) || j[key].is_null()) return;
-        if (j[key].is_string()) dst = j[key].get<std::string>();
-        else if (j[key].is_number() || j[key].is_boolean()) dst = j[key].dump();
-        else { ctx.error(std::string("binding ") + key + ": expected a string"); ok = false; }
-    };
-    str("component", out.component);
-    str("operation", out.operation);
-    str("argument", out.argument);
-    if (out.operation.empty()) { ctx.error("binding without an operation"); ok = false; }
-    v = std::move(out);
-    return ok;
-}
-
-Json FieldTraits<UiBinding>::encode(const UiBinding& v) {
-    return Json{{"target", FieldTraits<Ref<SceneObject>>::encode(v.target)},
-                {"component", v.component},
-                {"operation", v.operation},
-                {"argument", v.argument}};
+void UiBinding::describe(StructBuilder<UiBinding>& d) {
+    // Arguments are typed by hand in data: 2 and true mean "2" and "true".
+    d.name("binding")
+        .field(FIELD(target))
+        .field(FIELD(component), ScalarText{})
+        .field(FIELD(operation), ScalarText{})
+        .field(FIELD(argument), ScalarText{})
+        .check([](const UiBinding& b) { return b.operation.empty() ? "binding without an operation" : nullptr; });
 }
 
 } // namespace engine

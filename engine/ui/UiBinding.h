@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Describe.h"
 #include "engine/core/GameComponent.h"
-#include "engine/core/FieldTraits.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
@@ -23,21 +23,12 @@ struct UiBinding {
     bool invoke() const;
     /// Same, with an argument that replaces `argument` (a slider's value).
     bool invoke(const std::string& argumentOverride) const;
+
+    static void describe(StructBuilder<UiBinding>& d);
 };
 
 /// Runs every binding in order; one failing does not stop the next.
 void invokeAll(const std::vector<UiBinding>& bindings);
 void invokeAll(const std::vector<UiBinding>& bindings, const std::string& argumentOverride);
-
-template <>
-struct FieldTraits<UiBinding> {
-    static std::string name() { return "binding"; }
-    static bool decode(const Json& j, UiBinding& v, DecodeContext& ctx);
-    static Json encode(const UiBinding& v);
-    static void copy(const UiBinding& from, UiBinding& to, const RemapFn& remap) {
-        to = from;
-        FieldTraits<Ref<SceneObject>>::copy(from.target, to.target, remap);
-    }
-};
 
 } // namespace engine

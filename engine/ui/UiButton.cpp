@@ -1,22 +1,15 @@
 #include "engine/ui/UiButton.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiGraphic.h"
 
 namespace engine {
 
 void UiButton::describe(ClassBuilder<UiButton>& c) {
-    c.field("interactable", &UiButton::interactable)
-        .field("onClick", &UiButton::onClick)
-        .field("onPress", &UiButton::onPress)
-        .field("onRelease", &UiButton::onRelease)
-        .field("targetGraphic", &UiButton::targetGraphic)
-        .field("normalColor", &UiButton::normalColor)
-        .field("pressedColor", &UiButton::pressedColor)
-        .field("disabledColor", &UiButton::disabledColor)
-        .op("press", &UiButton::press)
-        .op("hold", &UiButton::hold)
-        .op("release", &UiButton::release);
+    c.fields(FIELD(interactable), FIELD(onClick), FIELD(onPress), FIELD(onRelease), FIELD(targetGraphic),
+             FIELD(normalColor), FIELD(pressedColor), FIELD(disabledColor))
+        .ops(OP(press), OP(hold), OP(release));
 }
 
 bool UiButton::isInteractable() const { return interactable && CanvasGroup::stateAt(object()).interactable; }

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/core/GameComponent.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/ui/UiBinding.h"
 #include "engine/ui/UiPointer.h"
 

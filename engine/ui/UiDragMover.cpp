@@ -1,5 +1,6 @@
 #include "engine/ui/UiDragMover.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/device/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
@@ -16,6 +17,6 @@ void UiDragMover::onDrag(const UiPointerEvent& e) {
     ++drags;
 }
 
-void UiDragMover::describe(ClassBuilder<UiDragMover>& c) { c.field("drags", &UiDragMover::drags); }
+void UiDragMover::describe(ClassBuilder<UiDragMover>& c) { c.field(FIELD(drags)); }
 
 } // namespace engine

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/ui/UiText.h"
 
 namespace engine {
 
 void UiGraphic::describe(ClassBuilder<UiGraphic>& c) {
-    c.field("color", &UiGraphic::color).field("raycastTarget", &UiGraphic::raycastTarget);
+    c.fields(FIELD(color), FIELD(raycastTarget));
 }
 
 void UiGraphic::fadeTo(float alpha, float seconds) {
@@ -39,10 +40,7 @@ void UiGraphic::onFrame() {
 }
 
 void UiText::describe(ClassBuilder<UiText>& c) {
-    c.field("text", &UiText::text)
-        .field("fontSize", &UiText::fontSize)
-        .field("alignment", &UiText::alignment)
-        .field("wrap", &UiText::wrap);
+    c.fields(FIELD(text), FIELD(fontSize), FIELD(alignment), FIELD(wrap));
 }
 
 } // namespace engine

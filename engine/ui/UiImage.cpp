@@ -1,5 +1,6 @@
 #include "engine/ui/UiImage.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/render/Texture.h"
 #define FORMSHIFT_UI_HAS_TEXTURE 1
 
@@ -7,9 +8,9 @@ namespace engine {
 
 void UiImage::describe(ClassBuilder<UiImage>& c) {
 #ifdef FORMSHIFT_UI_HAS_TEXTURE
-    c.field("texture", &UiImage::texture);
+    c.field(FIELD(texture));
 #endif
-    c.field("fillAmount", &UiImage::fillAmount);
+    c.field(FIELD(fillAmount));
 }
 
 } // namespace engine

@@ -1,15 +1,12 @@
 #include "engine/ui/UiRect.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
 
 void UiRect::describe(ClassBuilder<UiRect>& c) {
-    c.field("anchorMin", &UiRect::anchorMin)
-        .field("anchorMax", &UiRect::anchorMax)
-        .field("pivot", &UiRect::pivot)
-        .field("anchoredPosition", &UiRect::anchoredPosition)
-        .field("sizeDelta", &UiRect::sizeDelta);
+    c.fields(FIELD(anchorMin), FIELD(anchorMax), FIELD(pivot), FIELD(anchoredPosition), FIELD(sizeDelta));
 }
 
 ScreenRect UiRect::layout(const ScreenRect& parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 anchoredPosition,

@@ -4,21 +4,16 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
 
 void UiSlider::describe(ClassBuilder<UiSlider>& c) {
-    c.field("minValue", &UiSlider::minValue)
-        .field("maxValue", &UiSlider::maxValue)
-        .field("value", &UiSlider::value)
-        .field("wholeNumbers", &UiSlider::wholeNumbers)
-        .field("interactable", &UiSlider::interactable)
-        .field("onValueChanged", &UiSlider::onValueChanged)
-        .field("fillRect", &UiSlider::fillRect)
-        .field("handleRect", &UiSlider::handleRect)
-        .op("setValue", &UiSlider::setValue);
+    c.fields(FIELD(minValue), FIELD(maxValue), FIELD(value), FIELD(wholeNumbers), FIELD(interactable),
+             FIELD(onValueChanged), FIELD(fillRect), FIELD(handleRect))
+        .op(OP(setValue));
 }
 
 float UiSlider::clampValue(float v) const {

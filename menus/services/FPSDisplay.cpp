@@ -4,26 +4,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
-#include "engine/core/StaticState.h"
+#include "engine/core/GameStatic.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/ui/ImmediateGui.h"
 
 using namespace engine;
 
-bool FPSDisplay::shown = false;
+GameStatic<bool> FPSDisplay::shown{false};
 
 namespace {
-uint64_t toggledFrame = ~uint64_t(0); ///< the frame of the last toggle: one per key press
-
-const bool registered = [] {
-    StaticState::onReset([] {
-        FPSDisplay::shown = false;
-        toggledFrame = ~uint64_t(0);
-    });
-    return true;
-}();
+GameStatic<uint64_t> toggledFrame{~uint64_t(0)}; ///< the frame of the last toggle: one per key press
 } // namespace
 
 void FPSDisplay::describe(ClassBuilder<FPSDisplay>& c) {}

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 
 /// A diagnostic line in the top-left corner: the smoothed frame time and the frame rate it
 /// gives, "16.7 ms (60 fps)", in white through the immediate-mode GUI pass. Every scene has
@@ -13,7 +13,7 @@
 class FPSDisplay : public engine::GameComponent {
 public:
     /// Whether the line is drawn; F2 toggles it. Starts hidden with the process.
-    static bool shown;
+    static engine::GameStatic<bool> shown;
 
     static void describe(engine::ClassBuilder<FPSDisplay>& c);
 

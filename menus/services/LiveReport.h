@@ -2,9 +2,9 @@
 #include <string>
 
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 #include "engine/core/MissingReference.h"
 #include "engine/core/Ref.h"
-#include "engine/core/StaticState.h"
 
 /// The one live implementer of a report interface `I` (LevelReport, OpponentReport): the
 /// component that answers it registers itself with becomeLive(), callers reach it with
@@ -23,21 +23,13 @@ public:
 
 protected:
     static void becomeLive(engine::GameComponent& self, I& report) {
-        // Each test starts without one; the reset joins with the first implementer.
-        static const bool resets = [] {
-            engine::StaticState::onReset([] {
-                owner_.reset();
-                report_ = nullptr;
-            });
-            return true;
-        }();
-        (void)resets;
         owner_ = engine::Ref<engine::GameComponent>(self);
         report_ = &report;
     }
     ~LiveReport() = default;
 
 private:
-    static inline engine::Ref<engine::GameComponent> owner_;
-    static inline I* report_ = nullptr;
+    // Each test starts without one.
+    static inline engine::GameStatic<engine::Ref<engine::GameComponent>> owner_;
+    static inline engine::GameStatic<I*> report_{nullptr};
 };

@@ -1,12 +1,3 @@
 #include "menus/services/MainMenuState.h"
 
-#include "engine/core/StaticState.h"
-
-bool MainMenuState::gameplayback = false;
-
-namespace {
-const bool registered = [] {
-    engine::StaticState::onReset([] { MainMenuState::gameplayback = false; });
-    return true;
-}();
-} // namespace
+engine::GameStatic<bool> MainMenuState::gameplayback{false};

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/GameStatic.h"
 
 /// The main menu's state that outlives its scene. MainMenu owns it (MainMenu derives from
 /// it, so the menu reads MainMenu::gameplayback); it stands here, in the shared layer, so
@@ -6,5 +7,5 @@
 struct MainMenuState {
     /// True: the menu opens on level selection (coming back from "next"); false: on its
     /// front panel. Not persisted; starts false with the process and at every test reset.
-    static bool gameplayback;
+    static engine::GameStatic<bool> gameplayback;
 };

@@ -2,29 +2,26 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/StructBuilder.h"
 #include "engine/core/GameTime.h"
-#include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 
-engine::Ref<SoundManager> SoundManager::instance;
+engine::GameStatic<engine::Ref<SoundManager>> SoundManager::instance;
 
 namespace {
-const bool registered = [] {
-    engine::StaticState::onReset([] { SoundManager::instance.reset(); });
-    return true;
-}();
-
 constexpr std::string_view kChainName = "collect_cube";
 constexpr float kChainStep = 0.01f;   ///< pitch added by each play within a chain
 constexpr float kChainLapse = 1.0f;   ///< s without a play that ends the chain
 } // namespace
 
+void Sounds::describe(engine::StructBuilder<Sounds>& d) {
+    d.name("sound").fields(FIELD(name), FIELD(volume), FIELD(clip), FIELD(pitch));
+}
+
 void SoundManager::describe(engine::ClassBuilder<SoundManager>& c) {
-    c.field("sounds", &SoundManager::sounds)
-        .field("timer", &SoundManager::timer)
-        .field("still_pitch", &SoundManager::still_pitch)
-        .op("Play", &SoundManager::Play)
-        .op("stop", &SoundManager::stop);
+    c.fields(FIELD(sounds), FIELD(timer), FIELD(still_pitch))
+        .ops(OP(Play), OP(stop));
 }
 
 void SoundManager::onCreate() {
@@ -88,29 +85,3 @@ void SoundManager::onFrame() {
         still_pitch = false;
     }
 }
-
-namespace engine {
-
-bool FieldTraits<Sounds>::decode(const Json& j, Sounds& v, DecodeContext& ctx) {
-    if (!j.is_object()) {
-        ctx.error("expected a sound {\"name\", \"volume\", \"clip\", \"pitch\"}, found " + detail::describe(j));
-        return false;
-    }
-    Sounds out;
-    bool ok = true;
-    if (j.contains("name")) ok = FieldTraits<std::string>::decode(j["name"], out.name, ctx) && ok;
-    if (j.contains("volume")) ok = FieldTraits<float>::decode(j["volume"], out.volume, ctx) && ok;
-    if (j.contains("clip")) ok = FieldTraits<std::shared_ptr<AudioClip>>::decode(j["clip"], out.clip, ctx) && ok;
-    if (j.contains("pitch")) ok = FieldTraits<float>::decode(j["pitch"], out.pitch, ctx) && ok;
-    v = std::move(out);
-    return ok;
-}
-
-Json FieldTraits<Sounds>::encode(const Sounds& v) {
-    return Json{{"name", v.name},
-                {"volume", v.volume},
-                {"clip", FieldTraits<std::shared_ptr<AudioClip>>::encode(v.clip)},
-                {"pitch", v.pitch}};
-}
-
-} // namespace engine

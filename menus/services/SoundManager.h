@@ -4,9 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/ClassBuilder.h"
-#include "engine/core/FieldTraits.h"
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -22,6 +21,9 @@ struct Sounds {
     std::shared_ptr<engine::AudioClip> clip;
     float pitch = 1.0f;                      ///< playback rate at creation (1 = normal)
     engine::Ref<engine::AudioPlayer> audio;
+
+    /// In data: {"name": "hit1", "volume": 1, "clip": "audio/hit1.wav", "pitch": 1}.
+    static void describe(engine::StructBuilder<Sounds>& d);
 };
 
 /// The named sound player: one manager lives for the whole run and turns a sound's name into
@@ -31,7 +33,7 @@ struct Sounds {
 class SoundManager : public engine::GameComponent {
 public:
     /// The one live manager; empty until the first manager is created.
-    static engine::Ref<SoundManager> instance;
+    static engine::GameStatic<engine::Ref<SoundManager>> instance;
 
     std::vector<Sounds> sounds;  ///< the registry; of two entries with one name the first wins
     float timer = 0.0f;          ///< s since the last "collect_cube" of the running chain
@@ -50,13 +52,3 @@ public:
     /// The first entry with this name, or nullptr.
     Sounds* find(std::string_view name);
 };
-
-namespace engine {
-/// A sound entry in data: {"name": "hit1", "volume": 1, "clip": "audio/hit1.wav", "pitch": 1}.
-template <>
-struct FieldTraits<Sounds> {
-    static std::string name() { return "sound"; }
-    static bool decode(const Json& j, Sounds& v, DecodeContext& ctx);
-    static Json encode(const Sounds& v);
-};
-} // namespace engine

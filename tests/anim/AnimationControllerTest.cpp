@@ -5,6 +5,7 @@
 
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/Register.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
 #include "tests/support/WorldFixture.h"
 

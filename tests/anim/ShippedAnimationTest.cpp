@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/anim/Avatar.h"
 #include "engine/anim/Register.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
+#include "engine/model/Register.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ TEST(ShippedAnimation, EveryFileLoads) {
     engine::AssetCache::clear();
     engine::AssetCache::setContentRoot(root);
     engine::registerAnimComponents();
+    engine::registerModelComponents(); // controllers that play a model's clips
     int files = 0;
     for (auto& entry : std::filesystem::recursive_directory_iterator(root / "anim")) {
         if (entry.path().extension() != ".json") continue;

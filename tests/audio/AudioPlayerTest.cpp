@@ -15,6 +15,7 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/Register.h"
 #include "engine/core/AssetCache.h"
+#include "engine/core/ClassBuilder.h"
 #include "tests/support/WorldFixture.h"
 
 using namespace engine;

@@ -321,6 +321,18 @@ TEST_F(Forms, TheAnimalFormShowsTheAnimalChosenLast) {
     EXPECT_FALSE(animals[1]->activeSelf());
 }
 
+TEST_F(Forms, TheVictoryDanceDropsATransformationUnderWay) {
+    startAs(Robot);
+    op("RobotoTank");
+    run(1);
+    op("victorydance");
+    EXPECT_TRUE(activeRigs().empty());
+    run(5);
+    EXPECT_TRUE(shown(forms).empty());
+    EXPECT_TRUE(shown(cameras).empty());
+    EXPECT_TRUE(windance->activeSelf());
+}
+
 // --- keys of the control panels -------------------------------------------------------------
 
 class Keys : public Forms {

@@ -105,12 +105,15 @@ TEST_F(GameplayContent, EveryLevelHasItsTablesAMissionAndCoinsEnoughToWin) {
         ASSERT_TRUE(level->levels[l - 1]);
         SceneObject& content = world->instantiate(*level->levels[l - 1]);
         EXPECT_FALSE(content.activeSelf());
-        // Coins, health packs and animal tokens are trigger volumes the forms' receivers take.
+        // Coins, health packs and animal tokens are trigger volumes the forms' receivers take
+        // (the opponents' colliders are solid).
         std::vector<Collider*> zones;
         content.componentsInChildren(zones, true);
         int value = 0, health = 0, tokens = 0;
         for (auto* z : zones) {
-            EXPECT_TRUE(z->isTrigger) << z->object().name();
+            const bool pickup = z->object().compareTag("coin") || z->object().compareTag("health") ||
+                                z->object().compareTag("monster");
+            if (pickup) EXPECT_TRUE(z->isTrigger) << z->object().name();
             value += z->object().compareTag("coin") ? newpick::kCoinValue : 0;
             health += z->object().compareTag("health");
             tokens += z->object().compareTag("monster");

@@ -30,6 +30,9 @@ GENERATORS = {
     "gen_base_audio.sh": (["bash", "tools/gen_base_audio.sh"], ["sox", "espeak-ng"]),
     "make_lifegame_audio.sh": (["bash", "tools/make_lifegame_audio.sh"], ["sox", "espeak-ng"]),
     "make_mission_audio.sh": (["bash", "tools/make_mission_audio.sh"], ["sox", "espeak-ng", "python3"]),
+    # Debian's own Python (the shebang): python3-mido and python3-numpy live there.
+    "music/make_music.py": (["tools/music/make_music.py"], ["/usr/bin/python3", "fluidsynth", "oggenc"]),
+    "sfx/make_sfx.py": (["tools/sfx/make_sfx.py"], ["/usr/bin/python3", "fluidsynth", "sox"]),
 }
 # Files of tools/ that are not whole generators, and why.
 HELPERS = {
@@ -39,6 +42,7 @@ HELPERS = {
     "forms_screenshots.sh": "renders docs/ pictures of the forms through a built game, not content",
     "forms_content.py": "the forms' part of the gameplay content; make_gameplay.py imports it",
     "menu_screenshots.sh": "renders docs/ pictures of the menu through a built game, not content",
+    "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
 }
 
 

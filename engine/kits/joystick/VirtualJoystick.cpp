@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
 
 void VirtualJoystick::describe(ClassBuilder<VirtualJoystick>& c) {
-    c.field("knob", &VirtualJoystick::knob)
-        .field("handleRange", &VirtualJoystick::handleRange)
-        .field("deadZone", &VirtualJoystick::deadZone)
-        .field("useKeys", &VirtualJoystick::useKeys)
-        .op("releaseStick", &VirtualJoystick::releaseStick);
+    c.fields(FIELD(knob), FIELD(handleRange), FIELD(deadZone), FIELD(useKeys))
+        .op(OP(releaseStick));
 }
 
 Vec2 VirtualJoystick::stickValue(Vec2 p, Vec2 center, float radius, float deadZone) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimationController.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CharacterController.h"
@@ -11,17 +12,9 @@
 namespace engine {
 
 void CharacterLocomotion::describe(ClassBuilder<CharacterLocomotion>& c) {
-    c.field("moveSpeed", &CharacterLocomotion::moveSpeed)
-        .field("turnSpeed", &CharacterLocomotion::turnSpeed)
-        .field("moveSpeedMultiplier", &CharacterLocomotion::moveSpeedMultiplier)
-        .field("animSpeedMultiplier", &CharacterLocomotion::animSpeedMultiplier)
-        .field("useInput", &CharacterLocomotion::useInput)
-        .field("horizontalAxis", &CharacterLocomotion::horizontalAxis)
-        .field("verticalAxis", &CharacterLocomotion::verticalAxis)
-        .field("viewCamera", &CharacterLocomotion::viewCamera)
-        .field("steering", &CharacterLocomotion::steering)
-        .op("setMoveSpeedMultiplier", &CharacterLocomotion::setMoveSpeedMultiplier)
-        .op("setAnimSpeedMultiplier", &CharacterLocomotion::setAnimSpeedMultiplier);
+    c.fields(FIELD(moveSpeed), FIELD(turnSpeed), FIELD(moveSpeedMultiplier), FIELD(animSpeedMultiplier),
+             FIELD(useInput), FIELD(horizontalAxis), FIELD(verticalAxis), FIELD(viewCamera), FIELD(steering))
+        .ops(OP(setMoveSpeedMultiplier), OP(setAnimSpeedMultiplier));
 }
 
 void CharacterLocomotion::setAnimSpeedMultiplier(float m) {

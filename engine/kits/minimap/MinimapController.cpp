@@ -1,14 +1,12 @@
 #include "engine/kits/minimap/MinimapController.h"
 
+#include "engine/core/ClassBuilder.h"
+
 namespace engine {
 
 void MinimapController::describe(ClassBuilder<MinimapController>& c) {
-    c.field("target", &MinimapController::target)
-        .field("mapCamera", &MinimapController::mapCamera)
-        .field("height", &MinimapController::height)
-        .field("rotateWithTarget", &MinimapController::rotateWithTarget)
-        .field("marker", &MinimapController::marker)
-        .op("follow", &MinimapController::follow);
+    c.fields(FIELD(target), FIELD(mapCamera), FIELD(height), FIELD(rotateWithTarget), FIELD(marker))
+        .op(OP(follow));
 }
 
 void MinimapController::setTarget(SceneObject& tracked) {

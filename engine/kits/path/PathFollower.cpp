@@ -2,21 +2,16 @@
 
 #include <cmath>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 void PathFollower::describe(ClassBuilder<PathFollower>& c) {
-    c.field("path", &PathFollower::path)
-        .field("points", &PathFollower::points)
-        .field("speed", &PathFollower::speed)
-        .field("mode", &PathFollower::mode)
-        .field("faceDirection", &PathFollower::faceDirection)
-        .field("startAtFirstPoint", &PathFollower::startAtFirstPoint)
-        .op("pause", &PathFollower::pause)
-        .op("resume", &PathFollower::resume)
-        .op("pauseAfter", &PathFollower::pauseAfter);
+    c.fields(FIELD(path), FIELD(points), FIELD(speed), FIELD(mode), FIELD(faceDirection),
+             FIELD(startAtFirstPoint))
+        .ops(OP(pause), OP(resume), OP(pauseAfter));
 }
 
 void PathFollower::pause() {

@@ -1,11 +1,12 @@
 #include "engine/kits/tween/LoopRotation.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 
 namespace engine {
 
 void LoopRotation::describe(ClassBuilder<LoopRotation>& c) {
-    c.field("degreesPerSecond", &LoopRotation::degreesPerSecond, {"speed"});
+    c.field(FIELD(degreesPerSecond), {"speed"});
 }
 
 void LoopRotation::onFrame() {

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 
 namespace engine {
 
 void PulseTween::describe(ClassBuilder<PulseTween>& c) {
-    c.field("scale", &PulseTween::scale).field("period", &PulseTween::period).field("useGameTime", &PulseTween::useGameTime);
+    c.fields(FIELD(scale), FIELD(period), FIELD(useGameTime));
 }
 
 void PulseTween::onActivate() {

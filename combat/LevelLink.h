@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/core/CheckedArray.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "menus/services/LevelReport.h"
+
+/// What combat asks of the level it is fought in, beyond what a death reports (coins and
+/// the failure, LevelReport): the shared coin burst, the form under control and the roster
+/// of forms the sentries watch. The level manager implements it, so combat never names the
+/// level's classes.
+class LevelLink : public LevelReport {
+public:
+    using ObjectRef = engine::Ref<engine::SceneObject>;
+
+    /// The coin burst shown for rewards when a damageable has none of its own.
+    virtual ObjectRef rewardBurst() const = 0;
+    /// The form under control.
+    virtual ObjectRef controlledForm() const = 0;
+    /// Every player form by roster slot (0 robot ... 6 auto-rickshaw).
+    virtual const engine::CheckedArray<ObjectRef>& formRoster() const = 0;
+
+    /// The level being played, or nullptr.
+    static LevelLink* current();
+    /// The link carried by one of this object's components, or nullptr.
+    static LevelLink* on(const engine::SceneObject& object);
+
+protected:
+    ~LevelLink() = default;
+};

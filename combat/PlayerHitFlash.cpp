@@ -1,0 +1,26 @@
+#include "combat/PlayerHitFlash.h"
+
+#include "combat/DamageManager.h"
+#include "engine/core/GameTime.h"
+
+void PlayerHitFlash::describe(engine::ClassBuilder<PlayerHitFlash>& c) {
+    c.field("flash", &PlayerHitFlash::flash).field("showTime", &PlayerHitFlash::showTime);
+}
+
+void PlayerHitFlash::onFirstFrame() {
+    last_ = DamageManager::playerHP;
+    if (flash) flash->setActive(false);
+}
+
+void PlayerHitFlash::onFrame() {
+    const int hp = DamageManager::playerHP;
+    if (hp < last_) {
+        left_ = showTime;
+        if (flash) flash->setActive(true);
+    }
+    last_ = hp;
+    if (left_ > 0) {
+        left_ -= engine::GameTime::frameTime();
+        if (left_ <= 0 && flash) flash->setActive(false);
+    }
+}

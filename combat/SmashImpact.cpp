@@ -1,0 +1,16 @@
+#include "combat/SmashImpact.h"
+
+#include "engine/kits/launcher/Damageable.h"
+#include "engine/kits/launcher/LauncherExplosion.h"
+
+using namespace engine;
+
+void SmashImpact::describe(ClassBuilder<SmashImpact>& c) {
+    c.field("radius", &SmashImpact::radius).field("damage", &SmashImpact::damage);
+}
+
+void SmashImpact::onActivate() {
+    SceneObject* self = object().parent();
+    Damageable* owner = self ? Damageable::on(*self) : nullptr;
+    LauncherExplosion::blast(transform().position(), radius, damage, owner ? &owner->damageableObject() : self);
+}

@@ -1,0 +1,28 @@
+#include "combat/WeaponScript.h"
+
+#include "engine/core/GameTime.h"
+#include "engine/physics/RigidBody.h"
+
+using namespace engine;
+
+void WeaponScript::describe(ClassBuilder<WeaponScript>& c) {
+    c.field("activated", &WeaponScript::activated)
+        .field("rotationSpeed", &WeaponScript::rotationSpeed)
+        .field("explosion", &WeaponScript::explosion);
+}
+
+void WeaponScript::onFrame() {
+    if (!activated) return;
+    Vec3 e = transform().localEulerAngles();
+    e.z += rotationSpeed * GameTime::frameTime();
+    transform().setLocalEulerAngles(e);
+}
+
+void WeaponScript::onContact(const Contact&) {
+    RigidBody* body = object().component<RigidBody>();
+    if (!body) throw MissingReference("no RigidBody on " + object().name());
+    body->sleep();
+    body->collisionDetection = CollisionDetection::ContinuousSpeculative;
+    activated = false;
+    explosion->setActive(true);
+}

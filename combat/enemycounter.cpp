@@ -1,0 +1,49 @@
+#include "combat/enemycounter.h"
+
+#include "engine/core/StaticState.h"
+
+using namespace engine;
+
+Ref<enemycounter> enemycounter::instance;
+
+namespace {
+const bool registered = [] {
+    StaticState::onReset([] { enemycounter::instance.reset(); });
+    return true;
+}();
+} // namespace
+
+void enemycounter::describe(ClassBuilder<enemycounter>& c) {
+    c.field("counter", &enemycounter::counter)
+        .field("extracounter", &enemycounter::extracounter)
+        .field("enemies", &enemycounter::enemies)
+        .field("extras", &enemycounter::extras)
+        .op("deadcounter", &enemycounter::deadcounter)
+        .op("deadcounterextra", &enemycounter::deadcounterextra);
+}
+
+void enemycounter::onFirstFrame() {
+    instance = Ref<enemycounter>(this);
+    becomeLive(*this, *this);
+    if (ObjectRef first = enemies[counter]) first->setActive(true);
+    if (!extras.empty())
+        if (ObjectRef first = extras[extracounter]) first->setActive(true);
+}
+
+void enemycounter::onDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void enemycounter::deadcounter() {
+    if (counter < enemies.size() - 1) {
+        ++counter;
+        enemies[counter]->setActive(true);
+    }
+}
+
+void enemycounter::deadcounterextra() {
+    if (extracounter < extras.size() - 1) {
+        ++extracounter;
+        extras[extracounter]->setActive(true);
+    }
+}

@@ -1,0 +1,27 @@
+#include "combat/enemywatch.h"
+
+#include "combat/SentryParts.h"
+#include "combat/SentryScan.h"
+
+using namespace engine;
+
+void enemywatch::describe(ClassBuilder<enemywatch>& c) {
+    c.field("target", &enemywatch::target).op("Weapon", &enemywatch::Weapon);
+}
+
+void enemywatch::onFirstFrame() { target = sentry::roster(object()); }
+
+void enemywatch::onFrame() {
+    const Vec3 at = transform().position();
+    const int i = sentry::firstInSight(at, target, 6);
+    if (i >= 0) {
+        sentry::engage(object(), true);
+        const Vec3 t = target[i]->position();
+        transform().lookAt(Vec3(t.x, at.y, t.z));
+        invoke("Weapon", 1.0f);
+    } else {
+        sentry::engage(object(), false);
+    }
+}
+
+void enemywatch::Weapon() { sentry::fire(object()); }

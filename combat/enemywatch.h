@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/CheckedArray.h"
+#include "engine/core/ClassBuilder.h"
+
+/// A patrolling enemy's eyes: each frame it looks for the first of the player's forms 0..5
+/// within 60 units; on sight it stops its path, stands ("idle"), turns level toward the
+/// form and has its weapon fire a second later; with none in sight it walks on ("run").
+class enemywatch : public engine::GameComponent {
+public:
+    engine::CheckedArray<engine::Ref<engine::SceneObject>> target;
+
+    static void describe(engine::ClassBuilder<enemywatch>& c);
+    void onFirstFrame() override;
+    void onFrame() override;
+    void Weapon();
+};

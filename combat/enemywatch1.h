@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/CheckedArray.h"
+#include "engine/core/ClassBuilder.h"
+
+/// The same eyes as enemywatch over forms 0..4 only (never the tank or the auto-rickshaw),
+/// turning fully toward the target, tilting up or down.
+class enemywatch1 : public engine::GameComponent {
+public:
+    engine::CheckedArray<engine::Ref<engine::SceneObject>> target;
+
+    static void describe(engine::ClassBuilder<enemywatch1>& c);
+    void onFirstFrame() override;
+    void onFrame() override;
+    void Weapon();
+};

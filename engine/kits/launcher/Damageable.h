@@ -1,0 +1,57 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class GameComponent;
+class SceneObject;
+
+/// What a launcher's hit reaches in game code: anything that takes damage. The game's
+/// hit-point component implements it; the launcher kit knows nothing else of the game.
+///
+/// A damageable is hit as a sphere of `hitRadius()` metres standing on its object's origin
+/// (centre at origin + radius up), so bullets and rockets reach it without a collider of
+/// its own. While live it is enlisted (`enlist` / `withdraw` from its activation hooks), so
+/// lock-on and explosions find their targets without searching the scene.
+class Damageable {
+public:
+    virtual ~Damageable() = default;
+
+    /// `killer` is the object that fired, or nullptr.
+    virtual void takeHit(int damage, SceneObject* killer) = 0;
+    /// Radius of the sphere a hit must reach (m).
+    virtual float hitRadius() const = 0;
+    /// The object it stands for.
+    virtual SceneObject& damageableObject() const = 0;
+
+    /// Centre of the hit sphere, in world space.
+    Vec3 hitCentre() const;
+
+    /// Called when it becomes live / stops being live. `component` must be the component
+    /// that implements it: it tells a stale entry (a world torn down without hooks) apart.
+    void enlist(GameComponent& component);
+    void withdraw();
+    bool enlisted() const { return index_ >= 0; }
+
+    struct Entry {
+        Damageable* target = nullptr;
+        Ref<GameComponent> component;
+        /// The target when its component still exists, else nullptr.
+        Damageable* get() const;
+    };
+    /// Every live damageable, in no particular order. Hits may change the list (a death
+    /// withdraws): copy what you need before applying damage.
+    static const std::vector<Entry>& all();
+    /// The damageable on this object or on its nearest ancestor that has one.
+    static Damageable* on(SceneObject& object);
+    /// Forgets every entry (tests and scene teardown).
+    static void clearAll();
+
+private:
+    int index_ = -1;
+};
+
+} // namespace engine

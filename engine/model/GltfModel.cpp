@@ -1,0 +1,149 @@
+#include "engine/model/GltfModel.h"
+
+#include <tiny_gltf.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/AssetCache.h"
+#include "engine/model/GltfReader.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+namespace {
+
+constexpr uintmax_t kMaxFileBytes = uintmax_t(256) << 20; ///< a model, or a buffer or image it names
+
+/// Files a model names (buffers, images) are read only from under the content root: a
+/// path that leaves it is refused, whatever the file says.
+struct Sandbox {
+    std::filesystem::path root;
+    bool inside(const std::string& file) const {
+        const std::filesystem::path p = std::filesystem::path(file).lexically_normal();
+        auto r = root.begin();
+        auto q = p.begin();
+        for (; r != root.end(); ++r, ++q)
+            if (q == p.end() || *q != *r) return false;
+        return true;
+    }
+};
+
+std::filesystem::path absoluteNormal(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::path a = std::filesystem::absolute(p, ec);
+    return (ec ? p : a).lexically_normal();
+}
+
+bool readFile(const std::filesystem::path& file, std::vector<unsigned char>& out, std::string& error) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = "cannot read " + file.filename().string();
+        return false;
+    }
+    if (size > kMaxFileBytes) {
+        error = file.filename().string() + " is larger than 256 MB";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    out.resize(size_t(size));
+    if (!in || !in.read(reinterpret_cast<char*>(out.data()), std::streamsize(size))) {
+        error = "cannot read " + file.filename().string();
+        return false;
+    }
+    return true;
+}
+
+bool sandboxExists(const std::string& file, void* user) {
+    const auto* s = static_cast<const Sandbox*>(user);
+    std::error_code ec;
+    return s->inside(file) && std::filesystem::is_regular_file(file, ec);
+}
+
+std::string sandboxExpand(const std::string& file, void*) { return file; }
+
+bool sandboxRead(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* user) {
+    const auto* s = static_cast<const Sandbox*>(user);
+    if (!s->inside(file)) {
+        if (err) *err += "'" + file + "' is outside content/; refused\n";
+        return false;
+    }
+    std::string why;
+    if (!readFile(file, *out, why)) {
+        if (err) *err += why + "\n";
+        return false;
+    }
+    return true;
+}
+
+bool sandboxWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+
+} // namespace
+
+std::string GltfModel::nodePath(int node) const {
+    std::string p;
+    for (int n = node; n >= 0 && size_t(n) < nodes.size(); n = nodes[size_t(n)].parent)
+        p = p.empty() ? nodes[size_t(n)].name : nodes[size_t(n)].name + "/" + p;
+    return p;
+}
+
+size_t GltfModel::triangleCount() const {
+    size_t n = 0;
+    for (const auto& m : meshes)
+        for (const auto& p : m.primitives) n += p.mesh->triangleCount();
+    return n;
+}
+
+std::shared_ptr<GltfModel> GltfModel::fromMemory(const std::vector<unsigned char>& bytes, bool binary, const std::string& contentPath,
+                                                 const std::filesystem::path& baseDir, std::string& error) {
+    if (binary && !GltfReader::checkGlb(bytes, error)) {
+        error = contentPath + ": " + error;
+        return nullptr;
+    }
+    if (bytes.size() > kMaxFileBytes) {
+        error = contentPath + ": larger than 256 MB";
+        return nullptr;
+    }
+    Sandbox sandbox{absoluteNormal(AssetCache::contentRoot())};
+    tinygltf::TinyGLTF parser;
+    parser.SetStoreOriginalJSONForExtrasAndExtensions(true);
+    parser.SetFsCallbacks(tinygltf::FsCallbacks{&sandboxExists, &sandboxExpand, &sandboxRead, &sandboxWrite, &sandbox});
+    tinygltf::Model doc;
+    std::string err, warn;
+    const std::string base = absoluteNormal(baseDir).string();
+    bool ok = false;
+    try {
+        ok = binary ? parser.LoadBinaryFromMemory(&doc, &err, &warn, bytes.data(), unsigned(bytes.size()), base)
+                    : parser.LoadASCIIFromString(&doc, &err, &warn, reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()), base);
+    } catch (const std::exception& e) {
+        err = e.what();
+        ok = false;
+    }
+    if (!ok) {
+        while (!err.empty() && err.back() == '\n') err.pop_back();
+        for (char& c : err)
+            if (c == '\n') c = ';';
+        error = contentPath + ": " + (err.empty() ? std::string("not a glTF 2.0 file") : err);
+        return nullptr;
+    }
+    auto model = std::make_shared<GltfModel>();
+    model->path = contentPath;
+    if (!GltfReader::convert(doc, *model, error)) {
+        error = contentPath + ": " + error;
+        return nullptr;
+    }
+    return model;
+}
+
+std::shared_ptr<GltfModel> GltfModel::load(const std::filesystem::path& file, const std::string& contentPath, std::string& error) {
+    std::vector<unsigned char> bytes;
+    if (!readFile(file, bytes, error)) {
+        error = contentPath + ": " + error;
+        return nullptr;
+    }
+    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    return fromMemory(bytes, binary, contentPath, file.parent_path(), error);
+}
+
+} // namespace engine

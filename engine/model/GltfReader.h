@@ -1,0 +1,34 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tinygltf {
+class Model;
+}
+
+namespace engine {
+
+class GltfModel;
+
+/// Turns a parsed glTF document into a GltfModel. Every index, count and byte range in the
+/// file is checked before it is used: a model file is outside input, and a bad one fails
+/// with the reason (the first problem found), never with a crash.
+///
+/// Read: triangle primitives (indexed or not) with POSITION, NORMAL (made when missing),
+/// TEXCOORD_0, COLOR_0, TANGENT, JOINTS_0 / WEIGHTS_0; materials (base colour factor and
+/// texture, emissive factor and texture, alpha mode, KHR_materials_unlit); skins of at most
+/// Skin::kMaxJoints joints; animations of translation, rotation and scale (cubic splines
+/// keep their key values and are drawn linear). Refused: other primitive modes, sparse
+/// accessors, morph targets, and any extension the file requires that is not read here.
+/// A normal map is skipped: the renderer has none.
+class GltfReader {
+public:
+    /// Checks the container of a .glb (header, chunk sizes) before the parser sees it.
+    static bool checkGlb(const std::vector<unsigned char>& bytes, std::string& error);
+    /// Converts `doc`; `model.path` names the parts. False with `error` set.
+    static bool convert(const tinygltf::Model& doc, GltfModel& model, std::string& error);
+};
+
+} // namespace engine

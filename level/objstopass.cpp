@@ -1,9 +1,0 @@
-#include "level/objstopass.h"
-
-#include "engine/core/World.h"
-
-using namespace engine;
-
-void objstopass::describe(ClassBuilder<objstopass>& c) { c.field("manager", &objstopass::manager); }
-
-void objstopass::onCreate() { manager = Ref<SceneObject>(world().findWithTag("manager")); }

@@ -1,0 +1,574 @@
+"""The fight's content, for tools/make_gameplay.py: opponents, traffic, wrecks and pets, the
+player forms' weapons and hit points, the HUD health bar, and each level's list of enemies.
+
+    import combat_content
+    combat_content.write_assets(write)          # templates and animations
+    level children += combat_content.level_opponents(level, start, goal)
+    combat_content.arm_scene(objects)           # forms, HUD, traffic, colliders
+
+Opponents are built from primitives with clear silhouettes: olive soldiers, red-and-grey
+combat robots, big dark walkers for the "Extra" opponents, and traffic cars in many colours,
+a third of them with a turret. Levels list more and tougher enemies as they rise.
+"""
+import math
+
+FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
+# What the player's weapons lock on to: the opponents, not the traffic (a car is still hit
+# when it is in the way).
+LOCK_TAGS = ["Enemy", "Extra"]
+
+# --- small builders (the same shapes as make_gameplay's) ----------------------------------
+
+
+def obj(name, components=None, children=None, **kw):
+    o = {"name": name}
+    for key in ("id", "tag", "layer", "active", "position", "rotation", "scale"):
+        if key in kw:
+            o[key] = kw[key]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_, enabled=None, **fields):
+    c = {"type": type_}
+    if enabled is not None:
+        c["enabled"] = enabled
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def mesh(name, shape, color, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, **kw):
+    o = obj(name, [comp("MeshRenderer", mesh=shape, color=color)], position=list(position), scale=list(scale), **kw)
+    if rotation is not None:
+        o["rotation"] = list(rotation)
+    return o
+
+
+def limb(name, pivot, parts):
+    """A joint at `pivot` whose parts hang from it, so a rotation swings them."""
+    return obj(name, [], parts, position=list(pivot))
+
+
+def fire(name="Fire", position=(0, 1.2, 0), size=0.6):
+    return obj(name, [comp("ParticleSystem", looping=True, playOnEnable=False, duration=1.0, startLifetime=0.8,
+                           startSpeed=2.5, spreadAngle=20, startSize=size, endSize=0.1, emissionRate=30,
+                           maxParticles=60, startColor=[1, 0.6, 0.1, 1], endColor=[0.3, 0.3, 0.3, 0])],
+               position=list(position))
+
+
+def health_bar(height, width=1.2):
+    """A bar over the head: a dark back and the fill that DamageManager shrinks along x."""
+    return obj("HealthBar", [], [
+        mesh("Back", "box", "#212121", (0, 0, 0), (width + 0.1, 0.2, 0.12)),
+        obj("Bar", [], [mesh("Fill", "box", "#E53935", (0, 0, 0), (width, 0.16, 0.16))], id="bar"),
+    ], position=[0, height, 0])
+
+
+def launcher(name, kind, position, muzzle_sound, id=None, **fields):
+    f = dict(kind=kind, fireSound=muzzle_sound, reloadSound="audio/sfx/%s_reload.wav" % kind, explosionSound="audio/sfx/explosion_medium.wav")
+    f.update(fields)
+    o = obj(name, [comp("MissileLauncher", **f), comp("AudioPlayer", playOnEnable=False, volume=0.7)],
+            position=list(position))
+    if id:
+        o["id"] = id
+    return o
+
+
+# --- animation controllers ----------------------------------------------------------------
+
+def rot(t, x, y=0, z=0):
+    return [t, x, y, z]
+
+
+def walker_controller(name, legs, arms, stride=30):
+    swing = [rot(0, stride), rot(0.3, -stride), rot(0.6, stride)]
+    back = [rot(0, -stride), rot(0.3, stride), rot(0.6, -stride)]
+    aim = [rot(0, -80), rot(1, -80)]
+    return {
+        "controller": name,
+        "clips": {
+            "idle": {"length": 1.2, "loop": True, "tracks": [
+                {"path": arms[0], "property": "rotation", "keys": aim},
+                {"path": legs[0], "property": "rotation", "keys": [rot(0, 0), rot(1.2, 0)]},
+                {"path": legs[1], "property": "rotation", "keys": [rot(0, 0), rot(1.2, 0)]}]},
+            "run": {"length": 0.6, "loop": True, "tracks": [
+                {"path": legs[0], "property": "rotation", "keys": swing},
+                {"path": legs[1], "property": "rotation", "keys": back},
+                {"path": arms[0], "property": "rotation", "keys": [rot(0, -40), rot(0.3, -55), rot(0.6, -40)]},
+                {"path": arms[1], "property": "rotation", "keys": swing}]},
+        },
+        "layers": [{"name": "Base", "default": "run", "states": [
+            {"name": "run", "clip": "run"}, {"name": "idle", "clip": "idle"}]}],
+    }
+
+
+def player_robot_controller():
+    """The robot's poses: standing, the two fire moves (their event fires the weapon) and the smash."""
+    raise_r = [rot(0, 0), rot(0.2, -90), rot(0.6, -90), rot(0.8, 0)]
+    raise_l = [rot(0, 0), rot(0.2, -70, 0, 10), rot(0.6, -70, 0, 10), rot(0.8, 0)]
+    slam = [rot(0, 0), rot(0.25, -150), rot(0.45, 30), rot(0.9, 0)]
+    return {
+        "controller": "player_robot",
+        "parameters": [{"name": "Forward", "type": "float", "default": 0}],
+        "clips": {
+            "idle": {"length": 2.0, "loop": True, "tracks": [
+                {"path": "Model/Head", "property": "rotation", "keys": [rot(0, 0), rot(1, 0, 12, 0), rot(2, 0)]}]},
+            "shoot": {"length": 0.8, "tracks": [{"path": "Model/ArmL", "property": "rotation", "keys": raise_l}],
+                      "events": [{"time": 0.25, "operation": "Weaponanim", "argument": "true"}]},
+            "shoot1": {"length": 0.8, "tracks": [{"path": "Model/ArmR", "property": "rotation", "keys": raise_r}],
+                       "events": [{"time": 0.25, "operation": "Weaponanim1", "argument": "true"}]},
+            "attack": {"length": 0.9, "tracks": [
+                {"path": "Model/ArmL", "property": "rotation", "keys": slam},
+                {"path": "Model/ArmR", "property": "rotation", "keys": slam}],
+                "events": [{"time": 0.45, "operation": "GetBodyEffect"}]},
+        },
+        "layers": [{"name": "Base", "default": "idle", "states": [
+            {"name": "idle", "clip": "idle"},
+            {"name": "shoot", "clip": "shoot", "transitions": [{"to": "idle"}]},
+            {"name": "shoot1", "clip": "shoot1", "transitions": [{"to": "idle"}]},
+            {"name": "attack", "clip": "attack", "transitions": [{"to": "idle"}]},
+        ]}],
+    }
+
+
+# --- opponents ------------------------------------------------------------------------------
+
+def soldier_model():
+    skin, cloth, dark = "#F1C27D", "#556B2F", "#2F3B1C"
+    return obj("Model", [], [
+        limb("LegL", (-0.2, 0.95, 0), [mesh("Mesh", "box", dark, (0, -0.47, 0), (0.26, 0.95, 0.3))]),
+        limb("LegR", (0.2, 0.95, 0), [mesh("Mesh", "box", dark, (0, -0.47, 0), (0.26, 0.95, 0.3))]),
+        mesh("Torso", "box", cloth, (0, 1.3, 0), (0.75, 0.75, 0.42)),
+        mesh("Belt", "box", "#3E2723", (0, 0.97, 0), (0.78, 0.1, 0.44)),
+        mesh("Head", "sphere", skin, (0, 1.9, 0), (0.42, 0.45, 0.42)),
+        mesh("Helmet", "sphere", dark, (0, 2.02, 0), (0.5, 0.32, 0.52)),
+        limb("ArmR", (0.48, 1.6, 0), [mesh("Mesh", "box", cloth, (0, -0.35, 0), (0.2, 0.7, 0.22)),
+                                       mesh("Rifle", "box", "#212121", (-0.05, -0.7, 0.35), (0.1, 0.14, 0.9))]),
+        limb("ArmL", (-0.48, 1.6, 0), [mesh("Mesh", "box", cloth, (0, -0.35, 0), (0.2, 0.7, 0.22))]),
+    ])
+
+
+def robot_model(body, trim, scale=1.0):
+    s = scale
+    return obj("Model", [], [
+        limb("LegL", (-0.35 * s, 1.2 * s, 0), [mesh("Mesh", "box", "#424242", (0, -0.6 * s, 0), (0.4 * s, 1.2 * s, 0.5 * s))]),
+        limb("LegR", (0.35 * s, 1.2 * s, 0), [mesh("Mesh", "box", "#424242", (0, -0.6 * s, 0), (0.4 * s, 1.2 * s, 0.5 * s))]),
+        mesh("Torso", "box", body, (0, 1.75 * s, 0), (1.3 * s, 1.1 * s, 0.8 * s)),
+        mesh("Chest", "box", trim, (0, 1.85 * s, 0.41 * s), (0.7 * s, 0.4 * s, 0.05 * s)),
+        mesh("Head", "box", "#9E9E9E", (0, 2.55 * s, 0), (0.55 * s, 0.45 * s, 0.55 * s)),
+        mesh("Eye", "box", "#FF1744", (0, 2.58 * s, 0.28 * s), (0.45 * s, 0.1 * s, 0.04 * s)),
+        limb("ArmR", (0.82 * s, 2.15 * s, 0), [mesh("Mesh", "box", body, (0, -0.5 * s, 0), (0.3 * s, 1.0 * s, 0.35 * s)),
+                                                mesh("Cannon", "cylinder", "#212121", (0, -1.0 * s, 0.25 * s),
+                                                     (0.22 * s, 0.4 * s, 0.22 * s), rotation=(90, 0, 0))]),
+        limb("ArmL", (-0.82 * s, 2.15 * s, 0), [mesh("Mesh", "box", body, (0, -0.5 * s, 0), (0.3 * s, 1.0 * s, 0.35 * s))]),
+        mesh("Pod", "box", trim, (0.55 * s, 2.5 * s, -0.1 * s), (0.45 * s, 0.35 * s, 0.7 * s)),
+    ])
+
+
+def opponent(name, tag, model, controller, watch, hp, radius, height, weapon, reward, wreck, speed):
+    return {"template": obj(name, [
+        comp("DamageManager", HP=hp, HitSound=["audio/sfx/impact_metal.wav"], Effect=wreck, enemybar="#bar", OnFireParticle="#fire",
+             rewardcoins=reward, pets=["templates/combat/piggy.json", "templates/combat/chicken.json"], hitRadius=radius),
+        comp("PathFollower", speed=speed, mode="loop", faceDirection=True),
+        comp("objstopass"),
+        comp("WeaponController", TargetTag=["Player"]),
+        comp(watch),
+        comp("AnimationController", controller=controller),
+        comp("RigidBody", isKinematic=True, useGravity=False),
+        comp("BoxCollider", center=[0, height / 2, 0], size=[radius * 1.2, height, radius]),
+    ], [model, weapon, health_bar(height + 0.5), obj("Fire", fire()["components"], id="fire",
+                                                     position=[0, height * 0.6, 0])],
+        tag=tag, layer="Enemy", active=False)}
+
+
+def soldier():
+    gun = launcher("Rifle", "bullet", (0.4, 1.25, 0.9), "audio/sfx/bullet_shot.wav", damage=30, fireInterval=0.4, magazine=12,
+                   reloadTime=1.8, spread=1.5, range=120, lockAngle=35, lockRange=70)
+    return opponent("Soldier", "Enemy", soldier_model(), "anim/combat/soldier.json", "enemywatch", 240, 0.9, 2.2,
+                    gun, 100, "templates/combat/wreck.json", 2.5)
+
+
+def combat_robot():
+    pod = launcher("RocketPod", "rocket", (0.55, 2.6, 0.5), "audio/sfx/rocket_shot.wav", damage=90, fireInterval=1.6, magazine=4,
+                   reloadTime=3.0, speed=28, turnRate=90, explosionRadius=3.0, explosionDamage=50, lockAngle=40,
+                   lockRange=70)
+    return opponent("CombatRobot", "Enemy", robot_model("#B71C1C", "#FFC107"), "anim/combat/combatrobot.json",
+                    "enemywatch1", 500, 1.3, 3.0, pod, 200, "templates/combat/wreck.json", 1.8)
+
+
+def heavy_walker():
+    guns = launcher("TwinGuns", "bullet", (0.9, 2.1, 1.2), "audio/sfx/cannon_shot.wav", damage=40, fireInterval=0.3, magazine=20,
+                    reloadTime=2.5, spread=2.0, lockAngle=40, lockRange=70, tracerColor=[1, 0.2, 0.2, 1])
+    return opponent("HeavyWalker", "Extra", robot_model("#37474F", "#00E5FF", 1.5), "anim/combat/heavywalker.json",
+                    "enemywatch", 1200, 1.9, 4.5, guns, 0, "templates/combat/wreck.json", 1.2)
+
+
+CAR_COLOURS = ["#1E88E5", "#FDD835", "#43A047", "#FB8C00", "#8E24AA", "#ECEFF1", "#00ACC1", "#6D4C41"]
+
+
+def car_model(color):
+    wheels = [mesh("Wheel%d%d" % (i, j), "cylinder", "#212121", (x, 0.42, z), (0.84, 0.3, 0.84), rotation=(0, 0, 90))
+              for i, x in enumerate((-0.95, 0.95)) for j, z in enumerate((-1.3, 1.3))]
+    return obj("Model", [], [mesh("Body", "box", color, (0, 0.75, 0), (1.9, 0.65, 4.2), id="paint"),
+                             mesh("Cabin", "box", "#90CAF9", (0, 1.35, -0.2), (1.6, 0.55, 2.1)),
+                             mesh("LightL", "box", "#FFF59D", (-0.6, 0.8, 2.11), (0.35, 0.15, 0.02)),
+                             mesh("LightR", "box", "#FFF59D", (0.6, 0.8, 2.11), (0.35, 0.15, 0.02))] + wheels)
+
+
+def traffic_car(turret):
+    children = [car_model("#1E88E5"), health_bar(2.6, 1.6), obj("Fire", fire()["components"], id="fire",
+                                                                  position=[0, 1.4, 0])]
+    comps = [
+        comp("DamageManager", HP=400, HitSound=["audio/sfx/impact_metal.wav"], Effect="templates/combat/carwreck.json",
+             enemybar="#bar", OnFireParticle="#fire", rewardcoins=150,
+             pets=["templates/combat/piggy.json", "templates/combat/chicken.json"], hitRadius=1.4),
+        comp("PathFollower", speed=9.0, mode="loop", faceDirection=True),
+        comp("RigidBody", isKinematic=True, useGravity=False),
+        comp("BoxCollider", center=[0, 0.9, 0], size=[1.9, 1.6, 4.2]),
+    ]
+    if turret:
+        gun = launcher("TurretGun", "bullet", (0, 0.25, 1.0), "audio/sfx/bullet_shot.wav", damage=18, fireInterval=0.35,
+                       magazine=15, reloadTime=2.0, spread=2.0, lockAngle=45, lockRange=70)
+        children.append(obj("Turret", [], [mesh("Base", "cylinder", "#37474F", (0, 0, 0), (0.9, 0.2, 0.9)),
+                                           mesh("Barrel", "cylinder", "#212121", (0, 0.25, 0.6), (0.18, 0.6, 0.18),
+                                                rotation=(90, 0, 0)), gun], id="turret", position=[0, 1.75, -0.3]))
+        comps += [comp("WeaponController", TargetTag=["Player"]), comp("trafficwatch", selectedgun="#turret")]
+    return {"template": obj("TrafficCar", comps, children, tag="TrafficCar", layer="Traffic")}
+
+
+def wreck(name, size, chunks):
+    return {"template": obj(name, [
+        comp("RigidBody", mass=800.0, drag=0.2, angularDrag=0.5),
+        comp("BoxCollider", center=[0, size[1] / 2, 0], size=list(size)),
+        comp("DeadTime", LifeTime=5.0),
+    ], chunks + [fire("Fire", (0, size[1], 0), 0.9),
+                 obj("Smoke", [comp("ParticleSystem", looping=True, playOnEnable=True, startLifetime=2.0, startSpeed=2,
+                                    spreadAngle=15, startSize=0.8, endSize=2.0, emissionRate=12, maxParticles=40,
+                                    startColor=[0.25, 0.25, 0.25, 0.8], endColor=[0.5, 0.5, 0.5, 0])],
+                     position=[0, size[1] + 0.5, 0])], layer="Wreck", active=False)}
+
+
+def pet(name, body, parts):
+    return {"template": obj(name, [comp("LoopRotation")], [mesh("Body", "sphere", body, (0, 0.45, 0), (0.8, 0.7, 1.0))] + parts,
+                            active=False)}
+
+
+def templates():
+    return {
+        "templates/combat/soldier.json": soldier(),
+        "templates/combat/combatrobot.json": combat_robot(),
+        "templates/combat/heavywalker.json": heavy_walker(),
+        "templates/combat/trafficcar.json": traffic_car(False),
+        "templates/combat/trafficturret.json": traffic_car(True),
+        "templates/combat/wreck.json": wreck("Wreck", (1.4, 0.8, 1.2), [
+            mesh("Hull", "box", "#3E2723", (0, 0.4, 0), (1.4, 0.8, 1.2)),
+            mesh("Scrap", "box", "#212121", (0.3, 0.9, 0.1), (0.6, 0.3, 0.5), rotation=(20, 30, 10))]),
+        "templates/combat/carwreck.json": wreck("CarWreck", (1.9, 1.0, 4.0), [
+            mesh("Hull", "box", "#263238", (0, 0.5, 0), (1.9, 0.9, 4.0)),
+            mesh("Roof", "box", "#212121", (0, 1.1, -0.3), (1.5, 0.35, 1.8), rotation=(0, 0, 8))]),
+        "templates/combat/piggy.json": pet("Piggy", "#F48FB1", [
+            mesh("Snout", "cylinder", "#F06292", (0, 0.5, 0.52), (0.3, 0.08, 0.3), rotation=(90, 0, 0)),
+            mesh("EarL", "cone", "#F06292", (-0.2, 0.85, 0.3), (0.15, 0.2, 0.15)),
+            mesh("EarR", "cone", "#F06292", (0.2, 0.85, 0.3), (0.15, 0.2, 0.15))]),
+        "templates/combat/chicken.json": pet("Chicken", "#FAFAFA", [
+            mesh("Head", "sphere", "#FAFAFA", (0, 0.95, 0.3), (0.4, 0.4, 0.4)),
+            mesh("Comb", "box", "#E53935", (0, 1.2, 0.3), (0.08, 0.18, 0.25)),
+            mesh("Beak", "cone", "#FFB300", (0, 0.95, 0.55), (0.12, 0.2, 0.12), rotation=(90, 0, 0))]),
+    }
+
+
+def animations():
+    return {
+        "anim/combat/soldier.json": walker_controller("soldier", ("Model/LegL", "Model/LegR"), ("Model/ArmR", "Model/ArmL")),
+        "anim/combat/combatrobot.json": walker_controller("combatrobot", ("Model/LegL", "Model/LegR"),
+                                                          ("Model/ArmR", "Model/ArmL"), 22),
+        "anim/combat/heavywalker.json": walker_controller("heavywalker", ("Model/LegL", "Model/LegR"),
+                                                          ("Model/ArmR", "Model/ArmL"), 15),
+        "anim/combat/player_robot.json": player_robot_controller(),
+    }
+
+
+def write_assets(write):
+    for rel, data in list(templates().items()) + list(animations().items()):
+        write(rel, data)
+
+
+# --- each level's opponents -----------------------------------------------------------------
+
+def enemy_count(level):
+    return 3 + (level - 1) // 3
+
+
+def extra_count(level):
+    return 0 if level < 5 else 1 + (level - 5) // 12
+
+
+def is_robot(level, i):
+    return level >= 3 and i % 3 == 2
+
+
+def reward_unit(level, goal):
+    """Coins per soldier (a robot pays twice that), so that the level can be won by fighting."""
+    weight = sum(2 if is_robot(level, i) else 1 for i in range(enemy_count(level)))
+    return int(math.ceil(goal / weight / 50.0)) * 50
+
+
+def clamp(v):
+    return max(-180.0, min(180.0, v))
+
+
+def patrol(x, z, half):
+    return [[round(x - half, 2), 0, round(z - half, 2)], [round(x + half, 2), 0, round(z - half, 2)],
+            [round(x + half, 2), 0, round(z + half, 2)], [round(x - half, 2), 0, round(z + half, 2)]]
+
+
+def inside(x, z, blocks, margin):
+    return any(abs(x - bx) < h + margin and abs(z - bz) < h + margin for bx, bz, h in blocks)
+
+
+def clear_line(a, b, blocks):
+    steps = int(math.hypot(b[0] - a[0], b[1] - a[1]) / 0.5) + 1
+    return not any(inside(a[0] + (b[0] - a[0]) * k / steps, a[1] + (b[1] - a[1]) * k / steps, blocks, 1.5)
+                   for k in range(steps + 1))
+
+
+def enemy_spot(start, i, blocks):
+    """Where enemy i stands: the first in plain sight of the start, the others around the
+    level's ground, never inside a building."""
+    sx, _, sz = start
+    if i == 0:
+        for dx, dz in ((5, 28), (-5, 28), (10, 30), (-10, 30), (12, 20), (-12, 20), (3, 18)):
+            if clear_line((sx, sz), (sx + dx, sz + dz), blocks):
+                return sx + dx, sz + dz
+        return sx + 3.0, sz + 18.0
+    for extra in range(0, 60, 4):
+        a = math.radians(i * 77.0 + extra * 7)
+        r = 20.0 + 5.0 * i + extra
+        x, z = clamp(sx + r * math.sin(a)), clamp(sz + 40.0 + r * math.cos(a))
+        if not inside(x, z, blocks, 5.0):
+            return x, z
+    return x, z
+
+
+def footprints(buildings):
+    """(x, z, half width) of the city's blocks, from their mesh entries."""
+    return [(b["position"][0], b["position"][2], b["scale"][0] / 2) for b in buildings]
+
+
+def level_opponents(level, start, goal, buildings):
+    """The enemies (in the order they come in) and the "Extra" opponents of a level, with the
+    enemycounter that lists them."""
+    unit = reward_unit(level, goal)
+    blocks = footprints(buildings)
+    out, enemy_ids, extra_ids = [], [], []
+    for i in range(enemy_count(level)):
+        x, z = enemy_spot(start, i, blocks)
+        robot = is_robot(level, i)
+        hp = 500 + 25 * (level - 1) if robot else 200 + 12 * (level - 1)
+        damage = 90 + 3 * level if robot else 25 + level // 2
+        eid = "enemy%02d" % (i + 1)
+        enemy_ids.append("#" + eid)
+        out.append({"id": eid, "name": "Enemy%02d" % (i + 1),
+                    "template": "templates/combat/%s.json" % ("combatrobot" if robot else "soldier"),
+                    "position": [round(x, 2), 0, round(z, 2)], "rotation": [0, 180, 0], "active": i == 0,
+                    "components": [comp("DamageManager", HP=hp, rewardcoins=unit * (2 if robot else 1)),
+                                   comp("PathFollower", points=patrol(x, z, 4.0 if robot else 5.0))],
+                    "overrides": [{"path": "RocketPod" if robot else "Rifle", "component": "MissileLauncher",
+                                   "fields": {"damage": damage}}]})
+    sx, _, sz = start
+    for k in range(extra_count(level)):
+        x, z = clamp(sx - 25.0 + 12 * k), clamp(sz + 60.0 + 10 * k)
+        xid = "extra%02d" % (k + 1)
+        extra_ids.append("#" + xid)
+        out.append({"id": xid, "name": "Extra%02d" % (k + 1), "template": "templates/combat/heavywalker.json",
+                    "position": [round(x, 2), 0, round(z, 2)], "active": k == 0,
+                    "components": [comp("DamageManager", HP=1200 + 30 * level),
+                                   comp("PathFollower", points=patrol(x, z, 6.0))]})
+    counter = obj("Opponents", [comp("enemycounter", enemies=enemy_ids, extras=extra_ids),
+                                comp("enemypaths")], out)
+    return [counter]
+
+
+# --- the scene: forms, HUD, traffic, colliders ------------------------------------------------
+
+FORM_RADIUS = {"robot": 1.6, "animal": 1.0, "car": 1.3, "flyingcar": 1.3, "toy": 1.0, "tank": 1.6, "rickshaw": 1.2}
+
+
+def form_weapons(form):
+    """Launchers of the forms that fight, on children (a controller collects them at creation)."""
+    common = dict(targetTags=LOCK_TAGS, lockRange=90)
+    if form == "robot":
+        return [launcher("RocketPod", "rocket", (0.55, 2.9, 0.6), "audio/sfx/rocket_shot.wav", id="robot_launcher0",
+                         damage=450, fireInterval=0.4, magazine=8, reloadTime=2.5, speed=45, turnRate=150,
+                         explosionRadius=4.0, explosionDamage=250, lockAngle=40, **common),
+                launcher("ArmCannon", "bullet", (0.95, 1.5, 1.0), "audio/sfx/cannon_shot.wav", id="robot_launcher1", damage=220,
+                         fireInterval=0.2, magazine=12, reloadTime=1.5, lockAngle=30, tracerColor=[0.3, 0.9, 1, 1],
+                         **common)]
+    if form == "car":
+        return [launcher("HoodGun", "bullet", (0, 1.1, 2.3), "audio/sfx/bullet_shot.wav", damage=35, fireInterval=0.12, magazine=40,
+                         reloadTime=2.0, spread=1.0, lockAngle=25, **common)]
+    if form == "flyingcar":
+        return [launcher("WingRockets", "rocket", (0, 0.8, 2.4), "audio/sfx/rocket_shot.wav", damage=250, fireInterval=0.6,
+                         magazine=6, reloadTime=2.5, speed=50, turnRate=120, explosionRadius=3.0, explosionDamage=120,
+                         lockAngle=30, **common)]
+    if form == "tank":
+        return [launcher("Cannon", "rocket", (0, 1.4, 3.0), "audio/sfx/cannon_shot.wav", damage=600, fireInterval=1.2,
+                         magazine=5, reloadTime=3.0, speed=60, turnRate=60, explosionRadius=5.0, explosionDamage=300,
+                         lockAngle=20, rocketColor=[0.3, 0.3, 0.3, 1], **common)]
+    return []
+
+
+def robot_gear():
+    """The robot's gun models: the rocket pod, the arm cannon, and the pack worn while unarmed."""
+    return [mesh("PodGun", "box", "#FFC107", (0.55, 2.9, 0.1), (0.5, 0.45, 0.9), id="robot_gun0", active=False),
+            mesh("CannonGun", "cylinder", "#263238", (0.95, 1.5, 0.5), (0.3, 0.6, 0.3), rotation=(90, 0, 0),
+                 id="robot_gun1", active=False),
+            mesh("Pack", "box", "#37474F", (0, 2.2, -0.55), (0.9, 0.8, 0.3), id="robot_gun2"),
+            obj("SmashImpact", [comp("SmashImpact", radius=7.0, damage=350),
+                                comp("ParticleSystem", looping=False, playOnEnable=True, duration=0.2, burstCount=40,
+                                     emissionRate=0, startLifetime=0.8, startSpeed=7, spreadAngle=85, startSize=0.7,
+                                     endSize=0.2, maxParticles=60, startColor=[0.8, 0.7, 0.5, 1],
+                                     endColor=[0.6, 0.55, 0.5, 0])],
+                [mesh("Ring", "cylinder", "#FFCC80", (0, 0.05, 0), (7, 0.05, 7))], id="robot_smash", active=False,
+                position=[0, 0, 1.5])]
+
+
+def arm_form(form_obj):
+    form = form_obj["name"]
+    comps = form_obj.setdefault("components", [])
+    children = form_obj.setdefault("children", [])
+    comps.append(comp("DamageManager", HitSound=["audio/sfx/impact_metal.wav"], healthbar="#healthbar", OnFireParticle="#%s_fire" % form,
+                      pets=["templates/combat/piggy.json", "templates/combat/chicken.json"], hitRadius=FORM_RADIUS[form],
+                      Effect="templates/combat/carwreck.json" if form in ("car", "flyingcar", "tank", "rickshaw") else None))
+    children.append(dict(fire("Fire", (0, 1.6, 0), 0.7), id="%s_fire" % form))
+    guns = form_weapons(form)
+    if guns:
+        children += guns
+        comps.append(comp("WeaponController", TargetTag=LOCK_TAGS, ShowCrosshair=True))
+    if form == "robot":
+        children += robot_gear()
+        comps += [comp("weapons", guns=["#robot_gun0", "#robot_gun1", "#robot_gun2"],
+                       firebuttons=["#robot_fire1", "#robot_fire2"]),
+                  comp("AnimationController", controller="anim/combat/player_robot.json"),
+                  comp("neweffects", effect1="#robot_smash")]
+
+
+def ui_rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return comp("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
+                anchoredPosition=list(pos), sizeDelta=list(size))
+
+
+def ui_button(name, label, pos, size, bindings, color, id_=None, press=None, release=None):
+    b = comp("UiButton", interactable=True, onClick=bindings or [])
+    if press:
+        b["fields"]["onPress"] = press
+        b["fields"]["onRelease"] = release
+    o = obj(name, [ui_rect((1, 0), (1, 0), pos, size), comp("UiImage", color=color), b],
+            [obj("Label", [ui_rect((0.5, 0.5), (0.5, 0.5), (0, 0), size),
+                           comp("UiText", text=label, fontSize=24, color="#FFFFFF", alignment="middle-center")],
+                 layer="UI")], layer="UI")
+    if id_:
+        o["id"] = id_
+    return o
+
+
+def call(target, component, operation, argument=""):
+    return {"target": target, "component": component, "operation": operation, "argument": argument}
+
+
+def fire_controls(form):
+    if form == "robot":
+        return [ui_button("FireButton1", "ROCKET", (-120, 120), (170, 90), [call("#robot", "WeaponController", "WeaponStart")],
+                          "#C62828", "robot_fire1"),
+                ui_button("FireButton2", "CANNON", (-310, 120), (170, 90),
+                          [call("#robot", "WeaponController", "Weapon2Start")], "#1565C0", "robot_fire2"),
+                ui_button("SmashButton", "SMASH", (-215, 230), (170, 80), [call("#robot", "neweffects", "Smash")],
+                          "#6D4C41")]
+    if form in ("car", "flyingcar", "tank"):
+        return [ui_button("FireButton", "FIRE", (-130, 130), (190, 110), [], "#C62828",
+                          press=[call("#" + form, "WeaponController", "WStart", "true")],
+                          release=[call("#" + form, "WeaponController", "WExit", "false")])]
+    return []
+
+
+
+def road_loops():
+    """Closed routes on the city's roads: both lanes of the east-west road, the south half of
+    the north-south road, and an outer ring beyond the levels' start markers."""
+    loops = [("EastWest", [[-180, 0, -2.5], [180, 0, -2.5], [180, 0, 2.5], [-180, 0, 2.5]], 10),
+             ("South", [[2.5, 0, -10], [2.5, 0, -180], [-2.5, 0, -180], [-2.5, 0, -10]], 8)]
+    ring = [[round(110 * math.sin(math.radians(a)), 2), 0, round(110 * math.cos(math.radians(a)), 2)]
+            for a in range(0, 360, 20)]
+    loops.append(("Ring", ring, 12))
+    return loops
+
+
+def traffic():
+    """30 cars on the road loops; every third carries a turret. Each car's route point is the
+    waypoint it starts from."""
+    cars, points, car_ids, point_ids = [], [], [], []
+    n = 0
+    for name, loop, count in road_loops():
+        length = len(loop)
+        for k in range(count):
+            start = (k * length) // count
+            pts = loop[start:] + loop[:start]
+            cid, pid = "traffic%02d" % n, "route%02d" % n
+            turret = n % 3 == 2
+            color = CAR_COLOURS[n % len(CAR_COLOURS)]
+            entry = {"id": cid, "name": "Car%02d" % n,
+                     "template": "templates/combat/%s.json" % ("trafficturret" if turret else "trafficcar"),
+                     "position": pts[0],
+                     "components": [comp("PathFollower", points=pts)],
+                     "overrides": [{"path": "Model/Body", "component": "MeshRenderer", "field": "color", "value": color}]}
+            if turret:
+                entry["overrides"].append({"path": "", "component": "trafficwatch",
+                                           "fields": {"target": ["#" + f for f in FORMS[:5]]}})
+            cars.append(entry)
+            points.append({"id": pid, "name": "Route%02d" % n, "position": pts[0]})
+            car_ids.append("#" + cid)
+            point_ids.append("#" + pid)
+            n += 1
+    group = obj("Traffic", [], cars + [obj("RoutePoints", [], points)])
+    return group, car_ids, point_ids
+
+
+def add_colliders(o):
+    """Solid ground and buildings: rounds stop at walls, wrecks land."""
+    if o.get("name") in ("Ground",) or o.get("name", "").startswith("Block"):
+        o.setdefault("components", []).append(comp("BoxCollider"))
+    for c in o.get("children", []):
+        add_colliders(c)
+
+
+def find(objects, name):
+    for o in objects:
+        if o.get("name") == name:
+            return o
+        r = find(o.get("children", []), name)
+        if r:
+            return r
+    return None
+
+
+def arm_scene(objects):
+    for o in objects:
+        add_colliders(o)
+    forms = find(objects, "Forms")
+    for f in forms["children"]:
+        arm_form(f)
+    canvas = find(objects, "GameCanvas")
+    for form in FORMS:
+        panel = find(canvas["children"], form.capitalize() + "Controls")
+        panel.setdefault("children", []).extend(fire_controls(form))
+    canvas["children"].append(obj("HitFlash", [ui_rect((0, 0), (1, 1)), comp("UiImage", color=[0.9, 0, 0, 0.16])],
+                                  id="hitflash", layer="UI", active=False))
+    group, car_ids, point_ids = traffic()
+    objects.append(group)
+    manager = find(objects, "LevelManager")
+    manager["components"] += [comp("objopener2", cars=car_ids, paths=point_ids),
+                              comp("PlayerHitFlash", flash="#hitflash")]
