@@ -110,9 +110,8 @@ void B_MenuToRace(benchmark::State& state) { backgroundLoad(state, &MainMenu::bo
 BENCHMARK(B_MenuToRace)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 /// The main panel with the showcase running: cash display, back keys, tweens, animation.
-/// Warmed up over one whole showcase round (six animals, 11 s each). Frames between the
-/// showcase's hand-overs allocate nothing; showing or hiding a model allocates in the
-/// engine's activation (its lists of objects that change state).
+/// Warmed up over one whole showcase round (six animals, 11 s each), so that every model
+/// has been shown and hidden once before the frames are counted.
 void B_MenuFrame(benchmark::State& state) {
     auto world = makeWorld();
     std::string error;
