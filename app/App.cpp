@@ -9,10 +9,15 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 
 #include "app/AutomationConsole.h"
 #include "app/EngineCommands.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
+#include "app/Soak.h"
 #include "app/Platform.h"
 #include "app/Systems.h"
 #include "engine/content/SceneLoader.h"
@@ -51,6 +56,39 @@ bool readText(const fs::path& file, std::string& out) {
     return true;
 }
 
+/// The store's values, for the head of a recording.
+std::vector<ReplayFile::StoreValue> storeValues() {
+    using engine::SettingsStore;
+    std::vector<ReplayFile::StoreValue> out;
+    for (const std::string& key : SettingsStore::keys()) {
+        ReplayFile::StoreValue v;
+        v.key = key;
+        switch (SettingsStore::typeOf(key)) {
+        case SettingsStore::Type::Int: v.type = "int"; v.value = std::to_string(SettingsStore::getInt(key)); break;
+        case SettingsStore::Type::Float: {
+            char b[40];
+            std::snprintf(b, sizeof b, "%a", double(SettingsStore::getFloat(key)));
+            v.type = "float";
+            v.value = b;
+            break;
+        }
+        case SettingsStore::Type::String: v.type = "string"; v.value = SettingsStore::getString(key); break;
+        case SettingsStore::Type::None: continue;
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+void applyStoreValues(const std::vector<ReplayFile::StoreValue>& values) {
+    using engine::SettingsStore;
+    for (const auto& v : values) {
+        if (v.type == "int") SettingsStore::setInt(v.key, int32_t(std::strtol(v.value.c_str(), nullptr, 10)));
+        else if (v.type == "float") SettingsStore::setFloat(v.key, float(std::strtod(v.value.c_str(), nullptr)));
+        else SettingsStore::setString(v.key, v.value);
+    }
+}
+
 } // namespace
 
 fs::path findContentDir() {
@@ -81,6 +119,31 @@ fs::path defaultDataDir(std::string& error) {
 int runApp(const AppOptions& given) {
     AppOptions options = given;
     engine::EngineOptions& eo = options.engine;
+
+    // --- a replay brings its own seed, step, scene and store ------------------------------
+    ReplayFile replay;
+    const bool replaying = !options.replay.empty();
+    if (replaying) {
+        if (!options.record.empty() || !options.script.empty()) {
+            fail("--replay plays a recorded run: it takes neither --record nor --script");
+            return 2;
+        }
+        std::string error;
+        if (!replay.read(options.replay, error)) {
+            fail("replay " + options.replay + ": " + error);
+            return 2;
+        }
+        options.seed = replay.seed;
+        options.fixedDt = replay.fixedDt;
+        options.scene = replay.scene;
+        options.frames.reset();
+        options.seconds.reset();
+    }
+    if (!options.record.empty()) {
+        // A recording is played back exactly: a known seed and a fixed step.
+        if (!options.seed) options.seed = std::random_device{}();
+        if (!options.fixedDt) options.fixedDt = 1.0f / 60.0f;
+    }
     if (options.seed) engine::Random::seed(*options.seed);
 
     // --- content ---------------------------------------------------------------------
@@ -88,16 +151,27 @@ int runApp(const AppOptions& given) {
     engine::AssetCache::setContentRoot(eo.contentDir);
     registerAllComponents();
 
+    if (replaying && ReplayFile::contentHash(eo.contentDir) != replay.content) {
+        fail("replay " + options.replay + ": the content has changed since it was recorded");
+        return 2;
+    }
+
     // --- the store -----------------------------------------------------------------------
-    if (eo.dataDir.empty()) {
+    if (replaying) {
+        // A scratch store in memory: a replay never writes the player's progress.
+        engine::SettingsStore::reset();
+        applyStoreValues(replay.store);
+    } else if (eo.dataDir.empty()) {
         std::string error;
         eo.dataDir = defaultDataDir(error).string();
         if (eo.dataDir.empty()) fail("no per-user data folder (" + error + "); progress is kept in memory only");
     }
     // End-of-frame saves go to the store's writer thread: a frame never waits for the disk.
-    engine::SettingsStore::setBackgroundWrites(true);
-    if (!eo.dataDir.empty()) engine::SettingsStore::open(fs::path(eo.dataDir) / "settings.json");
-    applyStoreAssignments(options.sets);
+    if (!replaying) {
+        engine::SettingsStore::setBackgroundWrites(true);
+        if (!eo.dataDir.empty()) engine::SettingsStore::open(fs::path(eo.dataDir) / "settings.json");
+        applyStoreAssignments(options.sets);
+    }
 
     // --- the world and the platform ------------------------------------------------------
     int status = 0;
@@ -121,6 +195,18 @@ int runApp(const AppOptions& given) {
             fail("cannot read the build list under " + eo.contentDir + " (use --content DIR)");
             engine::SettingsStore::close();
             return 1;
+        }
+        if (options.soak) {
+            SoakPlan plan;
+            plan.loops = *options.soak;
+            plan.framesPerScene = options.soakFrames;
+            plan.dt = options.fixedDt ? *options.fixedDt : 0.02f;
+#if defined(__SANITIZE_ADDRESS__)
+            plan.memoryTolerance = -1; // the sanitizer's quarantine holds freed memory on purpose
+#endif
+            status = runSoak(world, *platform, plan, stdout);
+            engine::SettingsStore::close();
+            return status;
         }
         std::string scene = options.scene;
         if (scene.empty()) {
@@ -155,6 +241,31 @@ int runApp(const AppOptions& given) {
             }
         }
 
+        // --- a replay plays instead of the frame loop ----------------------------------------
+        if (replaying) {
+            status = ReplayPlayer(replay).play(world, *platform, stdout);
+            if (!options.screenshot.empty()) {
+                std::string shotError;
+                if (!platform->screenshot(options.screenshot, shotError)) {
+                    fail("screenshot " + options.screenshot + " failed: " + shotError);
+                    if (status == 0) status = 1;
+                }
+            }
+            engine::SettingsStore::reset();
+            return status;
+        }
+        std::unique_ptr<ReplayRecorder> recorder;
+        if (!options.record.empty()) {
+            ReplayFile head;
+            head.content = ReplayFile::contentHash(eo.contentDir);
+            head.seed = *options.seed;
+            head.fixedDt = *options.fixedDt;
+            head.scene = world.sceneName();
+            head.store = storeValues();
+            recorder = std::make_unique<ReplayRecorder>(options.record, std::move(head));
+            recorder->start();
+        }
+
         // --- the frame loop ----------------------------------------------------------------
         g_stopRequested = 0;
         auto previousInt = std::signal(SIGINT, onStopSignal);
@@ -185,12 +296,20 @@ int runApp(const AppOptions& given) {
             const float dt = options.fixedDt ? *options.fixedDt : real;
             world.tick(dt);
             ++frames;
+            if (recorder) recorder->afterFrame(world, frames);
             elapsed += double(dt);
             ended = scriptEnded();
             platform->endFrame(world);
         }
         std::signal(SIGINT, previousInt);
         std::signal(SIGTERM, previousTerm);
+        if (recorder) {
+            std::string recordError;
+            if (!recorder->finish(world, frames, recordError)) {
+                fail("record: " + recordError);
+                if (status == 0) status = 1;
+            }
+        }
 
         if (console) {
             if (console->state() == AutomationConsole::State::Running) {

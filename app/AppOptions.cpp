@@ -55,6 +55,11 @@ std::string usageText() {
            "  --script FILE           play an automation script; the run ends with it\n"
            "  --content DIR           the game's content folder (default: found next to the executable)\n"
            "  --screenshot FILE       write the last frame to FILE (PNG)\n"
+           "  --soak N                load every scene of the build list N times, print what each reload\n"
+           "                          leaves (counts, memory); status 1 when something grows\n"
+           "  --soak-frames N         frames each scene runs per soak loop (default 30)\n"
+           "  --record FILE           record this run (seed, step, store, input, console) with state hashes\n"
+           "  --replay FILE           play a recorded run back on a scratch store, checking every frame\n"
            "  --width W, --height H   window size (default 1280x720)\n"
            "  --fullscreen\n"
            "  --device-memory MB      report this much system memory to the game\n"
@@ -164,6 +169,18 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
             out.contentGiven = true;
         } else if (flag == "--screenshot") {
             if (!value(out.screenshot)) return false;
+        } else if (flag == "--soak" || flag == "--soak-frames") {
+            int n = 0;
+            if (!value(v)) return false;
+            if (!parseInteger(std::string_view(v), n) || n < 1 || n > 100000) return bad("expected a count (1 to 100000)");
+            if (flag == "--soak") out.soak = n;
+            else out.soakFrames = n;
+        } else if (flag == "--record") {
+            if (!value(out.record)) return false;
+            if (out.record.empty()) return bad("expected a file");
+        } else if (flag == "--replay") {
+            if (!value(out.replay)) return false;
+            if (out.replay.empty()) return bad("expected a file");
         } else if (flag == "--width" || flag == "--height") {
             int n = 0;
             if (!value(v)) return false;

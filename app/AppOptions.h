@@ -28,6 +28,10 @@ struct AppOptions {
     std::vector<StoreAssignment> sets;
     std::string script;
     std::string screenshot;         ///< written after the last frame
+    std::optional<int> soak;        ///< loop every scene of the build list this many times
+    int soakFrames = 30;            ///< frames each scene runs in a soak loop
+    std::string record;             ///< write a replay of this run here
+    std::string replay;             ///< play this replay back and check it frame by frame
     bool help = false;
 };
 

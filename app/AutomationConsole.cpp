@@ -545,7 +545,19 @@ bool AutomationConsole::execute(std::string_view line, std::string& output) {
     return runLine(line, output);
 }
 
+namespace {
+std::function<void(std::string_view)>& lineObserver() {
+    static std::function<void(std::string_view)> f;
+    return f;
+}
+} // namespace
+
+void AutomationConsole::setLineObserver(std::function<void(std::string_view line)> observer) {
+    lineObserver() = std::move(observer);
+}
+
 bool AutomationConsole::runLine(std::string_view line, std::string& output) {
+    if (lineObserver() && !trim(line).empty()) lineObserver()(trim(line));
     Tokens t = tokenize(line);
     if (!t.error.empty()) {
         output = t.error;

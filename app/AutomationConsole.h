@@ -91,6 +91,9 @@ public:
     static void addCommand(std::string name, Command command);
     /// Drops commands added with addCommand (tests).
     static void resetCommands();
+    /// Sees every line any console runs (scripts and the overlay's prompt), before it runs:
+    /// the recorder of a replay keeps them. Empty: none.
+    static void setLineObserver(std::function<void(std::string_view line)> observer);
 
     // --- scripts ------------------------------------------------------------------------
     /// Loads a script; `name` is used in messages ("name:line: ..."). False (state Failed,

@@ -1,6 +1,7 @@
 #include "level/LevelRules.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "menus/services/ProgressKeys.h"
 
@@ -25,12 +26,20 @@ int clampLevel(int level) { return std::clamp(level, 1, kLevelCount); }
 int selectedLevel() { return clampLevel(progress::selectedlevel.get()); }
 
 std::string coinText(int earned, int goal, bool reached) {
-    std::string s = !reached ? "<size=18><color=#00FF0D>" : "<size=18><color=#F2FF00>";
-    s += std::to_string(earned);
-    s += "</color></size><size=20><color=#F2FF00>/";
-    s += std::to_string(goal);
-    s += "</color></size>";
+    std::string s;
+    coinText(s, earned, goal, reached);
     return s;
+}
+
+void coinText(std::string& out, int earned, int goal, bool reached) {
+    out.clear();
+    out.reserve(96); // the longest counter fits, so rewriting it in place never allocates
+    out += !reached ? "<size=18><color=#00FF0D>" : "<size=18><color=#F2FF00>";
+    char digits[16];
+    out.append(digits, size_t(std::snprintf(digits, sizeof digits, "%d", earned)));
+    out += "</color></size><size=20><color=#F2FF00>/";
+    out.append(digits, size_t(std::snprintf(digits, sizeof digits, "%d", goal)));
+    out += "</color></size>";
 }
 
 void applyWinRewards() {

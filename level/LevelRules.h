@@ -21,6 +21,8 @@ int selectedLevel();
 /// The coin counter: collected coins green and smaller until the goal is `reached`, then
 /// yellow like the goal.
 std::string coinText(int earned, int goal, bool reached);
+/// The same, written over `out` (the counter rewritten in place, without allocating).
+void coinText(std::string& out, int earned, int goal, bool reached);
 
 /// The store's side of a win: the next level unlocks when this was the highest one
 /// (never beyond 40), then 1000 cash.

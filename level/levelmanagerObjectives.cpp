@@ -11,7 +11,7 @@ using namespace engine;
 
 int levelmanager::goal() const { return targetcoins[selectedlevel - 1]; }
 
-void levelmanager::cointextz() { coinstext->text = levelrules::coinText(coinsearned, goal(), coinsearned >= goal()); }
+void levelmanager::cointextz() { levelrules::coinText(coinstext->text, coinsearned, goal(), coinsearned >= goal()); }
 
 void levelmanager::coinscount(int coinsreceived) {
     coinsearned += coinsreceived;

@@ -34,6 +34,7 @@ Routine missions::missionbottomread() {
     missionbottom->text.clear();
     co_await waitSeconds(kLeadIn);
     const std::string line = bottomstatements[n];
+    missionbottom->text.reserve(line.size()); // typing appends without allocating
     for (size_t i = 0; i < line.size();) {
         const size_t len = std::min(sequenceLength(static_cast<unsigned char>(line[i])), line.size() - i);
         co_await waitSeconds(kPerChar);

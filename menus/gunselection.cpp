@@ -12,7 +12,8 @@ using namespace engine;
 
 void gunselection::describe(ClassBuilder<gunselection>& c) {
     c.fields(FIELD(playerParent), FIELD(Guns), FIELD(cost), FIELD(guncost), FIELD(selectedgun),
-             FIELD(buybutton), FIELD(selectbutton), FIELD(nocash), FIELD(buttonSound))
+             FIELD(buybutton), FIELD(selectbutton), FIELD(nocash), FIELD(buttonSound), FIELD(names),
+             FIELD(itemname))
         .ops(OP(left), OP(right), OP(gunselected), OP(buygun), OP(DisableCashPanel));
 }
 
@@ -34,6 +35,7 @@ void gunselection::onFirstFrame() {
     guncost->text = cost[0] != 0 ? "$" + std::to_string(cost[0]) : std::string();
     progress::Gun.set(0);
     selectedgun->setActive(true);
+    showName(0);
     if (progress::firsttime.get() < 0) progress::firsttime.set(0);
     if (progress::firsttime.get() == 0) {
         for (int j = 0; j < cost.size(); ++j) {
@@ -75,6 +77,11 @@ void gunselection::gunselected(int index) {
     selectedgun = Guns[index];
     for (auto& g : Guns) g->setActive(false);
     selectedgun->setActive(true);
+    showName(index);
+}
+
+void gunselection::showName(int index) {
+    if (itemname && index >= 0 && index < names.size()) itemname->text = names[index];
 }
 
 void gunselection::left() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/CheckedArray.h"
@@ -27,6 +28,8 @@ public:
     ObjectRef selectbutton;
     ObjectRef nocash;                            ///< "not enough cash", shown for 1 s
     std::shared_ptr<engine::AudioClip> buttonSound;
+    engine::CheckedArray<std::string> names;     ///< the items' names, in shop order; may be empty
+    engine::Ref<engine::UiText> itemname;        ///< shows the name of the item on display; may be empty
 
     static void describe(engine::ClassBuilder<gunselection>& c);
 
@@ -45,6 +48,7 @@ public:
 private:
     void DisableCashPanel();
     void click();
+    void showName(int index);
 
     int i = 0;
 };

@@ -16,6 +16,7 @@
 #include "engine/physics/RigidBody.h"
 #include "menus/services/ProgressKeys.h"
 #include "menus/services/SoundManager.h"
+#include "minigame/Ghost.h"
 #include "minigame/UiManager.h"
 #include "minigame/enemCtr.h"
 
@@ -97,12 +98,12 @@ void PlayerController1::onContact(const Contact& contact) {
 Routine PlayerController1::dieplayer() {
     co_await waitSeconds(0.5f);
     chwya = true;
-    requireComponent<BoxCollider>().isTrigger = true;
+    minigame::becomeGhost(requireComponent<BoxCollider>());
     SoundManager::instance->Play("fire" + std::to_string(Random::range(1, 2)));
     co_await waitSeconds(0.1f);
     SoundManager::instance->Play("hit2");
     UiManager& hud = sceneSingle<UiManager>();
-    SceneObject& blood = world().instantiate(*hud.bloodeefect, &object());
+    SceneObject& blood = hud.takeBlood(object());
     blood.setLocalPosition(Vec3(0.0f, 1.3f, 0.0f));
     blood.setActive(true); // the scene keeps its template hidden
     auto& anim = requireComponent<AnimationController>();

@@ -10,6 +10,7 @@
 #include "menus/services/MainMenuState.h"
 #include "menus/services/SoundManager.h"
 #include "minigame/PlayerController1.h"
+#include "minigame/aiplayer.h"
 
 using namespace engine;
 
@@ -28,7 +29,37 @@ void UiManager::onCreate() {
     if (!instance) instance = Ref<UiManager>(this);
 }
 
-void UiManager::onFirstFrame() { SoundManager::instance->Play("start"); }
+void UiManager::onFirstFrame() {
+    SoundManager::instance->Play("start");
+    fillBloodPool();
+}
+
+void UiManager::fillBloodPool() {
+    if (!bloodeefect) return;
+    std::vector<SceneObject*> racers;
+    for (auto* ai : world().findAll<aiplayer>(true)) racers.push_back(&ai->object());
+    for (auto* pc : world().findAll<PlayerController1>(true)) racers.push_back(&pc->object());
+    bloodPool_.reserve(racers.size());
+    for (SceneObject* racer : racers) {
+        racer->reserveChildren(racer->childCount() + 1);
+        SceneObject& copy = world().instantiate(*bloodeefect);
+        copy.setActive(false);
+        bloodPool_.emplace_back(&copy);
+    }
+}
+
+SceneObject& UiManager::takeBlood(SceneObject& racer) {
+    while (!bloodPool_.empty()) {
+        Ref<SceneObject> copy = bloodPool_.back();
+        bloodPool_.pop_back();
+        if (!copy) continue;
+        copy->setParent(&racer, false);
+        return *copy;
+    }
+    SceneObject& copy = world().instantiate(*bloodeefect, &racer);
+    copy.setActive(false);
+    return copy;
+}
 
 void UiManager::onFrame() {
     if (!startcount) return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/GameComponent.h"
 #include "engine/core/GameStatic.h"
@@ -36,10 +37,19 @@ public:
     void onFirstFrame() override;
     void onFrame() override;
 
+    /// A copy of `bloodeefect` put onto `racer` (still hidden; the caller places and shows
+    /// it). The copies are made when the scene starts, one per racer, so a shot builds no
+    /// objects in the middle of the race; should they run out, one is made on the spot.
+    engine::SceneObject& takeBlood(engine::SceneObject& racer);
+
     void btnstart();
     void btn_retry();
     void btnhome();
 
     /// What the countdown shows for `t`: whole seconds, truncated toward zero.
     static std::string countdownText(float t);
+
+private:
+    void fillBloodPool();
+    std::vector<engine::Ref<engine::SceneObject>> bloodPool_;
 };

@@ -11,6 +11,7 @@
 #include "engine/physics/Contact.h"
 #include "menus/services/SoundManager.h"
 #include "minigame/PlayerController1.h"
+#include "minigame/Ghost.h"
 #include "minigame/UiManager.h"
 #include "minigame/enemCtr.h"
 
@@ -68,13 +69,13 @@ Routine aiplayer::stayordie() {
     requireComponent<AnimationController>().setSpeed(0.0f);
     co_await waitSeconds(Random::range(0.8f, 1.5f));
     if (!die) co_return;
-    // Shot: it no longer blocks the others.
-    requireComponent<Collider>().isTrigger = true;
+    // Shot: it no longer blocks the others, and stays where it fell.
+    minigame::becomeGhost(requireComponent<Collider>());
     SoundManager::instance->Play("fire" + std::to_string(Random::range(1, 2)));
     co_await waitSeconds(0.1f);
     SoundManager::instance->Play(femal ? "hit1" : "hit2");
     UiManager& hud = sceneSingle<UiManager>();
-    SceneObject& blood = world().instantiate(*hud.bloodeefect, &object());
+    SceneObject& blood = hud.takeBlood(object());
     blood.setLocalPosition(Vec3(0.0f, 1.3f, 0.0f));
     blood.setActive(true);
     auto& anim = requireComponent<AnimationController>();

@@ -348,12 +348,18 @@ def story():
     camera = {"id": "storycam", "name": "StoryCamera", "position": [0, -32, -30], "rotation": [-5, 0, 0],
               "components": [comp("Camera", fieldOfView=60, clearColor="#FFCC80", farClip=800, depth=0)],
               "tag": "MainCamera"}
+    skip = binding("StartGamePlay", component="levelmanager")
     canvas = obj("StoryCanvas", [comp("Canvas", sortOrder=5)], [
+        # From the first second: a tap anywhere, Escape or the pad's start ends the intro.
+        obj("SkipAnywhere", [full(), comp("UiImage", color=[0, 0, 0, 0]), comp("UiButton", onClick=[skip]),
+                             comp("UiShortcut", keys=["Escape", "Joystick Start"], onPressed=[skip])], [
+            text("Hint", "Tap to skip", (-130, 36), (240, 40), font=22, color=[1, 1, 1, 0.75], anchor=(1, 0))],
+            id="skipanywhere", layer="UI"),
         obj("StoryPanel", [full()], [
             text("Caption", "The city is under attack. One robot can become anything.", (0, -280), (1200, 60), font=30,
                  color="#FFFFFF")], id="storypanel", layer="UI"),
         obj("SkipPanel", [full()], [
-            button("SkipButton", "SKIP", (-90, -60), (160, 64), binding("StartGamePlay", component="levelmanager"),
+            button("SkipButton", "SKIP", (-90, -60), (160, 64), skip,
                    color="#37474F", anchor=(1, 1))], id="skippanel", layer="UI", active=False),
     ], layer="UI")
     return obj("Story", [
@@ -493,7 +499,8 @@ def level_manager(content_paths):
 
 def windance():
     return obj("WinDance", [], [
-        obj("Dancer", [comp("LoopRotation")], model("robot"), position=[0, 0, 0]),
+        # The robot turns on the spot about its vertical axis, showing itself all round.
+        obj("Dancer", [comp("LoopRotation", degreesPerSecond=[0, 90, 0])], model("robot"), position=[0, 0, 0]),
         {"name": "DanceCamera", "position": [0, 4.5, 11], "rotation": [12, 180, 0], "tag": "MainCamera",
          "components": [comp("Camera", fieldOfView=55, clearColor="#FFE082", farClip=300)]},
         mesh("Stage", "cylinder", "#FFD54F", (0, -0.1, 0), (6, 0.1, 6)),

@@ -466,10 +466,10 @@ def scene():
          "components": [comp("racemusic", music="audio/music/race.ogg", win="audio/music/race_win.ogg",
                              loss="audio/music/race_loss.ogg", runner="#runner", doll="#doll", volume=0.6)]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [comp("Light", intensity=1.1)]},
-        # The runner comes before the doll: in a frame where the doll starts to look, the
-        # runner has already read the stick.
-        runner(),
+        # The doll comes before the runner: in the frame where the doll starts to look, the
+        # runner already sees it, so a stick moved in that very frame is caught.
         doll(),
+        runner(),
         {"id": "camera", "name": "Camera", "position": [0, 6.5, START_Z - 10], "rotation": [22, 0, 0],
          "components": [comp("Camera", fieldOfView=55, clearColor="#9AD0F5", farClip=300),
                         comp("camfollow", speed=4.0)]},

@@ -373,10 +373,12 @@ def shop_panel():
                                           Guns=["#shop%s" % n.lower() for n, _, _ in ANIMALS], cost=PRICES,
                                           guncost="#guncost", selectedgun="#shop" + ANIMALS[0][0].lower(),
                                           buybutton="#buybutton", selectbutton="#selectbutton", nocash="#nocash",
-                                          buttonSound="audio/sfx/ui_click.wav"),
+                                          buttonSound="audio/sfx/ui_click.wav", names=[n.upper() for n, _, _ in ANIMALS],
+                                          itemname="#itemname"),
                                 comp("AudioPlayer", playOnEnable=False, volume=1.0)], [
         title("ANIMAL SHOP", y=255),
         text("Hint", "Your animal form takes the shape you choose here", (0, 200), (900, 40), font=22, color="#CFD8DC"),
+        text("ItemName", ANIMALS[0][0].upper(), (0, 140), (600, 60), font=44, color="#FFFFFF", id="itemname"),
         back_button([menu("Back")]),
         button("LeftButton", "<", (-440, 10), (110, 110), [call("#shop", "gunselection", "left")], color=GREY, font=64),
         button("RightButton", ">", (440, 10), (110, 110), [call("#shop", "gunselection", "right")], color=GREY, font=64),

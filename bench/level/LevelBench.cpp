@@ -73,7 +73,7 @@ void B_LevelFrame(benchmark::State& state) {
     engine::Input::setAxisOverride("Vertical", 0.3f);
     for (int i = 0; i < 60; ++i) world->tick(1.0f / 60.0f);
 
-    bench::tickFrames(state, *world);
+    bench::tickFrames(state, *world, 1.0f / 60.0f, bench::Allocations::Forbidden);
     state.counters["coins"] = level->coinsearned;
     engine::Input::clearAxisOverride("Vertical");
     world.reset();

@@ -110,6 +110,8 @@ void B_MenuToRace(benchmark::State& state) { backgroundLoad(state, &MainMenu::bo
 BENCHMARK(B_MenuToRace)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 /// The main panel with the showcase running: cash display, back keys, tweens, animation.
+/// Warmed up over one whole showcase round (six animals, 11 s each), so that every model
+/// has been shown and hidden once before the frames are counted.
 void B_MenuFrame(benchmark::State& state) {
     auto world = makeWorld();
     std::string error;
@@ -117,7 +119,7 @@ void B_MenuFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (int i = 0; i < 180; ++i) world->tick(1.0f / 60.0f); // past the glide-in: the showcase runs
+    for (int i = 0; i < 70 * 60; ++i) world->tick(1.0f / 60.0f);
     bench::tickFrames(state, *world);
     finish(world);
 }

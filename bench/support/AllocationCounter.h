@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace bench {
@@ -6,6 +7,12 @@ namespace bench {
 /// Heap allocations made through the global operator new since the start of the program.
 /// Linking bench_support replaces operator new/delete with counting versions.
 uint64_t allocationCount();
+
+/// While on, every counted allocation also calls allocationTraced(): break on that function in
+/// a debugger to see who allocates (the frame benchmarks turn it on for their timed frames
+/// when FORMSHIFT_ALLOC_TRACE is set in the environment).
+void setAllocationTrace(bool on);
+void allocationTraced(std::size_t bytes);
 
 /// Counts the allocations made while it is alive.
 class AllocationScope {

@@ -293,6 +293,12 @@ VoiceId AudioMixer::start(const std::shared_ptr<AudioClip>& clip, const VoiceSet
     return VoiceId{index, v.generation};
 }
 
+size_t AudioMixer::voiceCount() const {
+    size_t n = 0;
+    for (const auto& v : voices_) n += v.used ? 1 : 0;
+    return n;
+}
+
 void AudioMixer::release(Voice& v) {
     virtualize(v);
     v.clip.reset();

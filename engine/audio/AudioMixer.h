@@ -61,6 +61,9 @@ public:
     /// Silent from now on: closes the device if one is open.
     void closeDevice();
     bool silent() const { return device_ == nullptr; }
+    /// Voices sounding or paused, and clips uploaded to the device.
+    size_t voiceCount() const;
+    size_t bufferCount() const { return buffers_.size(); }
 
     VoiceId start(const std::shared_ptr<AudioClip>& clip, const VoiceSettings& settings);
     void stop(VoiceId id);

@@ -13,6 +13,7 @@ public:
     ~AudioSystem() override;
     int order() const override { return 100; }
     void lateFrame(World& world) override;
+    void countResources(ResourceCounts& out) const override;
 
 private:
     SceneObject* listenerObject(World& world);

@@ -53,6 +53,11 @@ SceneObject* AudioSystem::listenerObject(World& world) {
     return camera_ ? &camera_->object() : nullptr;
 }
 
+void AudioSystem::countResources(ResourceCounts& out) const {
+    out.emplace_back("voices", AudioMixer::get().voiceCount());
+    out.emplace_back("audio buffers", AudioMixer::get().bufferCount());
+}
+
 void AudioSystem::lateFrame(World& world) {
     auto& mixer = AudioMixer::get();
     if (SceneObject* l = listenerObject(world)) mixer.setListener(l->position(), l->rotation());

@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "engine/core/Describe.h"
+#include "engine/core/FieldHash.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Reflection.h"
@@ -67,6 +68,7 @@ public:
         f.copy = [member](const GameComponent& from, GameComponent& to, const RemapFn& remap) {
             detail::copyValue(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, remap);
         };
+        f.hash = [member](const GameComponent& c, uint64_t h) { return detail::hashValue(static_cast<const T&>(c).*member, h); };
         info_.fields.push_back(std::move(f));
         return *this;
     }

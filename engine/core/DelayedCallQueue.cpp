@@ -31,6 +31,13 @@ bool DelayedCallQueue::pending(const GameComponent& target, std::string_view op)
     return false;
 }
 
+void DelayedCallQueue::dropDead() {
+    const auto dead = [](const Entry& e) { return HandleTable::resolve(e.target) == nullptr; };
+    const size_t before = heap_.size();
+    heap_.erase(std::remove_if(heap_.begin(), heap_.end(), dead), heap_.end());
+    if (heap_.size() != before) std::make_heap(heap_.begin(), heap_.end(), Later{});
+}
+
 void DelayedCallQueue::run(double now, uint64_t frame) {
     deferred_.clear();
     while (!heap_.empty() && heap_.front().due <= now + kDueTolerance) {

@@ -22,7 +22,12 @@ public:
     bool pending(const GameComponent& target, std::string_view op) const;
     /// Runs every call due at `now` that was scheduled before `frame`.
     void run(double now, uint64_t frame);
+    /// Entries in the queue, including those of targets destroyed since they were scheduled
+    /// (skipped when due; dropDead() removes them at once).
     size_t size() const { return heap_.size(); }
+    /// Removes the calls whose target is gone (a scene change does this, so that a long
+    /// delay of an unloaded scene holds nothing until it would have run).
+    void dropDead();
     void clear() { heap_.clear(); }
 
 private:

@@ -1,9 +1,16 @@
 #pragma once
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 class World;
 class SceneObject;
+
+/// Named counts of what a system holds ("bodies", "textures", "voices" ...).
+using ResourceCounts = std::vector<std::pair<std::string, size_t>>;
 
 /// A backend that takes part in the frame (physics, animation, tweens, audio, rendering,
 /// UI). Systems run in the order of their `order()` value, then registration order.
@@ -30,6 +37,10 @@ public:
     virtual void objectDestroyed(World& world, SceneObject& object) {}
     /// The scene's objects are gone and a new scene is being built.
     virtual void sceneChanged(World& world) {}
+    /// Adds what the system holds now (bodies, textures, buffers, voices ...): the debug
+    /// overlay shows these, and the soak run checks that they come back to the same values
+    /// after every reload of a scene.
+    virtual void countResources(ResourceCounts& out) const {}
 };
 
 } // namespace engine

@@ -31,6 +31,8 @@ struct FieldInfo {
     std::function<bool(GameComponent&, const Json&, DecodeContext&)> decode;
     std::function<Json(const GameComponent&)> encode;
     std::function<void(const GameComponent& from, GameComponent& to, const RemapFn&)> copy;
+    /// The value into a running hash (replays check a hash of the scene's state each frame).
+    std::function<uint64_t(const GameComponent&, uint64_t)> hash;
 };
 
 /// A public operation: no argument, or one int, float, bool, string or object argument.

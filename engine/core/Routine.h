@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/RoutineFramePool.h"
+
 namespace engine {
 
 class RoutineScheduler;
@@ -38,6 +40,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Frames come from the routine pool: starting a routine in a steady frame does not
+        // allocate.
+        static void* operator new(std::size_t bytes) { return RoutineFramePool::take(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { RoutineFramePool::give(frame, bytes); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

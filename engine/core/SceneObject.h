@@ -54,6 +54,9 @@ public:
     SceneObject* parent() const { return parent_; }
     SceneObject& root();
     int childCount() const { return int(children_.size()); }
+    /// Room for `count` children, so that parenting that many later does not allocate
+    /// (an effect from a pool put onto its target in a steady frame).
+    void reserveChildren(int count) { children_.reserve(size_t(count > 0 ? count : 0)); }
     SceneObject& child(int index) const; ///< throws MissingReference when out of range
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
     /// Finds a descendant by a slash-separated path of names ("Arm/Hand"); nullptr if none.

@@ -51,10 +51,10 @@ SceneObject& World::attach(std::unique_ptr<SceneObject> object, SceneObject* par
     ref.parent_ = parent;
     if (parent) parent->children_.push_back(std::move(object));
     else roots_.push_back(std::move(object));
-    std::vector<SceneObject*> tree;
-    collectPreorder(ref, tree);
+    ScratchVectors<SceneObject*>::Lease tree(scratchObjects_);
+    collectPreorder(ref, *tree);
     const bool attached = parent ? parent->attached_ : true;
-    for (SceneObject* o : tree) o->attached_ = attached;
+    for (SceneObject* o : *tree) o->attached_ = attached;
     ref.touchTransform();
     if (attached) refreshActivity(ref);
     return ref;
@@ -79,9 +79,9 @@ void World::setParentOf(SceneObject& child, SceneObject* parent) {
     if (parent) parent->children_.push_back(std::move(owned));
     else roots_.push_back(std::move(owned));
     if (parent && !parent->attached_) {
-        std::vector<SceneObject*> tree;
-        collectPreorder(child, tree);
-        for (SceneObject* o : tree) o->attached_ = false;
+        ScratchVectors<SceneObject*>::Lease tree(scratchObjects_);
+        collectPreorder(child, *tree);
+        for (SceneObject* o : *tree) o->attached_ = false;
     }
 }
 
@@ -267,9 +267,9 @@ void World::attachScene(std::vector<std::unique_ptr<SceneObject>> roots) {
 }
 
 void World::releaseTree(SceneObject& object) {
-    std::vector<SceneObject*> tree;
-    collectPreorder(object, tree);
-    for (SceneObject* o : tree) {
+    ScratchVectors<SceneObject*>::Lease tree(scratchObjects_);
+    collectPreorder(object, *tree);
+    for (SceneObject* o : *tree) {
         for (auto& c : o->components_) {
             routines_.stopAll(*c);
             unregisterComponent(*c);
@@ -279,12 +279,13 @@ void World::releaseTree(SceneObject& object) {
 
 void World::destroyNow(SceneObject& object) {
     if (object.destroyed_) return;
-    std::vector<SceneObject*> tree;
-    collectPreorder(object, tree);
-    for (SceneObject* o : tree) o->destroyed_ = true;
-    std::vector<Ref<SceneObject>> refs(tree.begin(), tree.end());
+    ScratchVectors<SceneObject*>::Lease tree(scratchObjects_);
+    collectPreorder(object, *tree);
+    for (SceneObject* o : *tree) o->destroyed_ = true;
+    ScratchVectors<Ref<SceneObject>>::Lease refs(scratchRefs_);
+    refs->assign(tree->begin(), tree->end());
     // onDeactivate for what was live, then onDestroy for what was created.
-    for (auto& r : refs) {
+    for (auto& r : *refs) {
         if (!r) continue;
         const bool wasActive = r->activeInScene_;
         r->activeInScene_ = false;
@@ -295,7 +296,7 @@ void World::destroyNow(SceneObject& object) {
             if (c->live_) setLive(*c, false);
         }
     }
-    for (auto& r : refs) {
+    for (auto& r : *refs) {
         if (!r) continue;
         for (auto& s : systems_) s->objectDestroyed(*this, *r);
         for (size_t i = 0; i < r->components_.size(); ++i) {
@@ -304,7 +305,7 @@ void World::destroyNow(SceneObject& object) {
         }
     }
     releaseTree(object);
-    for (SceneObject* o : tree) o->attached_ = false;
+    for (SceneObject* o : *tree) o->attached_ = false;
     std::unique_ptr<SceneObject> owned = detachFromParent(object);
     if (!owned) return;
     if (inFrame_) graveyard_.push_back(std::move(owned)); // a hook of it may still be on the stack
@@ -463,10 +464,20 @@ std::vector<SceneObject*> World::roots() const {
 
 size_t World::componentCount() const { return components_.size() - nullCount_; }
 
+ResourceCounts World::resourceCounts() const {
+    ResourceCounts out;
+    out.emplace_back("objects", objectCount());
+    out.emplace_back("components", componentCount());
+    out.emplace_back("delayed calls", delayed_.size());
+    out.emplace_back("routines", routines_.count());
+    for (const auto& s : systems_) s->countResources(out);
+    return out;
+}
+
 size_t World::objectCount() const {
-    std::vector<SceneObject*> tree;
-    for (auto& r : roots_) collectPreorder(*r, tree);
-    return tree.size();
+    ScratchVectors<SceneObject*>::Lease tree(scratchObjects_);
+    for (auto& r : roots_) collectPreorder(*r, *tree);
+    return tree->size();
 }
 
 // --- the frame ---------------------------------------------------------------------------
@@ -499,6 +510,7 @@ void World::beginScene(std::string name, int index) {
     std::vector<Ref<SceneObject>> refs(doomed.begin(), doomed.end());
     for (auto& r : refs)
         if (r) destroyNow(*r);
+    delayed_.dropDead();
     sceneName_ = std::move(name);
     sceneIndex_ = index;
     for (auto& s : systems_) s->sceneChanged(*this);

@@ -11,6 +11,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/ScratchVectors.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -144,6 +145,9 @@ public:
     DelayedCallQueue& delayedCalls() { return delayed_; }
     size_t componentCount() const;
     size_t objectCount() const;
+    /// Objects, components, pending delayed calls and routines, then what every system
+    /// holds (EngineSystem::countResources), in that order.
+    ResourceCounts resourceCounts() const;
 
 private:
     friend class SceneObject;
@@ -168,6 +172,9 @@ private:
     void forLive(uint8_t hook, F&& f);
     void syncRunFlags(const GameComponent& c);
 
+    // Lent to the subtree walks, so activating and destroying objects do not allocate.
+    mutable ScratchVectors<SceneObject*> scratchObjects_;
+    ScratchVectors<Ref<SceneObject>> scratchRefs_;
     std::vector<std::unique_ptr<SceneObject>> roots_;  ///< scene roots and kept roots
     std::vector<std::unique_ptr<SceneObject>> graveyard_; ///< destroyed, freed at the end of the frame
     std::vector<GameComponent*> components_;           ///< creation order; null = gone

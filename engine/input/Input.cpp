@@ -33,6 +33,9 @@ struct State {
     float pixelScale = 1;
     std::function<bool(Vec2)> uiHitTest;
     std::function<bool(const SDL_Event&)> filter;
+    std::function<void(const SDL_Event&)> observer; ///< the replay recorder
+    bool liveBlocked = false;                       ///< a replay feeds input, not the devices
+    bool replaying = false;
 };
 
 State& st() {
@@ -170,10 +173,23 @@ void Input::setUiHitTest(std::function<bool(Vec2)> hitTest) { st().uiHitTest = s
 
 void Input::setEventFilter(std::function<bool(const SDL_Event&)> filter) { st().filter = std::move(filter); }
 
+void Input::setEventObserver(std::function<void(const SDL_Event&)> observer) { st().observer = std::move(observer); }
+void Input::setLiveEventsBlocked(bool blocked) { st().liveBlocked = blocked; }
+
+void Input::replayEvent(const SDL_Event& e) {
+    auto& s = st();
+    s.replaying = true;
+    handleEvent(e);
+    s.replaying = false;
+}
+
 void Input::handleEvent(const SDL_Event& e) {
     auto& s = st();
-    if (s.filter && e.type != SDL_KEYUP && e.type != SDL_MOUSEBUTTONUP && e.type != SDL_FINGERUP && s.filter(e))
+    if (s.liveBlocked && !s.replaying) return;
+    if (!s.replaying && s.filter && e.type != SDL_KEYUP && e.type != SDL_MOUSEBUTTONUP && e.type != SDL_FINGERUP &&
+        s.filter(e))
         return; // releases always pass, so nothing stays held behind the overlay
+    if (s.observer) s.observer(e);
     // Mouse coordinates are window points, top-left origin; touches are normalised 0..1.
     auto mousePos = [&](int x, int y) {
         return Vec2(float(x) * s.pixelScale, float(s.screenH) - float(y) * s.pixelScale);
@@ -276,9 +292,13 @@ void Input::endFrame() {
 void Input::reset() {
     auto hit = std::move(st().uiHitTest);
     auto filter = std::move(st().filter);
+    auto observer = std::move(st().observer);
+    const bool blocked = st().liveBlocked;
     st() = State{};
     st().uiHitTest = std::move(hit);
     st().filter = std::move(filter);
+    st().observer = std::move(observer);
+    st().liveBlocked = blocked;
 }
 
 void Input::configureSdlHints() {

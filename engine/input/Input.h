@@ -82,6 +82,14 @@ public:
     /// Asked for every event first: true swallows it (the debug overlay while it has the
     /// keyboard or the pointer).
     static void setEventFilter(std::function<bool(const SDL_Event&)> filter);
+    /// Sees every event the game takes in (after the filter): the recorder of a replay keeps
+    /// them. Empty: none.
+    static void setEventObserver(std::function<void(const SDL_Event&)> observer);
+    /// While set, events from the devices are ignored and only replayEvent() feeds input
+    /// (a replay plays the recorded events, never the live ones).
+    static void setLiveEventsBlocked(bool blocked);
+    /// Feeds a recorded event as if it had just arrived.
+    static void replayEvent(const SDL_Event& event);
 
     /// Asked when a touch begins: true if it lands on the UI (the UI system installs it).
     static void setUiHitTest(std::function<bool(Vec2 pixelPosition)> hitTest);

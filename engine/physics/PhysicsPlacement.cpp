@@ -116,7 +116,8 @@ void PhysicsWorld::rebuild(int index) {
         btCollisionShape* shape;
         btTransform local;
     };
-    std::vector<Part> parts;
+    static thread_local std::vector<Part> parts; // a rebuild never nests: one list, kept warm
+    parts.clear();
     for (Collider* c : e.colliders) {
         SceneObject& o = c->object();
         const Vec3 scale = o.lossyScale();

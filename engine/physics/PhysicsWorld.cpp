@@ -67,6 +67,11 @@ PhysicsWorld::~PhysicsWorld() = default;
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
 size_t PhysicsWorld::collisionObjectCount() const { return size_t(impl_->world.getNumCollisionObjects()); }
 
+void PhysicsWorld::countResources(ResourceCounts& out) const {
+    out.emplace_back("bodies", collisionObjectCount());
+    out.emplace_back("physics entries", impl_->entries.size() - impl_->freeEntries.size());
+}
+
 Vec3 PhysicsWorld::gravity() const { return bt::vec(impl_->world.getGravity()); }
 void PhysicsWorld::setGravity(const Vec3& g) {
     if (!math::finite(g)) {
@@ -123,7 +128,7 @@ int newEntry(PhysicsWorld::Impl& im, Kind kind) {
         im.entries.emplace_back();
     }
     PhysicsEntry& e = im.entries[size_t(i)];
-    e = PhysicsEntry();
+    e.reset();
     e.kind = kind;
     return i;
 }
@@ -139,7 +144,7 @@ void freeEntry(PhysicsWorld::Impl& im, int i) {
     ++im.placements;
     PhysicsEntry& e = im.entries[size_t(i)];
     removeFromBullet(im, e);
-    e = PhysicsEntry();
+    e.reset();
     im.freeEntries.push_back(i);
 }
 

@@ -62,6 +62,7 @@ public:
 
     uint64_t steps() const { return steps_; }
     size_t collisionObjectCount() const;
+    void countResources(ResourceCounts& out) const override;
     btDiscreteDynamicsWorld& bullet();
     /// The Bullet body of a rigid body in the world, or nullptr.
     btRigidBody* bulletBody(const RigidBody& body) const;

@@ -38,6 +38,21 @@ struct PhysicsEntry {
     std::vector<Collider*> colliders;  ///< placed colliders; nullptr = removed since the build
     std::vector<Collider*> children;   ///< compound child index -> collider
     btTransform offset = btTransform::getIdentity(); ///< single shape: pose in the object's space
+
+    /// Back to a fresh entry, keeping the room of its lists: entries are reused, so freeing
+    /// and rebuilding one in a steady frame does not allocate.
+    void reset() {
+        auto keptShapes = std::move(shapes);
+        auto keptColliders = std::move(colliders);
+        auto keptChildren = std::move(children);
+        *this = PhysicsEntry(); // the collision object goes before the shapes it uses
+        keptShapes.clear();
+        keptColliders.clear();
+        keptChildren.clear();
+        shapes = std::move(keptShapes);
+        colliders = std::move(keptColliders);
+        children = std::move(keptChildren);
+    }
 };
 
 /// Where and how hard a pair touched, kept for the step in which its contact begins.

@@ -26,6 +26,8 @@ class World;
 /// are skipped and the rest counted (the stats' state changes).
 class GlRenderer {
 public:
+    /// Meshes with buffers on the GPU.
+    size_t meshCount() const { return meshes_.size(); }
     GlRenderer();
     ~GlRenderer();
     /// False (and a log line) when the shaders did not build; nothing is drawn then.

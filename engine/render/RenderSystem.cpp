@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/render/Texture.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -28,6 +30,11 @@ void RenderSystem::addOverlayPass(int order, std::function<void(int, int)> pass)
     Overlay o{order, std::move(pass)};
     auto at = std::upper_bound(overlays_.begin(), overlays_.end(), o, [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
     overlays_.insert(at, std::move(o));
+}
+
+void RenderSystem::countResources(ResourceCounts& out) const {
+    out.emplace_back("textures", Texture::liveGlTextures());
+    out.emplace_back("gpu meshes", gl_ ? gl_->meshCount() : 0);
 }
 
 void RenderSystem::render(World& world) {

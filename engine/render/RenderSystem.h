@@ -32,6 +32,7 @@ public:
 
     int order() const override { return 100; }
     void render(World& world) override;
+    void countResources(ResourceCounts& out) const override;
 
     /// Runs after the cameras each frame, lowest order first, with the drawable size in
     /// pixels. The overlay draws into the frame buffer that is bound when it is called

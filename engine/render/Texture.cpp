@@ -36,7 +36,14 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
 
 Texture::~Texture() { releaseGl(); }
 
+namespace {
+size_t g_liveGlTextures = 0; // main thread only, like every GL call
+}
+
+size_t Texture::liveGlTextures() { return g_liveGlTextures; }
+
 void Texture::releaseGl() {
+    if (glTexture_) --g_liveGlTextures;
     if (glGeneration_ == Window::contextGeneration() && glReady()) {
         if (glTexture_) glDeleteTextures(1, &glTexture_);
         if (glFramebuffer_) glDeleteFramebuffers(1, &glFramebuffer_);
@@ -98,12 +105,16 @@ uint32_t Texture::glTexture() {
     if (!glReady()) return 0;
     if (glGeneration_ != Window::contextGeneration()) {
         // Names from an earlier context died with it.
+        if (glTexture_) --g_liveGlTextures;
         glTexture_ = glFramebuffer_ = glDepth_ = 0;
         uploadedVersion_ = 0;
         glGeneration_ = Window::contextGeneration();
     }
     if (glTexture_ && uploadedVersion_ == version_) return glTexture_;
-    if (!glTexture_) glGenTextures(1, &glTexture_);
+    if (!glTexture_) {
+        glGenTextures(1, &glTexture_);
+        if (glTexture_) ++g_liveGlTextures;
+    }
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, glTexture_);

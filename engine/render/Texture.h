@@ -51,6 +51,8 @@ public:
     uint32_t glTexture();
     /// Frees the GL objects (the renderer does this before its context goes away).
     void releaseGl();
+    /// Textures that hold a GL texture now (the debug overlay and the soak run show it).
+    static size_t liveGlTextures();
 
 private:
     friend class GlRenderer;

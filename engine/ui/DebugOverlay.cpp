@@ -1,5 +1,7 @@
 #include "engine/ui/DebugOverlay.h"
 
+#include <string>
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -225,6 +227,15 @@ void DebugOverlay::draw(World& world) {
                     world.sceneName().c_str());
         ImGui::Text("objects %zu  components %zu  guarded failures %d", world.objectCount(), world.componentCount(),
                     Guard::failures());
+        {
+            std::string line;
+            for (const auto& [name, n] : world.resourceCounts()) {
+                if (name == "objects" || name == "components") continue;
+                if (!line.empty()) line += "  ";
+                line += name + " " + std::to_string(n);
+            }
+            ImGui::TextUnformatted(line.c_str());
+        }
         if (auto* rs = world.system<RenderSystem>()) {
             const auto& st = rs->stats();
             ImGui::Text("draw calls %d (+%d UI)  state changes %d  drawn %d  culled %d  triangles %d", st.drawCalls,

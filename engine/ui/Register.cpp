@@ -3,6 +3,7 @@
 #include "engine/ui/ActiveToggle.h"
 #include "engine/ui/GuiLabel.h"
 #include "engine/ui/UiDragMover.h"
+#include "engine/ui/UiShortcut.h"
 
 #include "engine/core/GameComponent.h"
 #include "engine/core/ClassBuilder.h"
@@ -30,6 +31,7 @@ void registerUiComponents() {
     registerComponent<GuiLabel>("GuiLabel");
     registerComponent<UiDragMover>("UiDragMover");
     registerComponent<ActiveToggle>("ActiveToggle");
+    registerComponent<UiShortcut>("UiShortcut");
 }
 
 void installUi(World& world, const EngineOptions& options) {

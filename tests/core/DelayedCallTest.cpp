@@ -50,6 +50,23 @@ TEST_F(DelayedCalls, DroppedWhenTheObjectIsDestroyed) {
     EXPECT_EQ(Guard::failures(), 0);
 }
 
+// A long delay of an unloaded scene holds nothing: the scene change drops it, while a kept
+// object's call stays and still runs.
+TEST_F(DelayedCalls, ASceneChangeDropsTheCallsOfTheObjectsItDestroyed) {
+    auto& kept = world->createObject("kept");
+    kept.keepAcrossLoads();
+    auto& keeper = kept.addComponent<Counter>();
+    c->invoke("ping", 40.0f);
+    c->invoke("pong", 40.0f);
+    keeper.invoke("ping", 0.1f);
+    step();
+    ASSERT_EQ(world->delayedCalls().size(), 3u);
+    world->beginScene("next", 1);
+    EXPECT_EQ(world->delayedCalls().size(), 1u);
+    step(5);
+    EXPECT_EQ(keeper.calls.size(), 1u);
+}
+
 TEST_F(DelayedCalls, SchedulingTwiceRunsTwiceAndCancelByNameOrAll) {
     c->invoke("ping", 0.05f);
     c->invoke("ping", 0.05f);

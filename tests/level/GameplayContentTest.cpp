@@ -9,6 +9,8 @@
 #include "engine/core/AssetCache.h"
 #include "engine/core/Guard.h"
 #include "engine/core/SettingsStore.h"
+#include "engine/input/Input.h"
+#include "engine/kits/tween/LoopRotation.h"
 #include "engine/physics/Collider.h"
 #include "level/newpick.h"
 #include "level/LevelRules.h"
@@ -121,6 +123,56 @@ TEST_F(GameplayContent, EveryLevelHasItsTablesAMissionAndCoinsEnoughToWin) {
         EXPECT_GE(tokens, 1);
         world->destroyNow(content);
     }
+}
+
+// The intro can be skipped from its first second: a tap anywhere, Escape or the pad's start
+// end it at once, and the timed start at 43 s then does nothing.
+struct SkipCase {
+    const char* label;
+    const char* key; ///< nullptr: a tap in the middle of the screen
+};
+
+class GameplayIntroSkip : public GameplayContent, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(GameplayIntroSkip, EndsTheIntroFromTheFirstSecond) {
+    const SkipCase& c = GetParam();
+    simulate(1.0f);
+    ASSERT_TRUE(level->story->activeInScene());
+    Log::clear();
+    if (c.key) {
+        Input::setKeyOverride(c.key, true);
+        step();
+        Input::setKeyOverride(c.key, false);
+    } else {
+        Input::setScreenSize(1280, 720);
+        Input::injectTouch(1, Vec2(640, 360), TouchPhase::Began);
+        step();
+        Input::injectTouch(1, Vec2(640, 360), TouchPhase::Ended);
+        step();
+    }
+    EXPECT_FALSE(level->story->activeInScene());
+    EXPECT_TRUE(level->object().component<mygamemanager>()->missionpanel->activeSelf());
+    ASSERT_TRUE(level->currentplayer);
+    EXPECT_TRUE(level->currentplayer->activeInScene());
+    simulate(45.0f);
+    int starts = 0;
+    for (const auto& line : Log::lines()) starts += line.find("currentplayer :") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(starts, 1) << "the start runs once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, GameplayIntroSkip,
+                         ::testing::Values(SkipCase{"escape", "Escape"}, SkipCase{"pad_start", "Joystick Start"},
+                                           SkipCase{"tap", nullptr}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(GameplayContent, TheVictoryDanceTurnsTheRobotAboutItsUprightAxis) {
+    SceneObject* dancer = level->windance->find("Dancer");
+    ASSERT_NE(dancer, nullptr);
+    auto* spin = dancer->component<LoopRotation>();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->degreesPerSecond.x, 0.0f) << "no cartwheel";
+    EXPECT_EQ(spin->degreesPerSecond.z, 0.0f);
+    EXPECT_NE(spin->degreesPerSecond.y, 0.0f);
 }
 
 } // namespace

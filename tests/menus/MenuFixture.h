@@ -99,10 +99,12 @@ protected:
         for (size_t j = 0; j < prices.size(); ++j) {
             shop.Guns.push_back(engine::Ref<engine::SceneObject>(hidden("Model" + std::to_string(j), &stage)));
             shop.cost.push_back(prices[j]);
+            shop.names.push_back("Item" + std::to_string(j));
         }
         shop.selectedgun = shop.Guns[0];
         auto& price = world->createObject("Price", shopPanel);
         shop.guncost = price.addComponent<engine::UiText>();
+        shop.itemname = world->createObject("Name", shopPanel).addComponent<engine::UiText>();
         shop.buybutton = engine::Ref<engine::SceneObject>(world->createObject("Buy", shopPanel));
         shop.selectbutton = engine::Ref<engine::SceneObject>(world->createObject("Select", shopPanel));
         shop.nocash = engine::Ref<engine::SceneObject>(hidden("NoCash", shopPanel));

@@ -40,11 +40,13 @@ TEST_F(Shop, BrowsingWrapsBothWaysAndShowsThePriceWithoutASign) {
     shop.left();
     EXPECT_EQ(shop.shown(), 2);
     EXPECT_TRUE(onDisplay(shop, 2));
+    EXPECT_EQ(shop.itemname->text, "Item2");
     EXPECT_EQ(shop.guncost->text, "4000");
     EXPECT_TRUE(shop.buybutton->activeSelf());
     EXPECT_FALSE(shop.selectbutton->activeSelf());
     shop.right();
     EXPECT_EQ(shop.shown(), 0);
+    EXPECT_EQ(shop.itemname->text, "Item0");
     EXPECT_EQ(shop.guncost->text, "");
     EXPECT_EQ(SettingsStore::getInt("Gun"), 0) << "moving to an owned item puts it in use";
 }

@@ -6,6 +6,7 @@
 #include "engine/content/Register.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/AssetCache.h"
+#include "engine/core/GameTime.h"
 #include "engine/render/Register.h"
 #include "minigame/camfollow.h"
 #include "tests/minigame/RaceFixture.h"
@@ -105,6 +106,50 @@ TEST_F(LifeGameSceneTest, ACrowdOfContestantsWithTheStatesTheyPlay) {
     for (const auto& s : controller.layers.at(0).states) states.insert(s.name);
     for (const char* s : {"idle1", "idle2", "idle3", "idle4", "idle5", "run", "win", "die1", "die2", "die3", "die4"})
         EXPECT_TRUE(states.count(s)) << s;
+}
+
+// In the shipped scene's own frame order, a stick pushed in the very frame in which the doll
+// starts to turn is seen by the runner in that frame.
+TEST_F(LifeGameSceneTest, AStickPushedAsTheDollTurnsIsCaughtInThatVeryFrame) {
+    auto* hud = world->findFirst<UiManager>();
+    auto* doll = world->findFirst<enemCtr>();
+    auto* pc = world->findFirst<PlayerController1>();
+    hud->btnstart();
+    const float dt = 0.02f;
+    // The doll counts its green time down in its frame and turns once it reaches 0.
+    while (!(doll->firsttime && doll->mytimer > 0.0f && doll->mytimer <= dt)) {
+        ASSERT_FALSE(doll->animcor);
+        ASSERT_LT(GameTime::time(), 10.0);
+        step(1, dt);
+    }
+    holdStick(0, 1);
+    step(1, dt);
+    ASSERT_TRUE(doll->animcor) << "the red phase began in this frame";
+    EXPECT_TRUE(pc->die);
+}
+
+// The shot fall where they stood: neither the runner nor a contestant drops through the floor
+// once its collider stops blocking, and the camera keeps the runner in view above it.
+TEST_F(LifeGameSceneTest, TheShotStayOnTheFloor) {
+    auto* hud = world->findFirst<UiManager>();
+    auto* pc = world->findFirst<PlayerController1>();
+    auto* camera = world->findFirst<camfollow>();
+    hud->btnstart();
+    simulate(0.5f);
+    hud->t = 0.0f; // time is up: everybody still on the track is shot
+    simulate(5.0f);
+    ASSERT_TRUE(pc->chwya);
+    EXPECT_NEAR(pc->object().position().y, 0.0f, 0.1f);
+    const auto crowd = world->findAll<aiplayer>();
+    ASSERT_FALSE(crowd.empty());
+    for (auto* ai : crowd) {
+        EXPECT_TRUE(ai->die) << ai->object().name();
+        EXPECT_NEAR(ai->object().position().y, 0.0f, 0.1f) << ai->object().name();
+    }
+    EXPECT_GT(camera->object().position().y, 2.0f);
+    simulate(1.0f);
+    EXPECT_TRUE(hud->losepanel->activeSelf());
+    EXPECT_NEAR(pc->object().position().y, 0.0f, 0.1f);
 }
 
 } // namespace

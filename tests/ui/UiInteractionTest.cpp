@@ -9,6 +9,7 @@
 #include "engine/ui/Register.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiShortcut.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiDragMover.h"
 #include "engine/ui/UiSystem.h"
@@ -300,6 +301,39 @@ TEST_F(UiInteraction, FadeRunsOnGameTimeAndGroupsMultiplyAlpha) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_FLOAT_EQ(items[0].alpha, 0.5f);
     EXPECT_FLOAT_EQ(items[1].alpha, 0.25f);
+}
+
+TEST_F(UiInteraction, AShortcutRunsOncePerPressOfAnyOfItsKeysWhileActive) {
+    SceneObject& o = world->createObject("Skip", canvas);
+    auto& shortcut = o.addComponent<UiShortcut>();
+    shortcut.keys = {"Escape", "Joystick Start"};
+    UiBinding b;
+    b.target = Ref<SceneObject>(*sink);
+    b.component = "Recorder";
+    b.operation = "Hit";
+    shortcut.onPressed = {b};
+    step();
+
+    Input::setKeyOverride("escape", true); // names match without regard to case
+    Input::setKeyOverride("joystick start", true);
+    step();
+    EXPECT_EQ(Recorder::calls.size(), 1u) << "two keys in one frame are one press";
+    step(3);
+    EXPECT_EQ(Recorder::calls.size(), 1u) << "holding is not pressing again";
+    Input::setKeyOverride("escape", false);
+    Input::setKeyOverride("joystick start", false);
+    step();
+
+    Input::setKeyOverride("Space", true);
+    step();
+    Input::setKeyOverride("Space", false);
+    EXPECT_EQ(Recorder::calls.size(), 1u) << "other keys do nothing";
+
+    o.setActive(false);
+    Input::setKeyOverride("Escape", true);
+    step();
+    Input::setKeyOverride("Escape", false);
+    EXPECT_EQ(Recorder::calls.size(), 1u) << "an inactive shortcut does nothing";
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstddef>
+
+namespace engine {
+
+/// Where routine coroutine frames live. A finished routine's frame is kept on a free list of
+/// its size class (64-byte steps up to kLargest bytes) and handed to the next routine of that
+/// size, so starting a routine in a steady frame does not touch the heap once the game has
+/// run each kind of routine. Larger frames, and every frame in a sanitizer build (so that
+/// use after free is still caught), go straight to the heap. One pool per thread.
+class RoutineFramePool {
+public:
+    static constexpr std::size_t kStep = 64;
+    static constexpr std::size_t kLargest = 4096;
+
+    static void* take(std::size_t bytes);
+    static void give(void* frame, std::size_t bytes) noexcept;
+    /// Frames waiting on this thread's free lists (for tests and the debug overlay).
+    static std::size_t idleFrames();
+};
+
+} // namespace engine

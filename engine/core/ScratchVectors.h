@@ -1,0 +1,41 @@
+#pragma once
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+/// Vectors lent for the length of one call and given back with their capacity, so that a
+/// walk over a subtree (activation, destruction) does not allocate once the pool is warm.
+/// A nested call (a hook that activates another object) takes another vector of the pool.
+template <class T>
+class ScratchVectors {
+public:
+    class Lease {
+    public:
+        explicit Lease(ScratchVectors& pool) : pool_(pool), v_(pool.take()) {}
+        ~Lease() { pool_.give(std::move(v_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        std::vector<T>& operator*() { return v_; }
+        std::vector<T>* operator->() { return &v_; }
+
+    private:
+        ScratchVectors& pool_;
+        std::vector<T> v_;
+    };
+
+private:
+    std::vector<T> take() {
+        if (free_.empty()) return {};
+        std::vector<T> v = std::move(free_.back());
+        free_.pop_back();
+        return v;
+    }
+    void give(std::vector<T> v) {
+        v.clear();
+        free_.push_back(std::move(v));
+    }
+    std::vector<std::vector<T>> free_;
+};
+
+} // namespace engine

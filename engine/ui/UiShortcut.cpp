@@ -1,0 +1,21 @@
+#include "engine/ui/UiShortcut.h"
+
+#include "engine/input/Input.h"
+
+namespace engine {
+
+void UiShortcut::describe(ClassBuilder<UiShortcut>& c) {
+    c.field("keys", &UiShortcut::keys).field("onPressed", &UiShortcut::onPressed).op("press", &UiShortcut::press);
+}
+
+void UiShortcut::press() { invokeAll(onPressed); }
+
+void UiShortcut::onFrame() {
+    for (const auto& key : keys)
+        if (Input::keyPressed(key)) {
+            press();
+            return;
+        }
+}
+
+} // namespace engine
