@@ -5,7 +5,9 @@ while it writes the scene; nothing here writes files.
 """
 
 VEHICLES = ("car", "flyingcar", "tank", "rickshaw")
-ENGINE_SOUND = "audio/engine.wav"
+# The engine loop of each vehicle form (the layered effects of tools/sfx).
+ENGINE_SOUNDS = {"car": "audio/sfx/engine_car.wav", "rickshaw": "audio/sfx/engine_rickshaw.wav",
+                 "tank": "audio/sfx/engine_tank.wav", "flyingcar": "audio/sfx/turbine.wav"}
 WORLD_HALF = 200.0  # the ground is 400 m square
 
 # Per form: body mass (kg), chassis box (size, centre), wheels (x, y mount, z), wheel radius,
@@ -93,7 +95,7 @@ def vehicle_form(form_obj, form):
     form_obj["components"] = vehicle + comps
     form_obj["children"].append({
         "id": form + "_engine", "name": "EngineSound",
-        "components": [_comp("AudioPlayer", clip=ENGINE_SOUND, loop=True, playOnEnable=False, volume=0.45)]})
+        "components": [_comp("AudioPlayer", clip=ENGINE_SOUNDS.get(form, "audio/sfx/engine_car.wav"), loop=True, playOnEnable=False, volume=0.45)]})
     return form_obj
 
 
