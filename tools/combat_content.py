@@ -11,41 +11,12 @@ combat robots, big dark walkers for the "Extra" opponents, and traffic cars in m
 a third of them with a turret. Levels list more and tougher enemies as they rise.
 """
 import math
+from scene_parts import comp, mesh, obj
 
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 # What the player's weapons lock on to: the opponents, not the traffic (a car is still hit
 # when it is in the way).
 LOCK_TAGS = ["Enemy", "Extra"]
-
-# --- small builders (the same shapes as make_gameplay's) ----------------------------------
-
-
-def obj(name, components=None, children=None, **kw):
-    o = {"name": name}
-    for key in ("id", "tag", "layer", "active", "position", "rotation", "scale"):
-        if key in kw:
-            o[key] = kw[key]
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_, enabled=None, **fields):
-    c = {"type": type_}
-    if enabled is not None:
-        c["enabled"] = enabled
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def mesh(name, shape, color, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, **kw):
-    o = obj(name, [comp("MeshRenderer", mesh=shape, color=color)], position=list(position), scale=list(scale), **kw)
-    if rotation is not None:
-        o["rotation"] = list(rotation)
-    return o
 
 
 def limb(name, pivot, parts):

@@ -14,6 +14,7 @@ import math
 import os
 import struct
 import zlib
+from scene_parts import comp, obj
 
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 
@@ -541,27 +542,6 @@ def hud(g):
 
 
 # --- the writer ------------------------------------------------------------------------------
-
-def obj(name, components=None, children=None, **kw):
-    o = {"name": name}
-    for key in ("id", "tag", "layer", "active", "position", "rotation", "scale"):
-        if key in kw:
-            o[key] = kw[key]
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_, enabled=None, **fields):
-    c = {"type": type_}
-    if enabled is not None:
-        c["enabled"] = enabled
-    if fields:
-        c["fields"] = fields
-    return c
-
 
 def files(g):
     """Every file of the forms' content other than the scene: path -> JSON data or PNG bytes."""

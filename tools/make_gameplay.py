@@ -30,6 +30,7 @@ import forms_content as forms
 import vehicles_content as vehicles
 
 import combat_content
+from scene_parts import comp, mesh, obj
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 TABLE = os.path.join(ROOT, "content", "tables", "levels.json")
@@ -101,36 +102,6 @@ def targets(level):
 
 def start_position(level):
     return list(LEVEL[level]["start"])
-
-
-# --- small builders --------------------------------------------------------------------------
-
-def obj(name, components=None, children=None, **kw):
-    o = {"name": name}
-    for key in ("id", "tag", "layer", "active", "position", "rotation", "scale"):
-        if key in kw:
-            o[key] = kw[key]
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_, enabled=None, **fields):
-    c = {"type": type_}
-    if enabled is not None:
-        c["enabled"] = enabled
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def mesh(name, shape, color, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, **kw):
-    o = obj(name, [comp("MeshRenderer", mesh=shape, color=color)], position=list(position), scale=list(scale), **kw)
-    if rotation is not None:
-        o["rotation"] = list(rotation)
-    return o
 
 
 def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
