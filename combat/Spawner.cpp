@@ -7,11 +7,7 @@
 using namespace engine;
 
 void Spawner::describe(ClassBuilder<Spawner>& c) {
-    c.field("Objectman", &Spawner::Objectman)
-        .field("timeSpawn", &Spawner::timeSpawn)
-        .field("timeSpawnMax", &Spawner::timeSpawnMax)
-        .field("enemyCount", &Spawner::enemyCount)
-        .field("radiun", &Spawner::radiun);
+    c.fields(FIELD(Objectman), FIELD(timeSpawn), FIELD(timeSpawnMax), FIELD(enemyCount), FIELD(radiun));
 }
 
 void Spawner::onFirstFrame() {
