@@ -108,6 +108,7 @@ public:
     ObjectRef rewardBurst() const override { return enemycoins; }
     ObjectRef controlledForm() const override { return currentplayer; }
     const engine::CheckedArray<ObjectRef>& formRoster() const override { return players; }
+    void formSwitched(engine::SceneObject& from, engine::SceneObject& to) override;
 
     // --- forms: transformations (targets of the control panels' buttons) -------------------
     // The robot is the hub: each of these hands control from one form to another through a
