@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -157,7 +158,7 @@ struct BareScene {
 };
 
 template <class Scene>
-void runCars(benchmark::State& state) {
+void runCars(benchmark::State& state, bool allocationsFail) {
     StaticState::resetAll();
     Log::setEcho(false);
     Scene scene;
@@ -170,10 +171,15 @@ void runCars(benchmark::State& state) {
         ++steps;
     }
     state.counters["allocs/step"] = double(allocs) / double(std::max<uint64_t>(1, steps));
+    if (allocationsFail && allocs > 0) {
+        const std::string what = std::to_string(allocs) + " heap allocations in " + std::to_string(steps) + " steps";
+        state.SkipWithError(what.c_str());
+    }
 }
 
-void Cars40_Ours(benchmark::State& state) { runCars<OurScene>(state); }
-void Cars40_BareBullet(benchmark::State& state) { runCars<BareScene>(state); }
+// Ours fails on a heap allocation in a steady step; bare Bullet is only the yardstick.
+void Cars40_Ours(benchmark::State& state) { runCars<OurScene>(state, true); }
+void Cars40_BareBullet(benchmark::State& state) { runCars<BareScene>(state, false); }
 
 void CameraLateFrame(benchmark::State& state) {
     StaticState::resetAll();
