@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "bench/physics/BulletAllocations.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
@@ -163,11 +165,14 @@ void runCars(benchmark::State& state, bool allocationsFail) {
     Log::setEcho(false);
     Scene scene;
     for (int i = 0; i < kWarmup; ++i) scene.step();
+    const bool trace = std::getenv("FORMSHIFT_ALLOC_TRACE") != nullptr;
     uint64_t allocs = 0, steps = 0;
     for (auto _ : state) {
+        bench::setAllocationTrace(trace);
         const uint64_t before = physicsbench::allHeapAllocations();
         scene.step();
         allocs += physicsbench::allHeapAllocations() - before;
+        bench::setAllocationTrace(false);
         ++steps;
     }
     state.counters["allocs/step"] = double(allocs) / double(std::max<uint64_t>(1, steps));

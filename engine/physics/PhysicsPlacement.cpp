@@ -55,7 +55,10 @@ void PhysicsWorld::processPending() {
         place(c);
     }
     im.pending.clear();
-    for (size_t i = 0; i < im.dirty.size(); ++i) rebuild(im.dirty[i]);
+    // An entry freed (a collider parked) and taken again since it was listed can be listed
+    // twice: it is built once.
+    for (size_t i = 0; i < im.dirty.size(); ++i)
+        if (im.entries[size_t(im.dirty[i])].dirty) rebuild(im.dirty[i]);
     im.dirty.clear();
 }
 
