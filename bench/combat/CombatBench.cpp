@@ -44,6 +44,7 @@ public:
     void coinscount(int) override {}
     void failcall() override {}
     ObjectRef rewardBurst() const override { return {}; }
+    ObjectRef rewardBurstAt(const Vec3&) override { return {}; }
     ObjectRef controlledForm() const override { return form; }
     const CheckedArray<ObjectRef>& formRoster() const override { return roster; }
 };
