@@ -66,7 +66,7 @@ def vehicle_form(form_obj, form):
     model = _find(form_obj["children"], "Model")
     model["id"] = form + "_model"
     parts = model.setdefault("children", [])
-    if form == "flyingcar":  # the landing gear it rolls on
+    if form == "flyingcar" and not any(p["name"].startswith("Wheel") for p in parts):  # the landing gear it rolls on
         for i, (x, y, z) in enumerate(t["wheels"]):
             parts.append({"name": "GearWheel%d" % i, "position": [x, t["radius"], z],
                           "rotation": [0, 0, 90], "scale": [t["radius"] * 2, 0.2, t["radius"] * 2],
