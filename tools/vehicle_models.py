@@ -109,7 +109,7 @@ def _id(form_obj, name):
 def wing_controller(side):
     """A wing's animation: folded up along the body it spreads in 0.8 s (the flying car
     arriving), then trims up and down a little while it flies."""
-    up = 100 if side == "L" else -100  # about the forward axis: the left wing's tip goes up
+    up = -100 if side == "L" else 100  # about the forward axis: turned so, the left wing's tip goes up
     trim = 3 if side == "L" else -3
     return {"controller": "wing" + side, "clips": {
         "spread": {"length": 0.8, "loop": False, "tracks": [
@@ -129,7 +129,7 @@ def behaviours(form_obj, form):
     """The moving parts' behaviours on a vehicle form built with its model's parts."""
     if form not in MODELS:
         return form_obj
-    comps = form_obj["components"]
+    comps = form_obj.setdefault("components", [])
     if form == "tank":
         # The belts' link texture scrolls one unit every "period" metres of belt (the tank
         # script's layout): at that rate the links stand still on the ground.
@@ -153,7 +153,7 @@ def behaviours(form_obj, form):
             "ParticleSystem", looping=True, playOnEnable=True, startLifetime=0.35, startSpeed=6.0, spreadAngle=12,
             startSize=0.3, endSize=0.05, startColor=[0.36, 0.89, 1.0, 0.9], endColor=[1.0, 0.45, 0.1, 0],
             emissionRate=60, maxParticles=40, gravity=0.0)], id="flyingcar_afterburner", active=False,
-            rotation=[0, 180, 0], position=[0, 0, -0.3])]
+            rotation=[-90, 0, 0], position=[0, 0, -0.3])]
         comps += [comp("EffectListener", Booseffect=_id(form_obj, "Boost"), nos_AirEffect="#flyingcar_afterburner"),
                   comp("Noscontrol")]
         blink = ["FlyingCarBody", "WingL", "WingR"]
@@ -168,20 +168,21 @@ def behaviours(form_obj, form):
 
 
 def panel_buttons(g, form):
-    """The flying car's boost (held: the glow and the afterburner) and the rickshaw's horn."""
+    """The flying car's boost (held: the glow and the afterburner), above the fire button, and
+    the rickshaw's horn, where the flying car has its lift."""
     if form == "flyingcar":
         on = {"target": "#flyingcar", "component": "EffectListener", "operation": "set_statusAirEffect", "argument": "true"}
         off = dict(on, argument="false")
         nos = lambda op: {"target": "#flyingcar", "component": "Noscontrol", "operation": op, "argument": ""}
-        return [g.obj("BoostButton", [g.rect((1, 0), (1, 0), (-595, 300), (120, 80)), g.comp("UiImage", color="#00838F"),
+        return [g.obj("BoostButton", [g.rect((1, 0), (1, 0), (-130, 250), (130, 80)), g.comp("UiImage", color="#00838F"),
                                       g.comp("UiButton", interactable=True, onPress=[on, nos("Spdup")],
                                              onRelease=[off, nos("Spdup2")]), g.comp("ButtonKey", key="N")],
-                      [g.text("Label", "BOOST", (0, 0), (120, 80), font=22)], layer="UI")]
+                      [g.text("Label", "BOOST", (0, 0), (130, 80), font=22)], layer="UI")]
     if form == "rickshaw":
         honk = {"target": "#rickshaw_horn", "component": "playhorn", "operation": "playhorn1", "argument": ""}
-        return [g.obj("HornButton", [g.rect((1, 0), (1, 0), (-595, 300), (120, 80)), g.comp("UiImage", color="#F9A825"),
+        return [g.obj("HornButton", [g.rect((1, 0), (1, 0), (-305, 265), (130, 80)), g.comp("UiImage", color="#F9A825"),
                                      g.comp("UiButton", interactable=True, onClick=[honk]), g.comp("ButtonKey", key="H")],
-                      [g.text("Label", "HORN", (0, 0), (120, 80), font=22, color="#101820")], layer="UI")]
+                      [g.text("Label", "HORN", (0, 0), (130, 80), font=22, color="#101820")], layer="UI")]
     return []
 
 

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/AssetCache.h"
+#include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/kits/vehicle/VehicleController.h"
 #include "engine/physics/BoxCollider.h"
@@ -196,6 +197,31 @@ TEST_F(VehicleModels, RickshawHornHonksFromItsButton) {
     ASSERT_NE(button, nullptr);
     button->component<UiButton>()->press();
     EXPECT_EQ(h->honks(), 1);
+}
+
+// The look-book scene shows every vehicle model with its parts; it loads without a report.
+class VehicleLookbook : public testsupport::WorldFixture {};
+
+TEST_F(VehicleLookbook, LoadsEveryVehicleWithoutAReport) {
+    registerAllComponents();
+    EngineOptions options;
+    options.headless = true;
+    options.contentDir = FORMSHIFT_CONTENT_DIR;
+    installAllSystems(*world, options);
+    AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
+    SceneLoader::reset();
+    ASSERT_TRUE(SceneLoader::readBuildList());
+    std::string error;
+    ASSERT_TRUE(SceneLoader::loadNow(*world, "vehicles", error)) << error;
+    for (const auto& line : Log::lines()) EXPECT_EQ(line.find(": object "), std::string::npos) << line;
+    for (const char* path : {"/tank/Model/Turret/Barrel", "/flyingcar/Model/WingL/FanL", "/flyingcar/Model/Boost",
+                             "/rickshaw/Model/Handlebar/Horn", "/Saloon/Model/Body", "/Van/Model/Body", "/Taxi/Model/Body"}) {
+        SceneObject* part = world->findPath(path);
+        ASSERT_NE(part, nullptr) << path;
+        auto* r = part->component<MeshRenderer>();
+        ASSERT_TRUE(r && r->meshData()) << path << " draws its mesh";
+    }
+    SceneLoader::reset();
 }
 
 } // namespace

@@ -27,6 +27,7 @@ GENERATORS = {
     "make_lifegame.py": (["python3", "tools/make_lifegame.py"], ["python3"]),
     "make_lookbook_textures.py": (["python3", "tools/make_lookbook_textures.py"], ["python3"]),
     "make_menus.py": (["python3", "tools/make_menus.py"], ["python3"]),
+    "make_vehicle_lookbook.py": (["python3", "tools/make_vehicle_lookbook.py"], ["python3"]),
     "gen_base_audio.sh": (["bash", "tools/gen_base_audio.sh"], ["sox", "espeak-ng"]),
     "make_lifegame_audio.sh": (["bash", "tools/make_lifegame_audio.sh"], ["sox", "espeak-ng"]),
     "make_mission_audio.sh": (["bash", "tools/make_mission_audio.sh"], ["sox", "espeak-ng", "python3"]),

@@ -45,11 +45,11 @@ glows = []
 for side, x in (("L", 1), ("R", -1)):
     glows.append(tb.cylinder("Disc." + side, 0.15, 0.06, (x * 0.45, 2.03, 0.78), "visor_cyan",
                              rotation=(math.radians(90), 0, 0), vertices=12, bevel=0))
-    bpy.ops.mesh.primitive_cone_add(vertices=12, radius1=0.14, radius2=0.02, depth=0.7,
-                                    location=(x * 0.45, 2.4, 0.78), rotation=(math.radians(-90), 0, 0))
+    bpy.ops.mesh.primitive_cone_add(vertices=12, radius1=0.15, radius2=0.03, depth=0.5,
+                                    location=(x * 0.45, 2.3, 0.78), rotation=(math.radians(-90), 0, 0))
     cone = bpy.context.active_object
     bpy.ops.object.shade_smooth()
-    tb.paint(cone, "#B8F3FF")
+    tb.paint(cone, "visor_cyan")
     glows.append(cone)
 boost = tb.join("Boost", glows, glow)
 tb.pivot_at(boost, (0, 2.03, 0.78))
@@ -68,7 +68,7 @@ for side, x in (("L", 1), ("R", -1)):
         duct,
         tb.box("Tip", (0.08, 0.5, 0.2), (x * (DUCT_X + 0.6), HINGE_Y, HINGE_Z), "car_red", bevel=0.03),
         tb.sphere("Light", 0.06, (x * (DUCT_X + 0.64), HINGE_Y - 0.1, HINGE_Z), "visor_cyan", segments=8, rings=4),
-    ], mat)
+    ], mat, uv_size=2.0)
     tb.pivot_at(wing, (x * HINGE_X, HINGE_Y, HINGE_Z))
     blades = [tb.cylinder("Spinner", 0.1, 0.16, (0, 0, 0), "sun_yellow", vertices=10, bevel=0.03, segments=1)]
     for k in range(3):

@@ -29,7 +29,7 @@ hull = tb.join("Hull", [
     tb.box("Glacis", (2.0, 0.9, 0.3), (0, -1.82, 1.02), PAINT, bevel=0.1, segments=2,
            rotation=(math.radians(-24), 0, 0)),
     tb.box("EngineDeck", (1.8, 1.1, 0.16), (0, 1.5, 1.25), PAINT, bevel=0.06),
-], mat)
+], mat, uv_size=4.4)  # the skin once over the hull
 tb.coarse_copy(hull, 0.35)
 
 # What keeps its own colours on the hull: lamps, exhausts, grilles, the end wheels of the belts.
@@ -72,7 +72,7 @@ turret = tb.join("Turret", [
     tb.cylinder("Ring", 0.92, 0.5, (0, 0.2, 1.45), PAINT, vertices=20, bevel=0.14, segments=3),
     tb.box("Mantlet", (1.0, 0.5, 0.42), (0, -0.72, 1.45), PAINT, bevel=0.12, segments=2),
     tb.box("Bustle", (1.2, 0.5, 0.36), (0, 1.0, 1.44), PAINT, bevel=0.1, segments=2),
-], mat)
+], mat, uv_size=2.4)
 tb.pivot_at(turret, (0, 0.2, 1.2))
 tb.coarse_copy(turret, 0.35)
 turret_detail = tb.join("TurretDetail", [

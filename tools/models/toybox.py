@@ -119,18 +119,20 @@ def sphere(name, radius, location, colour, scale=(1, 1, 1), segments=16, rings=8
     return _finish(obj, colour, 0, 0, 0, True)
 
 
-def uv_unwrap(obj):
-    """Box-projected UVs, so a texture or a detail map can be laid on later."""
+def uv_unwrap(obj, size=1.0):
+    """Box-projected UVs, so a texture or a detail map can be laid on later: one texture
+    across every `size` metres."""
     bpy.context.view_layer.objects.active = obj
     obj.select_set(True)
     bpy.ops.object.mode_set(mode="EDIT")
     bpy.ops.mesh.select_all(action="SELECT")
-    bpy.ops.uv.cube_project(cube_size=1.0)
+    bpy.ops.uv.cube_project(cube_size=size)
     bpy.ops.object.mode_set(mode="OBJECT")
 
 
-def join(name, parts, material):
-    """Joins parts into one mesh object with one material (one draw in the game)."""
+def join(name, parts, material, uv_size=1.0):
+    """Joins parts into one mesh object with one material (one draw in the game); its UVs
+    lay one texture across every `uv_size` metres (a skin over a whole hull: its length)."""
     bpy.ops.object.select_all(action="DESELECT")
     for p in parts:
         p.select_set(True)
@@ -144,7 +146,7 @@ def join(name, parts, material):
     # The mesh in the node's own frame: no rotation or scale left on the object, so that
     # what the game writes to the node (a wheel's spin) is all the node's rotation.
     bpy.ops.object.transform_apply(location=True, rotation=True, scale=True)
-    uv_unwrap(obj)
+    uv_unwrap(obj, uv_size)
     bpy.ops.object.select_all(action="DESELECT")
     return obj
 
