@@ -20,7 +20,7 @@ TUNING = {
     },
     "rickshaw": {
         # Three wheels, light and slow: one steered wheel ahead, two driven behind.
-        "mass": 380.0, "box": ((1.4, 1.7, 3.0), (0, 1.05, 0.2)), "radius": 0.4,
+        "mass": 380.0, "box": ((1.4, 1.7, 3.2), (0, 1.05, 0.3)), "radius": 0.4,
         "wheels": [(0.0, 0.66, 1.6), (-0.7, 0.66, -0.9), (0.7, 0.66, -0.9)],
         "fields": {"kind": "car", "topSpeed": 16.0, "maxTorque": 95.0, "gearRatios": [3.0, 1.9, 1.3, 1.0],
                    "maxSteerAngle": 40.0, "highSpeedSteerAngle": 12.0, "steerFadeSpeed": 16.0,

@@ -58,6 +58,14 @@ protected:
         SettingsStore::reset();
     }
     SceneObject& form(int slot) { return *level->players[size_t(slot)]; }
+    /// Shows a form as a transformation does (the level hides every form as it starts).
+    SceneObject& drive(int slot) {
+        step(2);
+        SceneObject& f = form(slot);
+        f.setActive(true);
+        EXPECT_TRUE(f.activeInScene());
+        return f;
+    }
     /// The world box of a part's mesh.
     static Bounds meshBounds(SceneObject& part) {
         auto* r = part.component<MeshRenderer>();
@@ -125,7 +133,7 @@ TEST_F(VehicleModels, TankTreadsScrollTheirLinkTextureWithTheTanksSpeed) {
     ASSERT_NE(treads, nullptr);
     ASSERT_TRUE(treads->tankTreadMesh && treads->tankTreadMesh2);
     EXPECT_NE(treads->tankTreadMesh.get(), treads->tankTreadMesh2.get());
-    tank.setActive(true);
+    drive(levelrules::Tank);
     step(2);
     Material* left = treads->tankTreadMesh->material.get();
     ASSERT_NE(left, nullptr);
@@ -145,7 +153,7 @@ TEST_F(VehicleModels, FlyingCarSpreadsItsWingsSpinsItsFansAndBoosts) {
     ASSERT_EQ(w->wing.size(), 2u);
     SceneObject& left = *w->wing[0];
     ASSERT_EQ(left.name(), "WingL");
-    car.setActive(true);
+    drive(levelrules::FlyingCar);
     step(3);
     // Arriving, the wings stand folded up along the body: the left wing's tip (its -x end,
     // 2.5 m out) high above its hinge, then spread level after the clip.

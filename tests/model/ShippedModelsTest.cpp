@@ -115,7 +115,8 @@ namespace {
 struct VehicleModel {
     const char* path;
     std::vector<const char*> moving; ///< parts the game turns, by node path
-    std::vector<const char*> wheels; ///< front-left first: the engine frame puts it at -x, +z
+    std::vector<const char*> wheels; ///< a front wheel first
+    const char* leftWheel;           ///< one of them on the vehicle's left
     float wheelRadius;
     float wheelHeight;               ///< of the centres: the radius, or more on a track belt
     Vec3 size;                       ///< at least this wide and long, about this tall (m)
@@ -162,9 +163,8 @@ TEST_P(ShippedVehicles, MovingPartsAreUnturnedNodesAtTheirPivots) {
         EXPECT_NEAR(b.extents().y, v.wheelRadius, 0.02f) << name;
         EXPECT_NEAR(nodeWorld(*m, nodeByPath(*m, name)).y, v.wheelHeight, 0.02f) << name << " floats or sinks";
     }
-    const Vec3 frontLeft = nodeWorld(*m, nodeByPath(*m, v.wheels[0]));
-    EXPECT_LT(frontLeft.x, 0.0f) << "the left is -x in the game";
-    EXPECT_GT(frontLeft.z, 0.0f) << "the front is +z in the game";
+    EXPECT_GT(nodeWorld(*m, nodeByPath(*m, v.wheels[0])).z, 0.0f) << "the front is +z in the game";
+    EXPECT_LT(nodeWorld(*m, nodeByPath(*m, v.leftWheel)).x, 0.0f) << "the left is -x in the game";
 }
 
 TEST_P(ShippedVehicles, BodyHasTheSizeOfItsLayoutAndKeepsToThePhoneBudget) {
@@ -205,14 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
     Vehicles, ShippedVehicles,
     ::testing::Values(
         VehicleModel{"models/tank.glb", {"Turret", "Turret/Barrel", "TreadL", "TreadR"},
-                     {"WheelL0", "WheelR0", "WheelL1", "WheelR1", "WheelL2", "WheelR2"}, 0.34f, 0.45f, {3.0f, 2.55f, 4.4f}, 6500},
+                     {"WheelL0", "WheelR0", "WheelL1", "WheelR1", "WheelL2", "WheelR2"}, "WheelL2", 0.34f, 0.45f, {3.0f, 2.55f, 4.4f}, 6500},
         VehicleModel{"models/flyingcar.glb", {"WingL", "WingR", "WingL/FanL", "WingR/FanR", "Boost"},
-                     {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, 0.3f, 0.3f, {4.9f, 1.45f, 3.8f}, 5500},
-        VehicleModel{"models/rickshaw.glb", {"Handlebar", "Handlebar/Horn"}, {"WheelF", "WheelRL", "WheelRR"}, 0.4f, 0.4f,
+                     {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.3f, 0.3f, {4.9f, 1.45f, 3.8f}, 5500},
+        VehicleModel{"models/rickshaw.glb", {"Handlebar", "Handlebar/Horn"}, {"WheelF", "WheelRL", "WheelRR"}, "WheelRL", 0.4f, 0.4f,
                      {1.5f, 2.02f, 3.1f}, 4500},
-        VehicleModel{"models/saloon.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, 0.42f, 0.42f, {1.9f, 1.5f, 4.2f}, 3500},
-        VehicleModel{"models/taxi.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, 0.42f, 0.42f, {1.8f, 1.72f, 3.9f}, 3500},
-        VehicleModel{"models/van.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, 0.45f, 0.45f, {2.0f, 2.26f, 4.8f}, 3500}));
+        VehicleModel{"models/saloon.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.42f, 0.42f, {1.9f, 1.5f, 4.2f}, 3500},
+        VehicleModel{"models/taxi.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.42f, 0.42f, {1.8f, 1.72f, 3.9f}, 3500},
+        VehicleModel{"models/van.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.45f, 0.45f, {2.0f, 2.26f, 4.8f}, 3500}));
 
 TEST_F(ShippedModels, TankBeltsCarryALinkTextureAllRoundThem) {
     auto m = model("models/tank.glb");
