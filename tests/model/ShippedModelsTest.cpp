@@ -231,4 +231,24 @@ TEST_F(ShippedModels, TankBeltsCarryALinkTextureAllRoundThem) {
         // About 9.9 m of belt at 0.9 m a texture unit, in whole units so the pattern closes.
         EXPECT_NEAR(hi - lo, 11.0f, 0.01f) << name;
     }
+TEST_F(ShippedModels, CrateIsOneNormalMappedPropWithItsTangents) {
+    auto m = model("models/crate.glb");
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->meshes.size(), 1u);
+    ASSERT_EQ(m->meshes[0].primitives.size(), 1u) << "one draw";
+    const GltfModel::Primitive& p = m->meshes[0].primitives[0];
+    EXPECT_LT(p.mesh->triangleCount(), 800u) << "a prop's budget";
+    EXPECT_GT(p.mesh->triangleCount(), 12u) << "bevelled, not a bare box";
+    ASSERT_EQ(p.mesh->tangents.size(), p.mesh->vertices.size()) << "exported with its tangents";
+    for (const Vec4& t : p.mesh->tangents) {
+        EXPECT_NEAR(glm::length(Vec3(t)), 1, 1e-3f);
+        EXPECT_EQ(std::abs(t.w), 1.0f);
+    }
+    ASSERT_TRUE(p.material);
+    EXPECT_TRUE(p.material->hasTexture("_NormalMap"));
+    EXPECT_TRUE(p.material->hasTexture("_MainTex"));
+    EXPECT_NEAR(p.mesh->bounds.min.y, 0, 0.01f) << "on the ground";
+    EXPECT_NEAR(p.mesh->bounds.max.y, 0.9f, 0.01f);
+    ASSERT_EQ(m->nodes.size(), 1u);
+    EXPECT_EQ(m->nodes[0].collider, "convex") << "it can be pushed about";
 }
