@@ -231,6 +231,8 @@ TEST_F(ShippedModels, TankBeltsCarryALinkTextureAllRoundThem) {
         // About 9.9 m of belt at 0.9 m a texture unit, in whole units so the pattern closes.
         EXPECT_NEAR(hi - lo, 11.0f, 0.01f) << name;
     }
+}
+
 TEST_F(ShippedModels, CrateIsOneNormalMappedPropWithItsTangents) {
     auto m = model("models/crate.glb");
     ASSERT_TRUE(m);
