@@ -600,7 +600,7 @@ def main():
                 f.write(data)
         else:
             write(rel, data)
-    for rel, data in list(animal_assets().items()) + list(vehicle_models.wing_files().items()):
+    for rel, data in list(animal_assets().items()) + list(vehicle_models.files().items()):
         write(rel, data)
     write("scenes/gameplay.json", scene(content_paths))
     print("wrote %s/scenes/gameplay.json, %d level templates" % (os.path.relpath(CONTENT), LEVELS))

@@ -121,8 +121,23 @@ def wing_controller(side):
             "transitions": [{"from": "spread", "to": "trim", "exitTime": 1, "duration": 0.2}]}]}
 
 
-def wing_files():
-    return {"anim/vehicles/wing_%s.json" % s.lower(): wing_controller(s) for s in ("L", "R")}
+def tank_controller():
+    """The tank's driving state: "run" while it moves faster than 0.3 m/s (the vehicle writes
+    its "Speed"); the belts' end wheels spin while it plays."""
+    return {"controller": "tank", "parameters": [{"name": "Speed", "type": "float", "default": 0}],
+            "layers": [{"name": "Base", "default": "idle", "states": [{"name": "idle"}, {"name": "run"}],
+                        "transitions": [
+                            {"from": "idle", "to": "run", "conditions": [
+                                {"parameter": "Speed", "mode": "greater", "value": 0.3}]},
+                            {"from": "run", "to": "idle", "conditions": [
+                                {"parameter": "Speed", "mode": "less", "value": 0.3}]}]}]}
+
+
+def files():
+    """The animation controllers the behaviours name."""
+    out = {"anim/vehicles/wing_%s.json" % s.lower(): wing_controller(s) for s in ("L", "R")}
+    out["anim/vehicles/tank.json"] = tank_controller()
+    return out
 
 
 def behaviours(form_obj, form):
@@ -136,6 +151,11 @@ def behaviours(form_obj, form):
         period = extras(MODELS[form], "TreadL")["period"]
         comps.append(comp("TankController", tankTreadMesh=_id(form_obj, "TreadL"),
                           tankTreadMesh2=_id(form_obj, "TreadR"), treadSpeed=round(1 / period, 4)))
+        # The sprockets and idlers spin (at about 3 m/s on their 0.34 m) while the tank drives.
+        comps.append(comp("AnimationController", controller="anim/vehicles/tank.json"))
+        for end in ("SprocketL", "IdlerL", "SprocketR", "IdlerR"):
+            _named(form_obj, end)["components"] += [comp("LoopRotation", degreesPerSecond=[-500.0, 0, 0]),
+                                                      comp("wheelmove", player="#tank")]
         blink = ["Hull", "Turret"]
     elif form == "flyingcar":
         wings = []

@@ -11,6 +11,7 @@
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
+#include "engine/kits/tween/LoopRotation.h"
 #include "engine/kits/vehicle/VehicleController.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -144,6 +145,28 @@ TEST_F(VehicleModels, TankTreadsScrollTheirLinkTextureWithTheTanksSpeed) {
     EXPECT_NEAR(treads->treadSpeed, 1.0f / 0.9f, 0.02f);
     EXPECT_NE(left->textureOffset("_MainTex").y, 0.0f);
     EXPECT_EQ(left->textureOffset("_MainTex"), treads->tankTreadMesh2->material->textureOffset("_MainTex"));
+}
+
+TEST_F(VehicleModels, TankEndWheelsTurnWithTheRoadWheelsOnlyWhileItDrives) {
+    SceneObject& tank = drive(levelrules::Tank);
+    auto* vc = tank.component<VehicleController>();
+    ASSERT_NE(vc, nullptr);
+    simulate(1.0f); // settles on its springs
+    SceneObject* sprocket = tank.find("Model/SprocketL");
+    ASSERT_NE(sprocket, nullptr);
+    auto* spin = sprocket->component<LoopRotation>();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_FALSE(spin->enabled()) << "a standing tank's sprocket stands";
+    vc->controlEnabled = false;
+    vc->setDriveInput(1, 0);
+    simulate(1.5f);
+    ASSERT_GT(vc->speed(), 1.0f);
+    EXPECT_TRUE(spin->enabled()) << "driving, it turns";
+    SceneObject& road = *vc->wheelModels[0];
+    const Quat r0 = road.localRotation(), s0 = sprocket->localRotation();
+    step(2);
+    const Quat dr = road.localRotation() * glm::inverse(r0), ds = sprocket->localRotation() * glm::inverse(s0);
+    EXPECT_GT(dr.x * dr.w * ds.x * ds.w, 0.0f) << "the sprocket turns against the road wheels";
 }
 
 TEST_F(VehicleModels, FlyingCarSpreadsItsWingsSpinsItsFansAndBoosts) {

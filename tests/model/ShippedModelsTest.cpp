@@ -204,8 +204,8 @@ TEST_P(ShippedVehicles, BodyHasTheSizeOfItsLayoutAndKeepsToThePhoneBudget) {
 INSTANTIATE_TEST_SUITE_P(
     Vehicles, ShippedVehicles,
     ::testing::Values(
-        VehicleModel{"models/tank.glb", {"Turret", "Turret/Barrel", "TreadL", "TreadR"},
-                     {"WheelL0", "WheelR0", "WheelL1", "WheelR1", "WheelL2", "WheelR2"}, "WheelL2", 0.34f, 0.45f, {3.0f, 2.55f, 4.4f}, 6500},
+        VehicleModel{"models/tank.glb", {"Turret", "Turret/Barrel", "TreadL", "TreadR", "SprocketL", "IdlerR"},
+                     {"WheelL0", "WheelR0", "WheelL1", "WheelR1", "WheelL2", "WheelR2"}, "WheelL2", 0.34f, 0.45f, {3.0f, 2.55f, 4.4f}, 7000},
         VehicleModel{"models/flyingcar.glb", {"WingL", "WingR", "WingL/FanL", "WingR/FanR", "Boost"},
                      {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.3f, 0.3f, {4.9f, 1.45f, 3.8f}, 5500},
         VehicleModel{"models/rickshaw.glb", {"Handlebar", "Handlebar/Horn"}, {"WheelF", "WheelRL", "WheelRR"}, "WheelRL", 0.4f, 0.4f,

@@ -1,7 +1,7 @@
 """The tank form: a chunky toy tank on two track belts. Named parts for the game: the hull and
 turret wear the colour scheme (painted white here), the two belts carry a scrolling link
-texture, six road wheels under the belts spin with the vehicle's wheels, and the barrel hangs
-from the turret.
+texture, six road wheels under the belts spin with the vehicle's wheels, a sprocket and an
+idler turn in each belt's ends, and the barrel hangs from the turret.
 
     blender --background --python tools/models/tank.py [-- OUT.glb]
 
@@ -32,20 +32,13 @@ hull = tb.join("Hull", [
 ], mat, uv_size=4.4)  # the skin once over the hull
 tb.coarse_copy(hull, 0.35)
 
-# What keeps its own colours on the hull: lamps, exhausts, grilles, the end wheels of the belts.
+# What keeps its own colours on the hull: lamps, exhausts, grilles.
 detail = []
 for side, x in (("L", 1), ("R", -1)):
     detail.append(tb.sphere("Lamp." + side, 0.13, (x * 0.75, -2.12, 1.06), "sun_yellow", scale=(1, 0.6, 0.8),
                             segments=10, rings=5))
     detail.append(tb.cylinder("Exhaust." + side, 0.09, 0.34, (x * 0.62, 2.2, 1.02), "robot_dark",
                               rotation=(math.radians(90), 0, 0), vertices=10, bevel=0.02, segments=1))
-    for end, y in (("Front", -BELT_LENGTH / 2), ("Back", BELT_LENGTH / 2)):
-        tyre, hub, cap = tb.wheel_parts(0.34, 0.42, tyre="robot_dark", hub="hub", cap="sun_yellow", vertices=12)
-        tb.bpy.data.objects.remove(hub)  # hidden inside the belt: left out
-        parts = [tyre, cap]
-        for p in parts:
-            p.location = (x * TRACK_X, y, BELT_RADIUS)
-        detail += parts
 detail.append(tb.box("Grille", (1.2, 0.7, 0.05), (0, 1.5, 1.34), "robot_dark", bevel=0.02))
 detail.append(tb.box("Towbar", (0.9, 0.12, 0.16), (0, 2.05, 0.62), "hub", bevel=0.04))
 tb.join("HullDetail", detail, mat)
@@ -61,6 +54,12 @@ def link(x, y):
 tread_mat = tb.textured_material("Tread", tb.pattern_texture("TreadLinks", 8, 32, link))
 for side, x in (("L", TRACK_X), ("R", -TRACK_X)):
     tb.tread_belt("Tread" + side, BELT_LENGTH, BELT_RADIUS, 0.52, 0.1, 0.9, (x, 0, 0), tread_mat)
+
+# The sprocket ahead and the idler behind in each belt's ends: one shared mesh, turned by the
+# game while the tank drives.
+ends = tb.wheels([("%s%s" % (end, side), (x, y, BELT_RADIUS)) for side, x in (("L", TRACK_X), ("R", -TRACK_X))
+                  for end, y in (("Sprocket", -BELT_LENGTH / 2), ("Idler", BELT_LENGTH / 2))],
+                 0.34, 0.42, mat, "EndWheel", tyre="robot_dark", hub="hub", cap="sun_yellow", vertices=12)
 
 # Road wheels, front to back on each side (the game's left is +X here).
 tb.wheels([("Wheel%s%d" % (side, i), (x, y, WHEEL_Z))

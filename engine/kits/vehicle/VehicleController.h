@@ -29,7 +29,9 @@ class VehicleBody;
 ///
 /// The game reads and writes `speed()`, `controlEnabled` (input is read only while set) and
 /// `engineRunning` (no drive, no engine sound while clear). The engine sound, if set, plays
-/// while the engine runs with its pitch following the revolutions.
+/// while the engine runs with its pitch following the revolutions. An AnimationController on
+/// the same object gets how fast the vehicle goes (m/s, forward or back) in its float
+/// "Speed" every frame, so that its states can follow the driving (a tank's idler wheels).
 class VehicleController : public GameComponent {
 public:
     std::string kind = "car";             ///< "car", "tank" or "flying"
