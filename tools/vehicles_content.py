@@ -348,7 +348,8 @@ def switch_zones(g, level, start):
 
 # --- traffic ----------------------------------------------------------------------------------------
 
-TRAFFIC_TEMPLATES = ("templates/combat/trafficcar.json", "templates/combat/trafficturret.json")
+TRAFFIC_TEMPLATES = ("templates/combat/trafficcar.json", "templates/combat/trafficturret.json",
+                     "templates/combat/trafficvan.json", "templates/combat/traffictaxi.json")
 
 
 def dress_traffic(rel, data):
