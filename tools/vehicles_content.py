@@ -186,7 +186,9 @@ def drive_controls(g, form):
         _pedal(g, "SteerRight", ">", bl, (365, 200), (120, 110), "Horizontal", 1.0, key="D", pad="LS"),
         _pedal(g, "Gas", "GAS", br, (-305, 110), (130, 150), "Vertical", 1.0, color="#2E7D32", key="W", pad="LS"),
         _pedal(g, "Brake", "BRAKE", br, (-450, 90), (130, 110), "Vertical", -1.0, color="#C62828", key="S", pad="LS"),
-        _pedal(g, "LookBack", "BACK", br, (-450, 215), (130, 60), "LookBack", 1.0, key="B", pad="Y"),
+        # Look-back and the view button sit in the right-hand column above the fire button, clear
+        # of the vehicle in the middle of the picture.
+        _pedal(g, "LookBack", "BACK", br, (-65, 258), (110, 56), "LookBack", 1.0, key="B", pad="Y"),
     ]
     if form == "flyingcar":
         buttons += [_pedal(g, "LiftUp", "UP", br, (-305, 265), (130, 80), "Lift", 1.0, color="#1565C0", key="E", pad="RB"),
@@ -276,10 +278,10 @@ def view_controls(g, form):
     return [
         g.obj("OrbitArea", [g.rect((0.25, 0.35), (0.75, 0.8)), g.comp("UiImage", color=[0, 0, 0, 0]),
                             g.comp("OrbitDragSurface", rig="#%s_cam" % form)], layer="UI"),
-        g.obj("ViewButton", [g.rect((1, 0), (1, 0), (-595, 215), (120, 60)), g.comp("UiImage", color="#455A64"),
+        g.obj("ViewButton", [g.rect((1, 0), (1, 0), (-180, 258), (110, 56)), g.comp("UiImage", color="#455A64"),
                              g.comp("UiButton", interactable=True, onClick=[b]),
                              g.comp("ButtonKey", key="C", padKey="joystick x")],
-              [g.text("Label", "VIEW", (0, -6), (120, 60), font=22)] + glyphs(g, None, "C", "X"), layer="UI"),
+              [g.text("Label", "VIEW", (0, -6), (110, 56), font=22)] + glyphs(g, None, "C", "X"), layer="UI"),
     ]
 
 
