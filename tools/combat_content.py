@@ -12,6 +12,7 @@ a third of them with a turret. Levels list more and tougher enemies as they rise
 """
 import math
 from scene_parts import comp, mesh, obj
+import vehicle_models
 
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 # What the player's weapons lock on to: the opponents, not the traffic (a car is still hit
@@ -249,17 +250,14 @@ def bomb():
 CAR_COLOURS = ["#1E88E5", "#FDD835", "#43A047", "#FB8C00", "#8E24AA", "#ECEFF1", "#00ACC1", "#6D4C41"]
 
 
-def car_model(color):
-    wheels = [mesh("Wheel%d%d" % (i, j), "cylinder", "#212121", (x, 0.42, z), (0.84, 0.3, 0.84), rotation=(0, 0, 90))
-              for i, x in enumerate((-0.95, 0.95)) for j, z in enumerate((-1.3, 1.3))]
-    return obj("Model", [], [mesh("Body", "box", color, (0, 0.75, 0), (1.9, 0.65, 4.2), id="paint"),
-                             mesh("Cabin", "box", "#90CAF9", (0, 1.35, -0.2), (1.6, 0.55, 2.1)),
-                             mesh("LightL", "box", "#FFF59D", (-0.6, 0.8, 2.11), (0.35, 0.15, 0.02)),
-                             mesh("LightR", "box", "#FFF59D", (0.6, 0.8, 2.11), (0.35, 0.15, 0.02))] + wheels)
+def car_model(color, kind="saloon"):
+    return obj("Model", [], vehicle_models.traffic_parts(kind, color))
 
 
-def traffic_car(turret):
-    children = [car_model("#1E88E5"), health_bar(2.6, 1.6), obj("Fire", fire()["components"], id="fire",
+def traffic_car(turret, kind="saloon"):
+    size, centre = vehicle_models.TRAFFIC_BOX[kind]
+    children = [car_model(vehicle_models.TAXI_YELLOW if kind == "taxi" else "#1E88E5", kind),
+                health_bar(size[1] + 1.0, 1.6), obj("Fire", fire()["components"], id="fire",
                                                                   position=[0, 1.4, 0])]
     comps = [
         comp("DamageManager", HP=400, HitSound=["audio/sfx/impact_metal.wav"], Effect="templates/combat/carwreck.json",
@@ -267,7 +265,7 @@ def traffic_car(turret):
              pets=["templates/combat/piggy.json", "templates/combat/chicken.json"], hitRadius=1.4),
         comp("PathFollower", speed=9.0, mode="loop", faceDirection=True),
         comp("RigidBody", isKinematic=True, useGravity=False),
-        comp("BoxCollider", center=[0, 0.9, 0], size=[1.9, 1.6, 4.2]),
+        comp("BoxCollider", center=centre, size=size),
     ]
     if turret:
         gun = launcher("TurretGun", "bullet", (0, 0.25, 1.0), "audio/sfx/bullet_shot.wav", damage=18, fireInterval=0.35,
@@ -305,6 +303,8 @@ def templates():
         "templates/combat/bomb.json": bomb(),
         "templates/combat/trafficcar.json": traffic_car(False),
         "templates/combat/trafficturret.json": traffic_car(True),
+        "templates/combat/trafficvan.json": traffic_car(False, "van"),
+        "templates/combat/traffictaxi.json": traffic_car(False, "taxi"),
         "templates/combat/wreck.json": wreck("Wreck", (1.4, 0.8, 1.2), [
             mesh("Hull", "box", "#3E2723", (0, 0.4, 0), (1.4, 0.8, 1.2)),
             mesh("Scrap", "box", "#212121", (0.3, 0.9, 0.1), (0.6, 0.3, 0.5), rotation=(20, 30, 10))]),
@@ -651,9 +651,10 @@ def traffic():
             pts = loop[start:] + loop[:start]
             cid, pid = "traffic%02d" % n, "route%02d" % n
             turret = n % 3 == 2
-            color = CAR_COLOURS[n % len(CAR_COLOURS)]
-            entry = {"id": cid, "name": "Car%02d" % n,
-                     "template": "templates/combat/%s.json" % ("trafficturret" if turret else "trafficcar"),
+            # Saloons (and the turret cars), vans and taxis in turn: a street of many shapes.
+            kind = "turret" if turret else ("car", "van", "car", "taxi")[(n // 3 * 2 + n % 3) % 4]
+            color = vehicle_models.TAXI_YELLOW if kind == "taxi" else CAR_COLOURS[n % len(CAR_COLOURS)]
+            entry = {"id": cid, "name": "Car%02d" % n, "template": "templates/combat/traffic%s.json" % kind,
                      "position": pts[0],
                      "components": [comp("PathFollower", points=pts)],
                      "overrides": [{"path": "Model/Body", "component": "MeshRenderer", "field": "color", "value": color}]}

@@ -28,6 +28,7 @@ import os
 import sys
 
 import forms_content as forms
+import vehicle_models
 import vehicles_content as vehicles
 
 import combat_content
@@ -155,6 +156,8 @@ def wheels(y, xs, zs, r=0.45, color="#222222"):
 
 
 def model(form):
+    if form in vehicle_models.MODELS:  # the glTF models of tools/models/
+        return vehicle_models.form_parts(form)
     if form == "robot":
         return [mesh("Legs", "box", "#455A64", (0, 0.8, 0), (0.9, 1.6, 0.5)),
                 mesh("Torso", "box", "#1E88E5", (0, 2.1, 0), (1.4, 1.2, 0.8)),
@@ -251,8 +254,9 @@ def form_object(slot):
                              avatar="anim/level/dog_avatar.json"))
     comps += forms.receiver(slot)
     cam = vehicles.camera_rig(form, form_camera(slot))
-    return vehicles.camera_parts(vehicles.vehicle_form(obj(form, comps, children + [cam, forms.spawn_point(slot)],
-                                                           id=form, tag="Player", layer="Player"), form), form)
+    form_obj = vehicles.vehicle_form(obj(form, comps, children + [cam, forms.spawn_point(slot)],
+                                         id=form, tag="Player", layer="Player"), form)
+    return vehicle_models.behaviours(vehicles.camera_parts(form_obj, form), form)
 
 
 def form_camera(slot):
@@ -349,7 +353,7 @@ def control_panel(slot):
                 text("Hint", "Arrows / WASD to move", (160, 90), (300, 40), font=18, anchor=(0, 0), color="#E0E0E0")]
     extra, _ = forms.panel_children(sys.modules[__name__], slot)
     children += extra + vehicles.drive_controls(sys.modules[__name__], form) + \
-        vehicles.view_controls(sys.modules[__name__], form)
+        vehicles.view_controls(sys.modules[__name__], form) + vehicle_models.panel_buttons(sys.modules[__name__], form)
     return obj(form.capitalize() + "Controls", [full()], children, id=form + "_controls", layer="UI", active=True)
 
 
@@ -602,7 +606,7 @@ def main():
                 f.write(data)
         else:
             write(rel, data)
-    for rel, data in animal_assets().items():
+    for rel, data in list(animal_assets().items()) + list(vehicle_models.files().items()):
         write(rel, data)
     write("scenes/gameplay.json", scene(content_paths))
     print("wrote %s/scenes/gameplay.json, %d level templates" % (os.path.relpath(CONTENT), LEVELS))

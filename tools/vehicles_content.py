@@ -26,7 +26,7 @@ TUNING = {
     },
     "rickshaw": {
         # Three wheels, light and slow: one steered wheel ahead, two driven behind.
-        "mass": 380.0, "box": ((1.4, 1.7, 3.0), (0, 1.05, 0.2)), "radius": 0.4,
+        "mass": 380.0, "box": ((1.4, 1.7, 3.2), (0, 1.05, 0.3)), "radius": 0.4,
         "wheels": [(0.0, 0.66, 1.6), (-0.7, 0.66, -0.9), (0.7, 0.66, -0.9)],
         "fields": {"kind": "car", "topSpeed": 16.0, "maxTorque": 95.0, "gearRatios": [3.0, 1.9, 1.3, 1.0],
                    "maxSteerAngle": 40.0, "highSpeedSteerAngle": 12.0, "steerFadeSpeed": 16.0,
@@ -72,7 +72,7 @@ def vehicle_form(form_obj, form):
     model = _find(form_obj["children"], "Model")
     model["id"] = form + "_model"
     parts = model.setdefault("children", [])
-    if form == "flyingcar":  # the landing gear it rolls on
+    if form == "flyingcar" and not any(p["name"].startswith("Wheel") for p in parts):  # the landing gear it rolls on
         for i, (x, y, z) in enumerate(t["wheels"]):
             parts.append({"name": "GearWheel%d" % i, "position": [x, t["radius"], z],
                           "rotation": [0, 0, 90], "scale": [t["radius"] * 2, 0.2, t["radius"] * 2],
@@ -350,7 +350,8 @@ def switch_zones(g, level, start):
 
 # --- traffic ----------------------------------------------------------------------------------------
 
-TRAFFIC_TEMPLATES = ("templates/combat/trafficcar.json", "templates/combat/trafficturret.json")
+TRAFFIC_TEMPLATES = ("templates/combat/trafficcar.json", "templates/combat/trafficturret.json",
+                     "templates/combat/trafficvan.json", "templates/combat/traffictaxi.json")
 
 
 def dress_traffic(rel, data):

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/model/GltfModel.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Skin.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/model/ModelFixture.h"
@@ -104,6 +105,132 @@ TEST_F(ShippedModels, RobotsClipsMoveTheRightLimbsTheRightWay) {
     EXPECT_GT(punch.y - restFist.y, 0.15f) << "and up to the shoulder";
     anim->play("run", -1, 0.05f); // left leg forward at the start of the stride
     EXPECT_GT(shinL->position().z, 0.1f);
+}
+
+namespace {
+
+// The vehicles: each a set of named nodes the game moves (wheels spun and steered about their
+// centre, a turret, wings turning at their hinge, fans about their hub), so each moving part
+// is its own node with its origin at its pivot and no turn or scale of its own.
+struct VehicleModel {
+    const char* path;
+    std::vector<const char*> moving; ///< parts the game turns, by node path
+    std::vector<const char*> wheels; ///< a front wheel first
+    const char* leftWheel;           ///< one of them on the vehicle's left
+    float wheelRadius;
+    float wheelHeight;               ///< of the centres: the radius, or more on a track belt
+    Vec3 size;                       ///< at least this wide and long, about this tall (m)
+    size_t maxTriangles;             ///< drawn near, every node's mesh (phone budget)
+};
+
+void PrintTo(const VehicleModel& v, std::ostream* os) { *os << v.path; }
+
+class ShippedVehicles : public ShippedModels, public ::testing::WithParamInterface<VehicleModel> {};
+
+Vec3 nodeWorld(const GltfModel& m, int n) {
+    Vec3 p(0);
+    for (; n >= 0; n = m.nodes[size_t(n)].parent) p += m.nodes[size_t(n)].position;
+    return p;
+}
+
+int nodeByPath(const GltfModel& m, const std::string& path) {
+    for (size_t i = 0; i < m.nodes.size(); ++i)
+        if (m.nodePath(int(i)) == path) return int(i);
+    return -1;
+}
+
+} // namespace
+
+TEST_P(ShippedVehicles, MovingPartsAreUnturnedNodesAtTheirPivots) {
+    const VehicleModel& v = GetParam();
+    auto m = model(v.path);
+    ASSERT_TRUE(m);
+    std::vector<const char*> all = v.moving;
+    all.insert(all.end(), v.wheels.begin(), v.wheels.end());
+    for (const char* name : all) {
+        const int n = nodeByPath(*m, name);
+        ASSERT_GE(n, 0) << name;
+        const auto& node = m->nodes[size_t(n)];
+        EXPECT_NEAR(std::abs(node.rotation.w), 1.0f, 1e-4f) << name << " is turned";
+        EXPECT_NEAR(glm::length(node.scale - Vec3(1)), 0.0f, 1e-4f) << name << " is scaled";
+        ASSERT_GE(node.mesh, 0) << name;
+    }
+    // Wheels: centred on their node (so a spin keeps them in place), on the ground.
+    for (const char* name : v.wheels) {
+        const auto& node = m->nodes[size_t(nodeByPath(*m, name))];
+        const Bounds& b = m->meshes[size_t(node.mesh)].primitives[0].mesh->bounds;
+        EXPECT_NEAR(glm::length(b.center()), 0.0f, 0.02f) << name;
+        EXPECT_NEAR(b.extents().y, v.wheelRadius, 0.02f) << name;
+        EXPECT_NEAR(nodeWorld(*m, nodeByPath(*m, name)).y, v.wheelHeight, 0.02f) << name << " floats or sinks";
+    }
+    EXPECT_GT(nodeWorld(*m, nodeByPath(*m, v.wheels[0])).z, 0.0f) << "the front is +z in the game";
+    EXPECT_LT(nodeWorld(*m, nodeByPath(*m, v.leftWheel)).x, 0.0f) << "the left is -x in the game";
+}
+
+TEST_P(ShippedVehicles, BodyHasTheSizeOfItsLayoutAndKeepsToThePhoneBudget) {
+    const VehicleModel& v = GetParam();
+    auto m = model(v.path);
+    ASSERT_TRUE(m);
+    size_t drawn = 0;
+    Bounds all{Vec3(1e9f), Vec3(-1e9f)};
+    bool coarse = false;
+    for (size_t i = 0; i < m->nodes.size(); ++i) {
+        const auto& node = m->nodes[i];
+        if (node.mesh < 0) continue;
+        const auto& entry = m->meshes[size_t(node.mesh)];
+        if (entry.coarseOf >= 0) {
+            coarse = true;
+            continue;
+        }
+        for (const auto& p : entry.primitives) {
+            drawn += p.mesh->triangleCount();
+            EXPECT_EQ(p.mesh->colors.size(), p.mesh->vertices.size()) << entry.name << ": the palette is in vertex colours";
+            const Vec3 at = nodeWorld(*m, int(i));
+            all.min = glm::min(all.min, p.mesh->bounds.min + at);
+            all.max = glm::max(all.max, p.mesh->bounds.max + at);
+        }
+    }
+    EXPECT_TRUE(coarse) << "a far version of the body";
+    EXPECT_LE(drawn, v.maxTriangles);
+    EXPECT_GT(drawn, 1500u) << "bevelled, not boxes";
+    EXPECT_NEAR(all.min.y, 0.0f, 0.03f) << "stands on the ground";
+    const Vec3 size = all.max - all.min;
+    EXPECT_NEAR(size.y, v.size.y, 0.15f);
+    EXPECT_GE(size.x, v.size.x - 0.1f);
+    EXPECT_GE(size.z, v.size.z - 0.1f);
+    EXPECT_NEAR(all.center().x, 0.0f, 0.05f) << "symmetric about its length";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vehicles, ShippedVehicles,
+    ::testing::Values(
+        VehicleModel{"models/tank.glb", {"Turret", "Turret/Barrel", "TreadL", "TreadR", "SprocketL", "IdlerR"},
+                     {"WheelL0", "WheelR0", "WheelL1", "WheelR1", "WheelL2", "WheelR2"}, "WheelL2", 0.34f, 0.45f, {3.0f, 2.55f, 4.4f}, 7000},
+        VehicleModel{"models/flyingcar.glb", {"WingL", "WingR", "WingL/FanL", "WingR/FanR", "Boost"},
+                     {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.3f, 0.3f, {4.9f, 1.45f, 3.8f}, 5500},
+        VehicleModel{"models/rickshaw.glb", {"Handlebar", "Handlebar/Horn"}, {"WheelF", "WheelRL", "WheelRR"}, "WheelRL", 0.4f, 0.4f,
+                     {1.5f, 2.02f, 3.1f}, 4500},
+        VehicleModel{"models/saloon.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.42f, 0.42f, {1.9f, 1.5f, 4.2f}, 3500},
+        VehicleModel{"models/taxi.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.42f, 0.42f, {1.8f, 1.72f, 3.9f}, 3500},
+        VehicleModel{"models/van.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.45f, 0.45f, {2.0f, 2.26f, 4.8f}, 3500}));
+
+TEST_F(ShippedModels, TankBeltsCarryALinkTextureAllRoundThem) {
+    auto m = model("models/tank.glb");
+    ASSERT_TRUE(m);
+    for (const char* name : {"TreadL", "TreadR"}) {
+        const int n = nodeByPath(*m, name);
+        ASSERT_GE(n, 0) << name;
+        const auto& p = m->meshes[size_t(m->nodes[size_t(n)].mesh)].primitives[0];
+        ASSERT_TRUE(p.material);
+        EXPECT_TRUE(p.material->texture("_MainTex")) << name << ": the texture the tank scrolls";
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& vtx : p.mesh->vertices) {
+            lo = std::min(lo, vtx.uv.y);
+            hi = std::max(hi, vtx.uv.y);
+        }
+        // About 9.9 m of belt at 0.9 m a texture unit, in whole units so the pattern closes.
+        EXPECT_NEAR(hi - lo, 11.0f, 0.01f) << name;
+    }
 }
 
 TEST_F(ShippedModels, CrateIsOneNormalMappedPropWithItsTangents) {

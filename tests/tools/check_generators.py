@@ -27,6 +27,7 @@ GENERATORS = {
     "make_lifegame.py": (["python3", "tools/make_lifegame.py"], ["python3"]),
     "make_lookbook_textures.py": (["python3", "tools/make_lookbook_textures.py"], ["python3"]),
     "make_menus.py": (["python3", "tools/make_menus.py"], ["python3"]),
+    "make_vehicle_lookbook.py": (["python3", "tools/make_vehicle_lookbook.py"], ["python3"]),
     "gen_base_audio.sh": (["bash", "tools/gen_base_audio.sh"], ["sox", "espeak-ng"]),
     "make_lifegame_audio.sh": (["bash", "tools/make_lifegame_audio.sh"], ["sox", "espeak-ng"]),
     "make_mission_audio.sh": (["bash", "tools/make_mission_audio.sh"], ["sox", "espeak-ng", "python3"]),
@@ -45,6 +46,8 @@ HELPERS = {
     "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
     "scene_parts.py": "the object, component and primitive builders the scene generators share",
     "vehicles_content.py": "the vehicles' part of the gameplay content; make_gameplay.py imports it",
+    "vehicle_models.py": "the vehicles' glTF models as scene parts with their behaviours; make_gameplay.py and "
+                         "combat_content.py import it",
     "vehicle_screenshots.sh": "renders docs/ pictures of the follow camera's views through a built game, not content",
 }
 

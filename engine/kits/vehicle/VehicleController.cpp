@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/AnimationController.h"
 #include "engine/audio/EngineSound.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
@@ -297,6 +298,7 @@ void VehicleController::stepFlight(float dt) {
 void VehicleController::onLateFrame() {
     poseWheels();
     updateSound();
+    if (auto* anim = object().component<AnimationController>()) anim->setFloat("Speed", std::abs(speed()));
 }
 
 void VehicleController::poseWheels() {

@@ -35,6 +35,10 @@ class VehicleBody;
 ///
 /// The vehicle the player drives is the one activated last among the active controllers
 /// whose control is enabled (activePlayerVehicle): what the on-screen controls look up.
+///
+/// An AnimationController on the same object gets how fast the vehicle goes (m/s, forward or
+/// back) in its float "Speed" every frame, so that its states can follow the driving (a
+/// tank's idler wheels).
 class VehicleController : public GameComponent {
 public:
     std::string kind = "car";             ///< "car", "tank" or "flying"
