@@ -145,6 +145,7 @@ void Input::setAxisOverride(std::string_view name, float value) {
     st().axisOverrides[lower(name)] = std::clamp(value, -1000.0f, 1000.0f);
 }
 void Input::clearAxisOverride(std::string_view name) { st().axisOverrides.erase(lower(name)); }
+bool Input::axisOverridden(std::string_view name) { return st().axisOverrides.count(lower(name)) > 0; }
 
 void Input::setKeyOverride(std::string_view name, bool down) {
     const std::string n = lower(name);
@@ -165,6 +166,18 @@ void Input::setScreenSize(int w, int h) {
         st().screenH = h;
     }
 }
+Vec2 Input::screenSize() { return Vec2(float(st().screenW), float(st().screenH)); }
+
+namespace {
+bool cursorShown = true; // kept apart from State: reset() must put the real pointer back too
+} // namespace
+
+void Input::setCursorVisible(bool visible) {
+    cursorShown = visible;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+bool Input::cursorVisible() { return cursorShown; }
+
 void Input::setPixelScale(float scale) {
     if (scale > 0 && std::isfinite(scale)) st().pixelScale = scale;
 }
@@ -299,6 +312,7 @@ void Input::reset() {
     st().filter = std::move(filter);
     st().observer = std::move(observer);
     st().liveBlocked = blocked;
+    if (!cursorShown) setCursorVisible(true);
 }
 
 void Input::configureSdlHints() {
