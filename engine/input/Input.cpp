@@ -29,6 +29,7 @@ struct State {
     Vec2 pointerDelta{0, 0};
     Vec2 stick{0, 0};
     Vec2 lookStick{0, 0};   // the right stick, which looks around like the pointer
+    Vec2 touchStick{0, 0};  // the on-screen stick, which walks like the left stick
     int screenW = 1280, screenH = 720;
     float pixelScale = 1;
     std::function<bool(Vec2)> uiHitTest;
@@ -111,8 +112,8 @@ float Input::axis(std::string_view name) {
     auto& s = st();
     const std::string n = lower(name);
     if (auto it = s.axisOverrides.find(n); it != s.axisOverrides.end()) return it->second;
-    if (n == "horizontal") return combine(keyAxis("left", "a", "right", "d"), deadZone(s.stick.x));
-    if (n == "vertical") return combine(keyAxis("down", "s", "up", "w"), deadZone(s.stick.y));
+    if (n == "horizontal") return combine(combine(keyAxis("left", "a", "right", "d"), deadZone(s.stick.x)), s.touchStick.x);
+    if (n == "vertical") return combine(combine(keyAxis("down", "s", "up", "w"), deadZone(s.stick.y)), s.touchStick.y);
     if (n == "mouse x") return s.pointerDelta.x * kPointerAxisScale + deadZone(s.lookStick.x);
     if (n == "mouse y") return s.pointerDelta.y * kPointerAxisScale + deadZone(s.lookStick.y);
     return 0;
@@ -166,6 +167,11 @@ void Input::setScreenSize(int w, int h) {
         st().screenH = h;
     }
 }
+void Input::setTouchStick(Vec2 v) {
+    auto ok = [](float x) { return std::isfinite(x) ? std::clamp(x, -1.0f, 1.0f) : 0.0f; };
+    st().touchStick = Vec2(ok(v.x), ok(v.y));
+}
+
 Vec2 Input::screenSize() { return Vec2(float(st().screenW), float(st().screenH)); }
 
 namespace {

@@ -67,6 +67,9 @@ public:
     static bool axisOverridden(std::string_view name);
     /// Holds (down = true) or lets go of a key as if it were typed.
     static void setKeyOverride(std::string_view name, bool down);
+    /// The on-screen stick's value (-1..1 each), read into "Horizontal" and "Vertical" like a
+    /// gamepad's left stick (the larger of the devices wins); 0 when it is let go.
+    static void setTouchStick(Vec2 value);
     /// A scripted touch at a pixel position (bottom-left origin): began, moved or ended.
     static void injectTouch(int id, Vec2 position, TouchPhase phase);
 
