@@ -351,8 +351,8 @@ def round_button(name, label, pos, size, anchor, actions, color, keys, **kw):
     comps = [rect(anchor, anchor, pos, size), comp("UiImage", color=color, texture="textures/axe/disc.png"),
              comp("UiButton", onClick=actions)]
     comps += [comp("ButtonKey", key=k) for k in keys]
-    return ui(name, comps, [text("Label", label, (0, 0), size, 28, "#FFFFFF"),
-                            text("Key", "/".join(keys).upper(), (0, -size[1] / 2 - 18), (220, 30), 18, "#E3E8EF")],
+    return ui(name, comps, [text("Label", label, (0, 8), size, 28, "#FFFFFF"),
+                            text("Key", "/".join(keys).upper(), (0, -26), (size[0], 24), 15, "#F2EFE8")],
               **kw)
 
 

@@ -1,11 +1,13 @@
-// The look input of a phone: which drags turn the view ("Mouse X" / "Mouse Y") and which
-// belong to the movement stick, the console's override, and the pointer that a new scene
-// shows again.
+// The two halves of a phone's screen: which drags turn the view ("Mouse X" / "Mouse Y") and
+// which belong to the movement stick, the stick that walks through the input axes, the
+// console's override, and the pointer that a new scene shows again.
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "engine/kits/joystick/VirtualJoystick.h"
 #include "engine/kits/Register.h"
 #include "engine/kits/touchinput/TouchInput.h"
+#include "engine/ui/UiRect.h"
 #include "tests/support/WorldFixture.h"
 
 using namespace engine;
@@ -107,4 +109,29 @@ TEST_F(Look, AHiddenPointerComesBackWithTheNextScene) {
     EXPECT_FALSE(TouchInput::cursorVisible()); // stays hidden while the scene plays
     world->beginScene("mainmenu", 1);
     EXPECT_TRUE(TouchInput::cursorVisible()); // the menu needs its pointer
+}
+
+TEST_F(Look, AStickThatDrivesTheAxesWalksAndLetsGoToZero) {
+    auto& area = world->createObject("Stick");
+    auto& rect = area.addComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = Vec2(0, 0);
+    rect.anchoredPosition = Vec2(190, 190);
+    rect.sizeDelta = Vec2(260, 260);
+    auto& stick = area.addComponent<VirtualJoystick>();
+    stick.drivesAxes = true;
+    const ScreenRect r = screenRectOf(area);
+    stick.dragTo(r.center() + Vec2(0, 130)); // pushed all the way up
+    EXPECT_FLOAT_EQ(Input::axis("Vertical"), 1);
+    EXPECT_FLOAT_EQ(Input::axis("Horizontal"), 0);
+    Input::setKeyOverride("A", true); // the keys still walk: the larger of the two wins
+    stick.dragTo(r.center() + Vec2(65, 0));
+    EXPECT_FLOAT_EQ(Input::axis("Horizontal"), -1);
+    Input::setKeyOverride("A", false);
+    EXPECT_NEAR(Input::axis("Horizontal"), 0.5f, 1e-4f);
+    stick.releaseStick();
+    EXPECT_FLOAT_EQ(Input::axis("Horizontal"), 0);
+    EXPECT_FLOAT_EQ(Input::axis("Vertical"), 0);
+    stick.drivesAxes = false; // a stick that does not drive them leaves the axes alone
+    stick.dragTo(r.center() + Vec2(0, 130));
+    EXPECT_FLOAT_EQ(Input::axis("Vertical"), 0);
 }
