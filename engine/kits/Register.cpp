@@ -13,9 +13,11 @@
 #include "engine/kits/launcher/MissileLauncher.h"
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/minimap/MinimapController.h"
+#include "engine/kits/orbit/OrbitCameraRig.h"
 #include "engine/kits/path/PathFollower.h"
 #include "engine/kits/tween/LoopRotation.h"
 #include "engine/kits/tween/PulseTween.h"
+#include "engine/kits/touchinput/TouchInput.h"
 #include "engine/kits/tween/TweenService.h"
 #include "engine/kits/vehicle/DrivePedal.h"
 #include "engine/kits/vehicle/HoodCameraMount.h"
@@ -51,11 +53,13 @@ void registerKitsComponents() {
     registerComponent<DrivePedal>("DrivePedal");
     registerComponent<HoodCameraMount>("HoodCameraMount");
     registerComponent<WheelCameraMount>("WheelCameraMount");
+    registerComponent<OrbitCameraRig>("OrbitCameraRig");
 }
 
 void installKits(World& world, const EngineOptions& options) {
     world.addSystem(std::make_unique<AdsPumpSystem>());
     if (!world.system<TweenSystem>()) world.addSystem(std::make_unique<TweenSystem>());
+    TouchInput::install(world);
 }
 
 } // namespace engine
