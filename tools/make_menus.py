@@ -288,8 +288,8 @@ def hero_robot():
 
 
 def animal(i, prefix, active=False):
-    name, colour, size = ANIMALS[i]
-    a = animal_model(prefix + name, colour, size, active)
+    name, _, size = ANIMALS[i]
+    a = animal_model(prefix + name, name, size, active)
     a["id"] = (prefix + name).lower()
     a["rotation"] = [0, 90, 0]
     return a
