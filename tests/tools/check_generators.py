@@ -45,6 +45,7 @@ HELPERS = {
     "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
     "scene_parts.py": "the object, component and primitive builders the scene generators share",
     "vehicles_content.py": "the vehicles' part of the gameplay content; make_gameplay.py imports it",
+    "character_screenshots.sh": "renders docs/ pictures of the character models through a built game, not content",
     "vehicle_screenshots.sh": "renders docs/ pictures of the follow camera's views through a built game, not content",
 }
 

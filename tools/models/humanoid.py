@@ -36,13 +36,14 @@ def bones(f):
     return out
 
 
-def finish(name, mesh_name, parts, material, frame, run_pose=None, extra_clips=(), extra_bones=(), extra_keys=None):
-    """Joins the parts, makes the coarse copy and the armature, keys idle and run (and the
+def finish(name, mesh_name, make, material, frame, run_pose=None, extra_clips=(), extra_bones=(), extra_keys=None):
+    """Joins the parts `make()` builds (and again, coarse, for the far version), makes the
+    armature, keys idle and run (and the
     `extra_clips`: (name, frames, locations, loop, events)) and exports content/models/<name>.glb.
     `extra_keys` ({"idle" or "run": {frame: {bone: euler}}}) adds keys of extra bones to those two."""
     extra_keys = extra_keys or {}
-    body = tb.join(mesh_name, parts, material)
-    coarse = tb.coarse_copy(body, 0.3)
+    body = tb.join(mesh_name, make(), material)
+    coarse = tb.coarse_build(mesh_name, make, material)
     arm = tb.armature(bones(frame) + list(extra_bones))
     tb.bind((body, coarse), arm)
 

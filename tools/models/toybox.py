@@ -52,6 +52,14 @@ PALETTE = {
 }
 
 
+# While True, the part makers build the far version: fewer bevel segments and sides.
+COARSE = False
+
+
+def _fewer(n, least):
+    return max(least, n // 2) if COARSE else n
+
+
 def linear(hex_colour):
     """#RRGGBB -> linear RGBA, as Blender stores colours."""
     h = hex_colour.lstrip("#")
@@ -96,7 +104,7 @@ def _finish(obj, colour, bevel, segments, subdivide, smooth):
     if bevel > 0:
         mod = obj.modifiers.new("Bevel", "BEVEL")
         mod.width = bevel
-        mod.segments = segments
+        mod.segments = 1 if COARSE else segments
         mod.limit_method = "ANGLE"
         bpy.ops.object.modifier_apply(modifier=mod.name)
     if subdivide > 0:
@@ -123,14 +131,16 @@ def box(name, size, location, colour, bevel=0.04, segments=2, rotation=(0, 0, 0)
 
 
 def cylinder(name, radius, depth, location, colour, rotation=(0, 0, 0), vertices=16, bevel=0.02, segments=2):
-    bpy.ops.mesh.primitive_cylinder_add(radius=radius, depth=depth, vertices=vertices, location=location, rotation=rotation)
+    bpy.ops.mesh.primitive_cylinder_add(radius=radius, depth=depth, vertices=_fewer(vertices, 6), location=location,
+                                        rotation=rotation)
     obj = bpy.context.active_object
     obj.name = name
     return _finish(obj, colour, bevel, segments, 0, True)
 
 
 def sphere(name, radius, location, colour, scale=(1, 1, 1), segments=16, rings=8):
-    bpy.ops.mesh.primitive_uv_sphere_add(radius=radius, segments=segments, ring_count=rings, location=location)
+    bpy.ops.mesh.primitive_uv_sphere_add(radius=radius, segments=_fewer(segments, 8), ring_count=_fewer(rings, 4),
+                                         location=location)
     obj = bpy.context.active_object
     obj.name = name
     obj.scale = scale
@@ -205,6 +215,19 @@ def join(name, parts, material):
     uv_unwrap(obj)
     bpy.ops.object.select_all(action="DESELECT")
     return obj
+
+
+def coarse_build(name, make, material):
+    """The far version of a character built again from its parts with fewer segments and
+    sides (`make()` returns the parts, each weighted to its bone), joined as "<name>_coarse".
+    Unlike a decimated copy it comes out the same on every run."""
+    global COARSE
+    COARSE = True
+    try:
+        parts = make()
+    finally:
+        COARSE = False
+    return join(name + "_coarse", parts, material)
 
 
 def coarse_copy(obj, ratio):
