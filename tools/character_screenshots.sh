@@ -23,7 +23,7 @@ run() {
   echo "screenshot docs/characters-lineup.png"
   echo "quit 0"
 } > "$work/lineup.txt"
-run --scene characters --width 1600 --height 640 --script "$work/lineup.txt"
+run --scene characters --width 1600 --height 560 --script "$work/lineup.txt"
 key() { printf 'key %s down\nframes 1\nkey %s up\n' "$1" "$1"; }
 {
   echo "frames 2"
