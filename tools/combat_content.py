@@ -99,11 +99,15 @@ def soldier_model():
     return model("Model", "soldier", driven=True)
 
 
-def robot_model(scale=1.0, tint=None):
+HEAVY_MATERIAL = "materials/combat/heavywalker.json"
+
+
+def robot_model(scale=1.0, material=None):
+    """The combat robot's model; a `material` (white in the file) tints its vertex colours."""
     overrides = None
-    if tint:
-        overrides = [{"path": "Armature/CombatBotBody", "component": "SkinnedMeshRenderer", "field": "color",
-                      "value": tint}]
+    if material:
+        overrides = [{"path": "Armature/CombatBotBody", "component": "SkinnedMeshRenderer", "field": "material",
+                      "value": material}]
     return model("Model", "combatbot", driven=True, overrides=overrides, scale=[scale] * 3)
 
 
@@ -145,7 +149,7 @@ def heavy_walker():
     # The combat robot 1.15 times as big (2.4 m) and darker; its cannon arm fires.
     guns = launcher("TwinGuns", "bullet", (0.6, 1.9, 1.3), "audio/sfx/cannon_shot.wav", damage=40, fireInterval=0.3, magazine=20,
                     reloadTime=2.5, spread=2.0, lockAngle=40, lockRange=70, tracerColor=[1, 0.2, 0.2, 1])
-    return opponent("HeavyWalker", "Extra", robot_model(1.15, "#7F8AA0"), "heavywalker",
+    return opponent("HeavyWalker", "Extra", robot_model(1.15, HEAVY_MATERIAL), "heavywalker",
                     "enemywatch", 1200, 1.9, 2.6, guns, 0, "templates/combat/wreck.json", 1.2)
 
 
@@ -195,8 +199,10 @@ def wreck(name, size, chunks):
 
 
 def pet(name, file, scale):
-    """A pet that pops out of a wreck: its model turning on the spot, playing its own idle."""
-    return {"template": obj(name, [comp("LoopRotation")], [model("Model", file, scale=[scale] * 3)], active=False)}
+    """A pet that pops out of a wreck: its model turning on the spot (about the vertical; the
+    rotation's default rolls it over like a wheel), playing its own idle."""
+    return {"template": obj(name, [comp("LoopRotation", degreesPerSecond=[0, 90, 0])],
+                            [model("Model", file, scale=[scale] * 3)], active=False)}
 
 
 def templates():
@@ -212,6 +218,8 @@ def templates():
         "templates/combat/carwreck.json": wreck("CarWreck", (1.9, 1.0, 4.0), [
             mesh("Hull", "box", "#263238", (0, 0.5, 0), (1.9, 0.9, 4.0)),
             mesh("Roof", "box", "#212121", (0, 1.1, -0.3), (1.5, 0.35, 1.8), rotation=(0, 0, 8))]),
+        # The heavy walker's shell: the combat robot's colours darkened to a gunmetal red.
+        HEAVY_MATERIAL: {"color": [0.5, 0.54, 0.62, 1]},
         "templates/combat/piggy.json": pet("Piggy", "piggy", 1.4),
         "templates/combat/chicken.json": pet("Chicken", "chicken", 1.4),
     }

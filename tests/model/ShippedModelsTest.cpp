@@ -222,3 +222,39 @@ TEST_P(ShippedShooters, RaiseTheirWeaponToShoot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cast, ShippedShooters, ::testing::Values("soldier", "combatbot"));
+
+// A model inside a template (the pets, the opponents) stands where the template puts it, at
+// the template's scale, posed by its clips.
+struct PlacedCase {
+    const char* templatePath;
+    float minHeight, maxHeight; ///< metres, the posed model from the ground up
+};
+
+void PrintTo(const PlacedCase& c, std::ostream* os) { *os << c.templatePath; }
+
+class ShippedPlacedModels : public ShippedModels, public ::testing::WithParamInterface<PlacedCase> {};
+
+TEST_P(ShippedPlacedModels, StandOnTheGroundAtTheirSize) {
+    const PlacedCase& c = GetParam();
+    std::string error;
+    auto tmpl = AssetCache::load<TemplateAsset>(c.templatePath, error);
+    ASSERT_TRUE(tmpl) << error;
+    SceneObject& o = world->instantiate(*tmpl, Vec3(10, 0, 5), Quat(1, 0, 0, 0));
+    o.setActive(true);
+    step(20);
+    auto* skin = o.componentInChildren<SkinnedMeshRenderer>(true);
+    ASSERT_TRUE(skin);
+    ASSERT_TRUE(skin->updatePose());
+    const Bounds& box = skin->posedBounds();
+    EXPECT_NEAR(box.min.y, 0.0f, 0.1f);
+    EXPECT_GE(box.max.y, c.minHeight);
+    EXPECT_LE(box.max.y, c.maxHeight);
+    EXPECT_NEAR((box.min.x + box.max.x) / 2, 10.0f, 1.0f);
+    EXPECT_NEAR((box.min.z + box.max.z) / 2, 5.0f, 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, ShippedPlacedModels,
+                         ::testing::Values(PlacedCase{"templates/combat/piggy.json", 0.8f, 1.2f},
+                                           PlacedCase{"templates/combat/chicken.json", 0.7f, 1.1f},
+                                           PlacedCase{"templates/combat/soldier.json", 1.7f, 2.0f},
+                                           PlacedCase{"templates/combat/heavywalker.json", 2.2f, 2.6f}));
