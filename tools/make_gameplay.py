@@ -201,10 +201,12 @@ def walk_controller(key, file, run_speed, idle_speed):
         "controller": key,
         "parameters": [{"name": "Forward", "type": "float", "default": 0}],
         "layers": [{"name": "Base", "default": "idle", "states": [
-            {"name": "idle", "clip": "models/%s.glb#idle" % file, "speed": idle_speed, "transitions": [
-                {"to": "run", "conditions": [{"parameter": "Forward", "mode": "greater", "value": 0.1}]}]},
-            {"name": "run", "clip": "models/%s.glb#run" % file, "speed": run_speed, "transitions": [
-                {"to": "idle", "conditions": [{"parameter": "Forward", "mode": "less", "value": 0.1}]}]},
+            {"name": "idle", "clip": "models/%s.glb#idle" % file, "speed": idle_speed},
+            {"name": "run", "clip": "models/%s.glb#run" % file, "speed": run_speed},
+        ], "transitions": [
+            # Transitions belong to the layer (a list inside a state is not read).
+            {"from": "idle", "to": "run", "conditions": [{"parameter": "Forward", "mode": "greater", "value": 0.1}]},
+            {"from": "run", "to": "idle", "conditions": [{"parameter": "Forward", "mode": "less", "value": 0.1}]},
         ]}],
     }
 
