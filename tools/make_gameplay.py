@@ -251,6 +251,9 @@ def form_object(slot):
     if form == "toy":
         comps.insert(0, comp("AnimationController", controller="anim/level/toy.json",
                              avatar="anim/level/toy_avatar.json"))
+    if form in ("animal", "toy"):
+        # The run clips' Footstep events: a soft step as each foot lands.
+        comps.append(comp("AnimationEventEffects", footstepSound="audio/step.wav", footstepVolume=0.35))
     comps += forms.receiver(slot)
     cam = vehicles.camera_rig(form, form_camera(slot))
     return vehicles.camera_parts(vehicles.vehicle_form(obj(form, comps, children + [cam, forms.spawn_point(slot)],
