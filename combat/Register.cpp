@@ -4,6 +4,7 @@
 #include "combat/DamageManager.h"
 #include "combat/DeadTime.h"
 #include "combat/PlayerHitFlash.h"
+#include "combat/RewardBurst.h"
 #include "combat/SmashImpact.h"
 #include "combat/SpawnPointassigner.h"
 #include "combat/Spawner.h"
@@ -34,4 +35,5 @@ void registerCombatComponents() {
     registerComponent<objstopass>("objstopass");
     registerComponent<PlayerHitFlash>("PlayerHitFlash");
     registerComponent<SmashImpact>("SmashImpact");
+    registerComponent<RewardBurst>("RewardBurst");
 }
