@@ -163,8 +163,7 @@ void levelmanager::AnimalChanger() {
 
     SceneObject& animal = *players[Animal];
     auto& anim = animal.getComponent<AnimationController>().deref();
-    anim.setAvatar(animalavatars[counter]);
-    anim.setController(animalanims[counter]);
+    anim.setControllerAndAvatar(animalanims[counter], animalavatars[counter]);
     if (counter <= 9) {
         auto& walk = animal.getComponent<CharacterLocomotion>().deref();
         walk.setMoveSpeedMultiplier(kAnimalTuning[counter].move);
