@@ -252,14 +252,18 @@ def rigs(g):
             "rt1": _clip(back_time * 0.92, ("Other", other_parts), ("Robot", robot())),
         }, auto)
 
-    animals = [g.animal_model("Rig" + n, c, s, False) for n, c, s in g.ANIMALS]
+    animals = [g.animal_model("Rig" + n, n, s, False) for n, _, s in g.ANIMALS]
     for child, (n, _, _) in zip(animals, g.ANIMALS):
         child["id"] = "rig_animal_%s" % n.lower()
     rig("animal", obj("Other", [], animals), None, {
         "rt": _clip(5 * 0.92, ("Robot", robot()), ("Other", None)),
         "rt1": _clip(5 * 0.92, ("Other", None), ("Robot", robot())),
     }, False)
-    two_way("toy", "toy", dress(g.model("toy"), "toy"))
+    # The toy is one skinned model: it spins and grows as a whole, like the animals.
+    rig("toy", obj("Other", [], [g.toy_model(driven=False)]), None, {
+        "rt": _clip(RIG_TIMES["toy"][0] * 0.92, ("Robot", robot()), ("Other", None)),
+        "rt1": _clip(RIG_TIMES["toy"][1] * 0.92, ("Other", None), ("Robot", robot())),
+    }, False)
     two_way("tank", "tank", dress(g.model("tank"), "tank"))
     two_way("rickshaw", "rickshaw", g.model("rickshaw"), auto=True)
     car = dress(g.model("car"), "car")

@@ -32,7 +32,8 @@ import vehicle_models
 import vehicles_content as vehicles
 
 import combat_content
-from scene_parts import comp, mesh, obj
+from scene_parts import comp, mesh, model_avatar, obj
+from scene_parts import model as model_copy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 TABLE = os.path.join(ROOT, "content", "tables", "levels.json")
@@ -44,10 +45,14 @@ FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 FORM_TITLES = ["ROBOT", "ANIMAL", "CAR", "FLYING CAR", "TOY", "TANK", "AUTO-RICKSHAW"]
 FORM_SPEED = [6.0, 20.0, 12.0, 14.0, 5.0, 8.0, 9.0]  # m/s at full stick (the animal walks at 0.2 of it)
 
-ANIMALS = [  # name, body colour, size
-    ("Dog", "#B5835A", 1.0), ("Cat", "#8C8C8C", 0.8), ("Deer", "#C89B62", 1.2),
-    ("Horse", "#6B4226", 1.5), ("Bear", "#4A3426", 1.4), ("Tiger", "#E8892B", 1.3),
+ANIMALS = [  # name (its model is content/models/<name>.glb), coat colour, the scale the game shows it at
+    ("Dog", "#C98B4F", 1.4), ("Cat", "#8E929C", 1.6), ("Deer", "#C68A4E", 1.15),
+    ("Horse", "#8A5A3B", 1.0), ("Bear", "#6B4A34", 1.15), ("Tiger", "#F08A24", 1.25),
 ]
+# The animal form plays its clips at the locomotion's speed multiplier (4.5, from the level's
+# animal tuning): these state speeds bring a stride back to about 0.45 s at a walk of 4 m/s.
+ANIMAL_RUN_SPEED = 0.33
+ANIMAL_IDLE_SPEED = 0.22
 
 COIN_VALUE = 100  # coins credited by one coin pickup
 
@@ -174,11 +179,6 @@ def model(form):
                 mesh("WingL", "wedge", "#6A1B9A", (-1.6, 0.8, -0.3), (1.6, 0.15, 1.6)),
                 mesh("WingR", "wedge", "#6A1B9A", (1.6, 0.8, -0.3), (1.6, 0.15, 1.6)),
                 mesh("Jet", "cone", "#FF7043", (0, 0.8, -2.2), (0.5, 0.8, 0.5), rotation=(-90, 0, 0))]
-    if form == "toy":
-        return [mesh("Body", "sphere", "#FDD835", (0, 0.9, 0), (1.4, 1.4, 1.4)),
-                mesh("Hat", "cone", "#F4511E", (0, 1.9, 0), (0.7, 0.8, 0.7)),
-                mesh("EyeL", "sphere", "#212121", (-0.25, 1.1, 0.62), (0.18, 0.18, 0.18)),
-                mesh("EyeR", "sphere", "#212121", (0.25, 1.1, 0.62), (0.18, 0.18, 0.18))]
     if form == "tank":
         return [mesh("Hull", "box", "#558B2F", (0, 0.7, 0), (2.4, 0.8, 4.2)),
                 mesh("TrackL", "box", "#263238", (-1.3, 0.45, 0), (0.5, 0.9, 4.4)),
@@ -193,65 +193,71 @@ def model(form):
     raise ValueError(form)
 
 
-def animal_model(name, color, size, active):
-    s = size
-    return obj(name, [], [
-        obj("Body", [comp("MeshRenderer", mesh="capsule", color=color)], position=[0, 0.9 * s, 0],
-            rotation=[90, 0, 0], scale=[0.7 * s, 0.8 * s, 0.7 * s]),
-        obj("Head", [comp("MeshRenderer", mesh="sphere", color=color)], position=[0, 1.3 * s, 0.9 * s],
-            scale=[0.55 * s] * 3),
-        obj("LegFL", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[-0.25 * s, 0.35 * s, 0.45 * s],
-            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
-        obj("LegFR", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[0.25 * s, 0.35 * s, 0.45 * s],
-            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
-        obj("LegBL", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[-0.25 * s, 0.35 * s, -0.45 * s],
-            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
-        obj("LegBR", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[0.25 * s, 0.35 * s, -0.45 * s],
-            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
-    ], active=active)
+def animal_model(name, species, size, active, driven=False):
+    """A copy of the animal's model (content/models/<species>.glb) at the game's scale for it.
+    A `driven` copy is animated by the object above it (the animal form) through an avatar."""
+    return model_copy(name, species.lower(), driven=driven, active=active, scale=[size] * 3)
+
+
+def walk_controller(key, file, run_speed, idle_speed):
+    """Idle while standing, run while the locomotion's "Forward" is above 0.1: a model's own clips."""
+    return {
+        "controller": key,
+        "parameters": [{"name": "Forward", "type": "float", "default": 0}],
+        "layers": [{"name": "Base", "default": "idle", "states": [
+            {"name": "idle", "clip": "models/%s.glb#idle" % file, "speed": idle_speed},
+            {"name": "run", "clip": "models/%s.glb#run" % file, "speed": run_speed},
+        ], "transitions": [
+            # Transitions belong to the layer (a list inside a state is not read).
+            {"from": "idle", "to": "run", "conditions": [{"parameter": "Forward", "mode": "greater", "value": 0.1}]},
+            {"from": "run", "to": "idle", "conditions": [{"parameter": "Forward", "mode": "less", "value": 0.1}]},
+        ]}],
+    }
 
 
 def animal_assets():
-    """One avatar and one controller per animal: a trot that swings the legs."""
+    """Per animal: the avatar that carries its model's clips from the animal form onto its copy
+    (a child of the form named after it), the form's controller, and a controller that only
+    runs (the intro's running animals)."""
     out = {}
     for name, _, _ in ANIMALS:
         key = name.lower()
-        bones = {"Body": name + "/Body", "Head": name + "/Head", "LegFL": name + "/LegFL", "LegFR": name + "/LegFR",
-                 "LegBL": name + "/LegBL", "LegBR": name + "/LegBR"}
-        out["anim/level/%s_avatar.json" % key] = {"avatar": key, "bones": bones}
-        swing = [[0, 25, 0, 0], [0.25, -25, 0, 0], [0.5, 25, 0, 0]]
-        back = [[0, -25, 0, 0], [0.25, 25, 0, 0], [0.5, -25, 0, 0]]
-        out["anim/level/%s.json" % key] = {
-            "controller": key,
-            "parameters": [{"name": "Forward", "type": "float", "default": 0}],
-            "clips": {
-                "idle": {"length": 1.0, "loop": True, "tracks": [
-                    {"bone": "Head", "property": "rotation", "keys": [[0, 0, 0, 0], [0.5, 8, 0, 0], [1, 0, 0, 0]]}]},
-                "trot": {"length": 0.5, "loop": True, "tracks": [
-                    {"bone": "LegFL", "property": "rotation", "keys": swing},
-                    {"bone": "LegBR", "property": "rotation", "keys": swing},
-                    {"bone": "LegFR", "property": "rotation", "keys": back},
-                    {"bone": "LegBL", "property": "rotation", "keys": back}]},
-            },
-            "layers": [{"name": "Base", "default": "idle", "states": [
-                {"name": "idle", "clip": "idle", "transitions": [
-                    {"to": "trot", "duration": 0.1, "conditions": [{"parameter": "Forward", "mode": "greater", "value": 0.1}]}]},
-                {"name": "trot", "clip": "trot", "transitions": [
-                    {"to": "idle", "duration": 0.1, "conditions": [{"parameter": "Forward", "mode": "less", "value": 0.1}]}]},
-            ]}],
-        }
+        out["anim/level/%s_avatar.json" % key] = model_avatar(key, key, name)
+        out["anim/level/%s.json" % key] = walk_controller(key, key, ANIMAL_RUN_SPEED, ANIMAL_IDLE_SPEED)
+        out["anim/level/%s_run.json" % key] = {"controller": key + "_run", "layers": [{"name": "Base", "states": [
+            {"name": "run", "clip": "models/%s.glb#run" % key, "speed": 1.3}]}]}
+    # The toy form walks on its model's clips the same way (its copy is the form's "Model").
+    out["anim/level/toy_avatar.json"] = model_avatar("toy", "toy", "Model")
+    out["anim/level/toy.json"] = walk_controller("toy", "toy", 1.0, 1.0)
     return out
+
+
+def toy_model(driven=True):
+    """The toy form's model, wearing the body material that the colour menu re-skins. The
+    form drives it; the transformation rig's copy (not driven) plays its own idle."""
+    return model_copy("Model", "toy", driven=driven, overrides=[
+        {"path": "Armature/ToyBody", "component": "SkinnedMeshRenderer", "field": "material",
+         "value": forms.material_path("toy")}])
 
 
 def form_object(slot):
     form = FORMS[slot]
-    parts = forms.dress(model(form), form) if form != "animal" else None
-    children = [obj("Model", [], parts)] if form != "animal" else \
-        [animal_model(n, c, s, False) for n, c, s in ANIMALS]
+    if form == "animal":
+        children = [animal_model(n, n, s, False, driven=True) for n, _, s in ANIMALS]
+    elif form == "toy":
+        children = [toy_model()]
+    else:
+        children = [obj("Model", [], forms.dress(model(form), form))]
     comps = [comp("CharacterLocomotion", moveSpeed=FORM_SPEED[slot], turnSpeed=120.0, useInput=True, steering=True)]
     if form == "animal":
         comps.insert(0, comp("AnimationController", controller="anim/level/dog.json",
                              avatar="anim/level/dog_avatar.json"))
+    if form == "toy":
+        comps.insert(0, comp("AnimationController", controller="anim/level/toy.json",
+                             avatar="anim/level/toy_avatar.json"))
+    if form in ("animal", "toy"):
+        # The run clips' Footstep events: a soft step as each foot lands.
+        comps.append(comp("AnimationEventEffects", footstepSound="audio/step.wav", footstepVolume=0.35))
     comps += forms.receiver(slot)
     cam = vehicles.camera_rig(form, form_camera(slot))
     form_obj = vehicles.vehicle_form(obj(form, comps, children + [cam, forms.spawn_point(slot)],
@@ -301,8 +307,9 @@ def trees():
 def story():
     # The story root sits high so that the ship's descent (local y -35) ends near the ground.
     animals = []
-    for i, (n, c, s) in enumerate(ANIMALS[:4]):
-        a = animal_model("Runner%d" % i, c, s, False)
+    for i, (n, _, s) in enumerate(ANIMALS[:4]):
+        a = animal_model("Runner%d" % i, n, s, False)
+        a["components"] = [comp("AnimationController", controller="anim/level/%s_run.json" % n.lower())]
         a["id"] = "runner%d" % i
         a["position"] = [40 + 4 * i, -36, 10 + 3 * i]
         a["rotation"] = [0, -90, 0]

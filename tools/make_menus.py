@@ -288,8 +288,8 @@ def hero_robot():
 
 
 def animal(i, prefix, active=False):
-    name, colour, size = ANIMALS[i]
-    a = animal_model(prefix + name, colour, size, active)
+    name, _, size = ANIMALS[i]
+    a = animal_model(prefix + name, name, size, active)
     a["id"] = (prefix + name).lower()
     a["rotation"] = [0, 90, 0]
     return a
@@ -403,6 +403,8 @@ def shop_stage():
     models = [animal(i, "Shop", active=(i == 0)) for i in range(len(ANIMALS))]
     for m in models:
         m["position"] = [0, 0.32, 0]
+        # A little smaller than in the level, so the tall ones (the deer's antlers) stay under the name.
+        m["scale"] = [round(v * 0.85, 3) for v in m["scale"]]
     camera = obj("StageCamera", [comp("Camera", fieldOfView=40, clearColor="#101C30", farClip=120, depth=1)],
                  position=[0, 2.9, -9.6], rotation=[9, 0, 0])
     return obj("ShopStage", [], [

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Systems.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioPlayer.h"
@@ -287,6 +288,45 @@ TEST_F(GameplayContent, ATrafficCarHonksAndWaitsForTheVehicleAheadThenDrivesOn) 
     simulate(0.5f);
     EXPECT_GT(glm::distance(car->position(), held), 2.0f);
 }
+
+// The animal and the toy forms walk on their models' own clips: the form's controller goes
+// to "run" while the locomotion's "Forward" is up and back to "idle" when it drops, and its
+// avatar carries the clip onto the model below the form (a leg swings).
+struct WalkCase {
+    int slot;
+    const char* leg; ///< below the form
+};
+
+class GameplayFormWalk : public GameplayContent, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(GameplayFormWalk, RunsOnItsModelWhileItMoves) {
+    const WalkCase& c = GetParam();
+    SceneObject& form = *level->players[c.slot];
+    form.setActive(true);
+    for (auto& child : form.children()) child->setActive(true);
+    auto* anim = form.component<AnimationController>();
+    ASSERT_NE(anim, nullptr);
+    SceneObject* leg = form.find(c.leg);
+    ASSERT_NE(leg, nullptr) << c.leg;
+    anim->advance(0.05f);
+    EXPECT_TRUE(anim->isInState(0, "idle"));
+    const Quat rest = leg->localRotation();
+    anim->setFloat("Forward", 1.0f);
+    anim->advance(0.05f);
+    anim->advance(0.05f);
+    EXPECT_TRUE(anim->isInState(0, "run"));
+    EXPECT_LT(std::abs(glm::dot(leg->localRotation(), rest)), 0.999f) << "the leg swings";
+    anim->setFloat("Forward", 0.0f);
+    anim->advance(0.05f);
+    EXPECT_TRUE(anim->isInState(0, "idle"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GameplayFormWalk,
+                         ::testing::Values(WalkCase{levelrules::Animal, "Dog/Armature/Hips/Leg.FL"},
+                                           WalkCase{levelrules::Toy, "Model/Armature/Hips/Thigh.L"}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) {
+                             return std::string(info.param.slot == levelrules::Animal ? "Animal" : "Toy");
+                         });
 
 // A fight of many loud effects takes every ordinary voice; the player's own weapons and the
 // level's clicks still sound.

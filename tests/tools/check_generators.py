@@ -49,6 +49,7 @@ HELPERS = {
     "vehicles_content.py": "the vehicles' part of the gameplay content; make_gameplay.py imports it",
     "vehicle_models.py": "the vehicles' glTF models as scene parts with their behaviours; make_gameplay.py and "
                          "combat_content.py import it",
+    "character_screenshots.sh": "renders docs/ pictures of the character models through a built game, not content",
     "vehicle_screenshots.sh": "renders docs/ pictures of the follow camera's views through a built game, not content",
 }
 

@@ -31,7 +31,34 @@ PALETTE = {
     "door_wood": "#8A5A3B",
     "crate_wood": "#C48A4E",
     "leaf_green": "#5DBB63",
+    # Creatures (the animal form, the shop's animals, the pets) and the enemy soldier.
+    "eye": "#26282E",
+    "nose": "#3A2A22",
+    "dog_tan": "#C98B4F",
+    "cream": "#F3E2C7",
+    "cat_grey": "#8E929C",
+    "deer_fawn": "#C68A4E",
+    "antler": "#E9D8B4",
+    "horse_bay": "#8A5A3B",
+    "mane": "#3A2A22",
+    "bear_brown": "#6B4A34",
+    "muzzle_tan": "#C9A27A",
+    "tiger_orange": "#F08A24",
+    "piggy_pink": "#F6A5C0",
+    "snout_pink": "#E9859F",
+    "olive": "#6F7F3A",
+    "olive_dark": "#454F26",
+    "skin_tone": "#E8B98A",
+    "gun_metal": "#3A3E48",
 }
+
+
+# While True, the part makers build the far version: fewer bevel segments and sides.
+COARSE = False
+
+
+def _fewer(n, least):
+    return max(least, n // 2) if COARSE else n
 
 
 def linear(hex_colour):
@@ -78,7 +105,7 @@ def _finish(obj, colour, bevel, segments, subdivide, smooth):
     if bevel > 0:
         mod = obj.modifiers.new("Bevel", "BEVEL")
         mod.width = bevel
-        mod.segments = segments
+        mod.segments = 1 if COARSE else segments
         mod.limit_method = "ANGLE"
         bpy.ops.object.modifier_apply(modifier=mod.name)
     if subdivide > 0:
@@ -105,19 +132,60 @@ def box(name, size, location, colour, bevel=0.04, segments=2, rotation=(0, 0, 0)
 
 
 def cylinder(name, radius, depth, location, colour, rotation=(0, 0, 0), vertices=16, bevel=0.02, segments=2):
-    bpy.ops.mesh.primitive_cylinder_add(radius=radius, depth=depth, vertices=vertices, location=location, rotation=rotation)
+    bpy.ops.mesh.primitive_cylinder_add(radius=radius, depth=depth, vertices=_fewer(vertices, 6), location=location,
+                                        rotation=rotation)
     obj = bpy.context.active_object
     obj.name = name
     return _finish(obj, colour, bevel, segments, 0, True)
 
 
 def sphere(name, radius, location, colour, scale=(1, 1, 1), segments=16, rings=8):
-    bpy.ops.mesh.primitive_uv_sphere_add(radius=radius, segments=segments, ring_count=rings, location=location)
+    bpy.ops.mesh.primitive_uv_sphere_add(radius=radius, segments=_fewer(segments, 8), ring_count=_fewer(rings, 4),
+                                         location=location)
     obj = bpy.context.active_object
     obj.name = name
     obj.scale = scale
     bpy.ops.object.transform_apply(location=False, rotation=False, scale=True)
     return _finish(obj, colour, 0, 0, 0, True)
+
+
+def cone(name, radius, depth, location, colour, rotation=(0, 0, 0), vertices=12, radius2=0.0, bevel=0.0):
+    """A cone (or a frustum with `radius2` at its top) along its local z."""
+    bpy.ops.mesh.primitive_cone_add(radius1=radius, radius2=radius2, depth=depth, vertices=vertices, location=location,
+                                    rotation=rotation)
+    obj = bpy.context.active_object
+    obj.name = name
+    return _finish(obj, colour, bevel, 2, 0, True)
+
+
+def armature(bones):
+    """An armature from (name, head, tail, parent) tuples, bones in rest pose with roll 0."""
+    bpy.ops.object.armature_add(enter_editmode=True, location=(0, 0, 0))
+    arm = bpy.context.active_object
+    arm.name = "Armature"
+    eb = arm.data.edit_bones
+    eb.remove(eb[0])
+    for name, head, tail, parent in bones:
+        b = eb.new(name)
+        b.head, b.tail, b.roll = head, tail, 0
+        if parent:
+            b.parent = eb[parent]
+    bpy.ops.object.mode_set(mode="OBJECT")
+    return arm
+
+
+def bind(meshes, arm):
+    """Skins meshes (whose parts carry one vertex group each) to the armature."""
+    for mesh_obj in meshes:
+        mesh_obj.parent = arm
+        mod = mesh_obj.modifiers.new("Armature", "ARMATURE")
+        mod.object = arm
+
+
+def footsteps(*times):
+    """Footstep events at `times` (seconds), alternating left and right."""
+    return [{"time": round(t, 3), "operation": "Footstep", "argument": "left" if i % 2 == 0 else "right"}
+            for i, t in enumerate(times)]
 
 
 def uv_unwrap(obj, size=1.0):
@@ -150,6 +218,19 @@ def join(name, parts, material, uv_size=1.0):
     uv_unwrap(obj, uv_size)
     bpy.ops.object.select_all(action="DESELECT")
     return obj
+
+
+def coarse_build(name, make, material):
+    """The far version of a character built again from its parts with fewer segments and
+    sides (`make()` returns the parts, each weighted to its bone), joined as "<name>_coarse".
+    Unlike a decimated copy it comes out the same on every run."""
+    global COARSE
+    COARSE = True
+    try:
+        parts = make()
+    finally:
+        COARSE = False
+    return join(name + "_coarse", parts, material)
 
 
 def coarse_copy(obj, ratio):
