@@ -279,7 +279,7 @@ void MissileLauncher::fireBullet(const Vec3& from, const Vec3& dir) {
 
     if (SceneObject* t = tracers_.take()) t->component<LauncherTracer>()->show(from, stop);
     SceneObject* killer = owner();
-    if (struck) struck->takeHit(damage, killer);
+    if (struck) struck->hit(damage, killer);
     if (explosionRadius > 0 && hitSomething) {
         LauncherExplosion::blast(stop, explosionRadius, explosionDamage, killer);
         showExplosion(stop);
