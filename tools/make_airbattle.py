@@ -25,6 +25,7 @@ CONTENT = os.path.join(os.environ.get("FORMSHIFT_OUT", ROOT), "content")
 AREA = 1400.0            # half the side of the valley floor
 CEILING = 320.0          # highest flight
 MIN_ALTITUDE = 6.0       # lowest flight above the ground
+FLY_RADIUS = 1100.0      # past this from the middle every aircraft banks back in
 PLAYER_START = (0.0, 110.0, -520.0)
 PLAYER_HP = 3000
 ENEMY_HP = 240           # two or three seconds of the fighter's guns
@@ -78,6 +79,11 @@ def panel(name, color, anchor, pos, size, children=None, id_=None, active=True, 
     return obj(name, comps, children, **kw)
 
 
+def image_panel(name, texture, anchor, pos, size, children=None, id_=None, extra=None):
+    comps = [rect(anchor, anchor, pos, size), comp("UiImage", color="#FFFFFF", texture=texture)] + (extra or [])
+    return obj(name, comps, children, id=id_, layer="UI") if id_ else obj(name, comps, children, layer="UI")
+
+
 def button(name, label, anchor, pos, size, target, component, operation, color="#F2C94C", text_color="#202020",
            font=30, argument=""):
     b = panel(name, color, anchor, pos, size, [text("Label", label, (0, 0), size, font, text_color)],
@@ -111,9 +117,9 @@ def hud():
         button("MenuButton", "MENU", (0.5, 1), (0, -86), (150, 52), "#battle", "AirBattle", "BackToMenu",
                color=[0.95, 0.95, 0.95, 0.85], font=22),
         # Touch: the stick pitches and rolls, the pedals fire and change speed.
-        panel("Stick", [1, 1, 1, 0.18], (0, 0), (200, 200), (280, 280),
-              [panel("Knob", [1, 1, 1, 0.75], (0.5, 0.5), (0, 0), (110, 110), id_="knob")],
-              id_="stick", extra=[comp("VirtualJoystick", knob="#knob", handleRange=0.6)]),
+        image_panel("Stick", "textures/lg_stick_ring.png", (0, 0), (200, 200), (280, 280),
+                    [image_panel("Knob", "textures/lg_stick_knob.png", (0.5, 0.5), (0, 0), (110, 110), id_="knob")],
+                    id_="stick", extra=[comp("VirtualJoystick", knob="#knob", handleRange=0.6)]),
         pedal("FireButton", "FIRE", (1, 0), (-130, 150), (170, 170), "Fire", 1, [0.9, 0.25, 0.2, 0.8]),
         pedal("RocketButton", "ROCKET", (1, 0), (-320, 110), (150, 110), "Fire2", 1, [0.95, 0.55, 0.1, 0.8]),
         pedal("FasterButton", "FASTER", (1, 0), (-130, 330), (150, 80), "Thrust", 1, [0.2, 0.55, 0.9, 0.8]),
@@ -160,7 +166,7 @@ def trail(name, color, id_, active=False):
 
 def player():
     cockpit = obj("CockpitCamera", [comp("Camera", fieldOfView=70, nearClip=0.2, farClip=3000,
-                                         clearColor="#8EC9F0")], position=[0, 1.05, 0.9], id="cockpit",
+                                         clearColor="#8EC9F0")], position=[0, 1.75, 0.2], id="cockpit",
                   tag="MainCamera")
     cockpit["components"][0]["enabled"] = False
     nose = obj("NoseCamera", [comp("Camera", fieldOfView=60, nearClip=0.3, farClip=3000, clearColor="#8EC9F0")],
@@ -178,7 +184,7 @@ def player():
         comp("RigidBody", mass=6000, useGravity=False, collisionDetection="continuous"),
         comp("BoxCollider", size=[7.4, 1.6, 7.0], center=[0, 0.2, 0]),
         comp("AircraftController", minSpeed=24, maxSpeed=85, startSpeed=42, groundHeight=0,
-             minAltitude=MIN_ALTITUDE, ceiling=CEILING, guns=["#gunl", "#gunr"], rockets=["#rockets"],
+             minAltitude=MIN_ALTITUDE, ceiling=CEILING, areaRadius=FLY_RADIUS, guns=["#gunl", "#gunr"], rockets=["#rockets"],
              stick="#stick"),
         comp("DamageManager", HP=PLAYER_HP, healthbar="#healthbar", Effect="templates/air/planewreck.json",
              HitSound=["audio/sfx/impact_metal.wav"], rewardcoins=0, hitRadius=3.0),
@@ -211,14 +217,14 @@ def enemy(squad, k, position, heading, captain, livery):
         comp("RigidBody", mass=5000, useGravity=False, collisionDetection="continuous"),
         comp("BoxCollider", size=[7.0, 1.6, 6.6], center=[0, 0.2, 0]),
         comp("AircraftController", controlEnabled=False, minSpeed=26, maxSpeed=64, startSpeed=42, groundHeight=0,
-             minAltitude=MIN_ALTITUDE + 20, ceiling=CEILING, rollRate=110, pitchRate=40, bankTurnRate=55),
+             minAltitude=MIN_ALTITUDE + 20, ceiling=CEILING, areaRadius=FLY_RADIUS, rollRate=110, pitchRate=40, bankTurnRate=55),
         comp("DamageManager", HP=ENEMY_HP * (2 if k == 0 else 1), Effect="templates/air/planewreck.json",
              HitSound=["audio/sfx/impact_metal.wav"], rewardcoins=0, hitRadius=3.0),
         comp("EnemyDead", ScoreAdd=SCORE_CAPTAIN if k == 0 else SCORE_WING),
         comp("Plane_AI"),
     ] + role, [
         {"name": "Model", "template": livery},
-        gun("Gun", 0, ["Player"], 9, 0.22, 280, 2.0, color=(1.0, 0.45, 0.3, 1)),
+        gun("Gun", 0, ["Player"], 14, 0.2, 280, 2.0, color=(1.0, 0.45, 0.3, 1)),
     ], id=sid, tag="Enemy", layer="Enemy", position=r2(position), rotation=[0, heading, 0])
 
 
@@ -313,8 +319,11 @@ def clouds():
                       r2((RNG.uniform(-0.8, 0.8) * s, RNG.uniform(-0.1, 0.2) * s, RNG.uniform(-0.6, 0.6) * s)),
                       r2((s * RNG.uniform(0.8, 1.3), s * 0.45, s * RNG.uniform(0.7, 1.1))))
                  for p in range(4)]
-        for p in puffs:  # clouds throw no shadow on the valley: the sun would be spotted
-            p["components"][0]["fields"]["castShadows"] = False
+        for p in puffs:  # bright from below too, and no shadow spots on the valley
+            f = p["components"][0]["fields"]
+            f.pop("color")
+            f["material"] = "materials/air/cloud.json"
+            f["castShadows"] = False
         out.append(obj("Cloud%02d" % k, [], puffs, position=r2([x, y, z])))
     return obj("Clouds", [], out)
 
@@ -414,6 +423,7 @@ def scene():
 
 
 def main():
+    write_json("materials/air/cloud.json", {"color": [0.97, 0.98, 1.0, 1], "shader": "unlit"})
     write_json("templates/air/planewreck.json", wreck_template())
     write_json("scenes/airbattle.json", scene())
 

@@ -51,6 +51,8 @@ void AircraftController::describe(ClassBuilder<AircraftController>& c) {
         .field(FIELD(minAltitude))
         .field(FIELD(ceiling))
         .field(FIELD(limitZone))
+        .field(FIELD(areaCentre))
+        .field(FIELD(areaRadius))
         .field(FIELD(crashDamage))
         .field(FIELD(crashSpeed))
         .field(FIELD(invertPitch))
@@ -164,6 +166,18 @@ void AircraftController::readInput() {
     fire2_ = Input::keyHeld("R") || Input::keyHeld("joystick x") || Input::axis("Fire2") > 0.5f;
 }
 
+void AircraftController::turnBackIntoArea() {
+    if (areaRadius <= 0) return;
+    const Vec3 at = object().position();
+    const float dx = areaCentre.x - at.x, dz = areaCentre.z - at.z;
+    if (dx * dx + dz * dz <= areaRadius * areaRadius) return;
+    // Outside: the stick gives way to a firm bank toward the middle until the nose points in.
+    const float err = signedAngle(math::degrees(std::atan2(dx, dz)) - heading_);
+    if (std::abs(err) < 20.0f) return;
+    const float wantBank = err > 0 ? maxBank * 0.8f : -maxBank * 0.8f;
+    rollIn_ = std::clamp((wantBank - bank_) / 20.0f, -1.0f, 1.0f);
+}
+
 AircraftController::State AircraftController::advance(State s, float pitchIn, float rollIn, float yawIn, float throttleIn,
                                                       float y, float dt) const {
     // Roll: the stick banks; let go, the wings come back level.
@@ -192,6 +206,7 @@ void AircraftController::onPhysicsStep() {
     if (!body_) return;
     const float dt = GameTime::fixedStep();
     readInput();
+    turnBackIntoArea();
     Vec3 at = object().position();
     State s{pitch_, bank_, heading_, speed_};
     s = advance(s, pitchIn_, rollIn_, yawIn_, throttleIn_, at.y, dt);

@@ -22,6 +22,7 @@ class VirtualJoystick;
 /// the nose is bent away from it, and the body never goes past it. The body collides with
 /// the world like any other (it is moved by velocity, not by hand), so hills and towers stop
 /// it; a hard collision with something that takes no damage costs `crashDamage` points.
+/// Past `areaRadius` from `areaCentre` it banks back toward the middle by itself.
 ///
 /// Input (while `controlEnabled`): "Vertical" pitches (W / S, arrows, left stick; up raises
 /// the nose unless `invertPitch`), "Horizontal" rolls (A / D, arrows), keys Q / E yaw,
@@ -49,6 +50,8 @@ public:
     float minAltitude = 6.0f;      ///< lowest height above the ground (m)
     float ceiling = 320.0f;        ///< highest world y (m)
     float limitZone = 25.0f;       ///< metres before a limit in which the nose is bent away
+    Vec3 areaCentre{0, 0, 0};      ///< middle of the flying area (world; y unused)
+    float areaRadius = 0.0f;       ///< m; beyond it the aircraft banks back toward the middle; 0: no limit
     int crashDamage = 300;         ///< points for a hard collision with the world
     float crashSpeed = 12.0f;      ///< m/s of impact that counts as a crash
     bool invertPitch = false;      ///< stick back raises the nose (pilot style)
@@ -97,6 +100,7 @@ public:
 
 private:
     void readInput();
+    void turnBackIntoArea();
 
     RigidBody* body_ = nullptr;
     float pitch_ = 0, bank_ = 0, heading_ = 0, speed_ = 0;
