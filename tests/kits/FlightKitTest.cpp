@@ -285,6 +285,25 @@ TEST_F(Indicator, MarksTaggedTargetsOnScreenAndPointsArrowsAtTheOthers) {
     }
 }
 
+TEST_F(Indicator, ArrowsForTargetsBehindPointTheWayToTurn) {
+    TargetIndicator& ind = indicator();
+    Camera& cam = view();
+    target("BehindHigh", Vec3(0, 400, -200));
+    target("BehindLeft", Vec3(-300, 100, -100));
+    step();
+    const Vec2 screen(1280, 720);
+    for (const auto& m : ind.computeMarkers(cam, screen)) {
+        ASSERT_FALSE(m.onScreen);
+        if (m.target->name() == "BehindHigh") {
+            EXPECT_NEAR(m.screen.y, ind.edgeMargin, 1.0f) << "on the top edge";
+            EXPECT_LT(m.direction.y, -0.9f) << "pointing up (screen y runs down)";
+        } else {
+            EXPECT_NEAR(m.screen.x, ind.edgeMargin, 1.0f) << "on the left edge";
+            EXPECT_LT(m.direction.x, -0.9f);
+        }
+    }
+}
+
 TEST_F(Indicator, ShowsTheLauncherLockAndSkipsHiddenTargets) {
     TargetIndicator& ind = indicator();
     Camera& cam = view();
