@@ -193,6 +193,8 @@ def player():
         comp("PlayerDead"),
         comp("Plane_Player"),
         comp("RampEffectsManager", power_particles=["#trailred", "#trailwhite", "#trailblue"]),
+        # The jet's whine, heard at the listener like the player's own sounds.
+        comp("AudioPlayer", clip="audio/sfx/turbine.wav", loop=True, playOnEnable=True, volume=0.3, essential=True),
     ], [
         {"name": "Model", "template": "models/fighter.glb"},
         gun("GunL", -1.6, ["Enemy"], 30, 0.09, 420, 0.6, id_="gunl"),
@@ -417,6 +419,8 @@ def scene():
         *squads(),
         *world(),
         hud(),
+        obj("Music", [comp("AudioPlayer", clip="audio/music/season3_tense.ogg", loop=True, playOnEnable=True,
+                           volume=0.45, bus="music")]),
         obj("FPSDisplay", [comp("FPSDisplay")]),
     ]
     return {"scene": "airbattle", "objects": objects}

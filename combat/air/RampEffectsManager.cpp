@@ -12,7 +12,9 @@ void RampEffectsManager::describe(ClassBuilder<RampEffectsManager>& c) {
 
 void RampEffectsManager::onZoneEntered(Collider& other) {
     if (!other.object().compareTag("ramp")) return;
-    if (current == int(power_particles.size())) current = 0;
+    // Past the last effect the cycle starts again; a count beyond the list (an editor value)
+    // starts it again too, instead of failing at every ramp from then on.
+    if (current >= int(power_particles.size()) || current < 0) current = 0;
     for (auto& p : power_particles)
         if (p) p->setActive(false);
     power_particles[size_t(current)]->setActive(true);

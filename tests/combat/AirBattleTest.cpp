@@ -284,6 +284,12 @@ TEST_F(Ramps, SuccessiveRampsShowTheEffectsOneAtATimeInACycle) {
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 0, 1}));
 }
 
+TEST_F(Ramps, ACountBeyondTheListStartsTheCycleAgain) {
+    ramps->current = 7;
+    EXPECT_EQ(passThrough("ramp"), 0);
+    EXPECT_EQ(passThrough("ramp"), 1);
+}
+
 TEST_F(Ramps, OtherTagsAreIgnored) {
     EXPECT_EQ(passThrough("ramp"), 0);
     EXPECT_EQ(passThrough("Enemy"), 0);
