@@ -147,7 +147,7 @@ def hud():
 def gun(name, x, targets, damage, interval, rng, spread, id_=None, color=(1.0, 0.85, 0.35, 1)):
     f = dict(kind="bullet", damage=damage, fireInterval=interval, magazine=0, range=rng, spread=spread,
              targetTags=targets, ejectShells=False, poolSize=6, fireSound="audio/sfx/bullet_shot.wav",
-             tracerColor=list(color), groundHeight=0)
+             tracerColor=list(color), tracerWidth=0.35, groundHeight=0)
     o = obj(name, [comp("MissileLauncher", **f), comp("AudioPlayer", playOnEnable=False, volume=0.35)],
             position=[x, 0.1, 3.2])
     if id_:

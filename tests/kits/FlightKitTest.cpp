@@ -11,6 +11,7 @@
 #include "engine/kits/flight/FlightViewCamera.h"
 #include "engine/kits/flight/TargetIndicator.h"
 #include "engine/kits/launcher/Damageable.h"
+#include "engine/kits/launcher/MissileLauncher.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiText.h"
 #include "tests/physics/PhysicsFixture.h"
@@ -157,6 +158,35 @@ TEST_F(Flight, FlyingIntoAHillCostsCrashDamageOnce) {
     fly(a, 0, 0, 1, 3.0f);
     EXPECT_EQ(self.taken, a.crashDamage);
     EXPECT_LT(a.object().position().z, 60.0f) << "the hill stops it";
+}
+
+TEST_F(Flight, TheFireInputsFireTheGunsAndTheRockets) {
+    AircraftController& a = aircraft();
+    a.controlEnabled = true;
+    auto launcher = [&](const char* name, const char* kind) {
+        SceneObject& g = world->createObject(name, &a.object());
+        g.setLocalPosition(Vec3(0, 0, 4));
+        auto& l = g.addComponent<MissileLauncher>();
+        l.kind = kind;
+        l.magazine = 0;
+        l.ejectShells = false;
+        return Ref<MissileLauncher>(l);
+    };
+    a.guns = {launcher("Gun", "bullet")};
+    a.rockets = {launcher("Pod", "rocket")};
+    step(2);
+    Input::setKeyOverride("Space", true);
+    int streaks = 0; // a streak shows for a few hundredths of a second
+    for (int i = 0; i < 5; ++i) {
+        step();
+        streaks = std::max(streaks, a.guns[0]->tracers().inUse());
+    }
+    EXPECT_GT(streaks, 0);
+    EXPECT_EQ(a.rockets[0]->rockets().inUse(), 0);
+    Input::setKeyOverride("Space", false);
+    Input::setAxisOverride("Fire2", 1); // the ROCKET pad
+    step(5);
+    EXPECT_GT(a.rockets[0]->rockets().inUse(), 0);
 }
 
 class FlightCamera : public Flight {

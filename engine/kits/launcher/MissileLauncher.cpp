@@ -53,6 +53,7 @@ void MissileLauncher::describe(ClassBuilder<MissileLauncher>& c) {
         .field("poolSize", &MissileLauncher::poolSize)
         .field("groundHeight", &MissileLauncher::groundHeight)
         .field("tracerColor", &MissileLauncher::tracerColor)
+        .field("tracerWidth", &MissileLauncher::tracerWidth)
         .field("rocketColor", &MissileLauncher::rocketColor)
         .op("Shoot", &MissileLauncher::Shoot);
 }
@@ -124,7 +125,7 @@ void MissileLauncher::buildPools() {
     } else {
         for (int i = 0; i < n; ++i) {
             SceneObject& t = part(w, "Tracer", root, "box", tracerColor, Vec3(0.05f, 0.05f, 1));
-            t.addComponent<LauncherTracer>();
+            t.addComponent<LauncherTracer>().width = tracerWidth;
             t.setActive(false);
             tracers_.add(t);
         }
