@@ -39,34 +39,16 @@ Quat randomRotation() {
 
 LevelReport& level() { return LevelReport::live(); }
 
-template <class T>
-T& need(SceneObject& o, const char* what) {
-    if (T* t = o.component<T>()) return *t;
-    throw MissingReference(std::string("no ") + what + " on " + o.name());
-}
-
 OpponentReport& counter() { return OpponentReport::live(); }
 } // namespace
 
 void DamageManager::describe(ClassBuilder<DamageManager>& c) {
-    c.field("HitSound", &DamageManager::HitSound)
-        .field("Effect", &DamageManager::Effect)
-        .field("enemybar", &DamageManager::enemybar)
-        .field("robo", &DamageManager::robo)
-        .field("HP", &DamageManager::HP)
-        .field("HPmax", &DamageManager::HPmax)
-        .field("OnFireParticle", &DamageManager::OnFireParticle)
-        .field("healthbar", &DamageManager::healthbar)
-        .field("trafficspawner", &DamageManager::trafficspawner)
-        .field("rewardcoins", &DamageManager::rewardcoins)
-        .field("coinsimage", &DamageManager::coinsimage)
-        .field("pets", &DamageManager::pets)
+    c.fields(FIELD(HitSound), FIELD(Effect), FIELD(enemybar), FIELD(robo), FIELD(HP), FIELD(HPmax),
+             FIELD(OnFireParticle), FIELD(healthbar), FIELD(trafficspawner), FIELD(rewardcoins), FIELD(coinsimage),
+             FIELD(pets))
         .field("hitRadius", &DamageManager::hitRadius_)
-        .op("ApplyDamage", &DamageManager::ApplyDamageOp)
-        .op("waitfail", &DamageManager::waitfail)
-        .op("coinshow", &DamageManager::coinshow)
-        .op("coinshow1", &DamageManager::coinshow1)
-        .op("SpawnAgain", &DamageManager::SpawnAgain);
+        .op("ApplyDamage", &DamageManager::ApplyDamageOp) // the console's form, without a killer
+        .ops(OP(waitfail), OP(coinshow), OP(coinshow1), OP(SpawnAgain));
 }
 
 void DamageManager::onActivate() { enlist(*this); }
@@ -76,7 +58,10 @@ void DamageManager::onFirstFrame() {
     HPmax = isPlayer() ? playerHP : HP;
     if (OnFireParticle) OnFireParticle->stop();
     if (!coinsimage && !isPlayer())
-        if (LevelLink* l = LevelLink::current()) coinsimage = l->rewardBurst();
+        if (LevelLink* l = LevelLink::current()) {
+            coinsimage = l->rewardBurst();
+            sharedBurst_ = bool(coinsimage);
+        }
 }
 
 void DamageManager::ApplyDamage(int damage, SceneObject* killer) {
@@ -116,6 +101,7 @@ void DamageManager::Dead() {
     SceneObject& self = object();
     const Vec3 at = self.position();
     const Quat facing = self.rotation();
+    diedAt_ = at;
     if (Effect) {
         SceneObject& wreck = world().instantiate(*Effect, at, facing);
         wreck.setActive(true);
@@ -130,14 +116,14 @@ void DamageManager::Dead() {
 
     if (self.compareTag("Player")) {
         self.setActive(false);
-        invoke("waitfail", 2.0f);
+        invoke(&DamageManager::waitfail, 2.0f);
     } else if (self.compareTag("TrafficCar")) {
         trafficspawner = true;
         level().coinscount(rewardcoins);
-        if (coinsimage) invoke("coinshow1", 0.2f);
+        if (coinsimage) invoke(&DamageManager::coinshow1, 0.2f);
         self.setActive(false);
-        need<PathFollower>(self, "PathFollower").pause();
-        invoke("SpawnAgain", 10.0f);
+        requireComponent<PathFollower>().pause();
+        invoke(&DamageManager::SpawnAgain, 10.0f);
     } else if (self.compareTag("Extra")) {
         counter().deadcounterextra();
         for (auto& r : robo)
@@ -150,7 +136,7 @@ void DamageManager::Dead() {
         if (coinsimage) {
             for (auto& r : robo)
                 if (r) r->setActive(false);
-            invoke("coinshow", 0.2f);
+            invoke(&DamageManager::coinshow, 0.2f);
             self.setActive(false);
         } else {
             for (auto& r : robo)
@@ -172,9 +158,15 @@ void DamageManager::SpawnPiggyandchicken() {
 }
 
 void DamageManager::restartCoinBurst() {
-    coinsimage->setActive(false);
-    coinsimage->setActive(true); // its animation starts over
-    if (LevelLink* l = LevelLink::current())
+    LevelLink* l = LevelLink::current();
+    // The level's shared burst plays at the wreck, one of its several per kill; a burst of
+    // the object's own plays where the editor put it.
+    ObjectRef shown = coinsimage;
+    if (sharedBurst_ && l)
+        if (ObjectRef b = l->rewardBurstAt(diedAt_)) shown = b;
+    shown->setActive(false);
+    shown->setActive(true); // its animation starts over
+    if (l)
         if (ObjectRef form = l->controlledForm())
             if (GameComponent* pick = form->componentByClass("newpick")) callOperation(*pick, "coinseffect");
 }
@@ -194,7 +186,7 @@ void DamageManager::SpawnAgain() {
     HPmax = 100;
     dead_ = false;
     enemybar->setLocalScale(Vec3(1, 1, 1));
-    need<PathFollower>(object(), "PathFollower").resume();
+    requireComponent<PathFollower>().resume();
     trafficspawner = false;
     object().setActive(true);
 }

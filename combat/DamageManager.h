@@ -78,4 +78,6 @@ private:
     bool isPlayer() const { return object().compareTag("Player"); }
 
     bool dead_ = false;
+    bool sharedBurst_ = false; ///< `coinsimage` is the level's, taken at the first frame
+    engine::Vec3 diedAt_{0};   ///< where the last death happened (world, m)
 };

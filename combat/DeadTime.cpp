@@ -3,10 +3,10 @@
 #include "engine/core/World.h"
 
 void DeadTime::describe(engine::ClassBuilder<DeadTime>& c) {
-    c.field("LifeTime", &DeadTime::LifeTime).op("wait", &DeadTime::wait);
+    c.field(FIELD(LifeTime)).op(OP(wait));
 }
 
-void DeadTime::onFirstFrame() { invoke("wait", LifeTime); }
+void DeadTime::onFirstFrame() { invoke(&DeadTime::wait, LifeTime); }
 
 void DeadTime::wait() {
     cancelInvoke("wait");

@@ -14,6 +14,9 @@ public:
 
     /// The coin burst shown for rewards when a damageable has none of its own.
     virtual ObjectRef rewardBurst() const = 0;
+    /// One of the level's coin bursts, moved to `where` (world, m) to be restarted there:
+    /// the least recently handed out, so kills close together each show their own.
+    virtual ObjectRef rewardBurstAt(const engine::Vec3& where) = 0;
     /// The form under control.
     virtual ObjectRef controlledForm() const = 0;
     /// Every player form by roster slot (0 robot ... 6 auto-rickshaw).

@@ -4,7 +4,7 @@
 #include "engine/core/GameTime.h"
 
 void PlayerHitFlash::describe(engine::ClassBuilder<PlayerHitFlash>& c) {
-    c.field("flash", &PlayerHitFlash::flash).field("showTime", &PlayerHitFlash::showTime);
+    c.fields(FIELD(flash), FIELD(showTime));
 }
 
 void PlayerHitFlash::onFirstFrame() {

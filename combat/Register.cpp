@@ -4,6 +4,7 @@
 #include "combat/DamageManager.h"
 #include "combat/DeadTime.h"
 #include "combat/PlayerHitFlash.h"
+#include "combat/RewardBurst.h"
 #include "combat/SmashImpact.h"
 #include "combat/SpawnPointassigner.h"
 #include "combat/Spawner.h"
@@ -45,6 +46,7 @@ void registerCombatComponents() {
     registerComponent<objstopass>("objstopass");
     registerComponent<PlayerHitFlash>("PlayerHitFlash");
     registerComponent<SmashImpact>("SmashImpact");
+    registerComponent<RewardBurst>("RewardBurst");
     // The air battle.
     registerComponent<GameManager>("GameManager");
     registerComponent<FlightOnDead>("FlightOnDead");

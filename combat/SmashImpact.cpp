@@ -6,7 +6,7 @@
 using namespace engine;
 
 void SmashImpact::describe(ClassBuilder<SmashImpact>& c) {
-    c.field("radius", &SmashImpact::radius).field("damage", &SmashImpact::damage);
+    c.fields(FIELD(radius), FIELD(damage));
 }
 
 void SmashImpact::onActivate() {

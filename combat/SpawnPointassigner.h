@@ -7,6 +7,6 @@ class SpawnPointassigner : public engine::GameComponent {
 public:
     engine::Ref<engine::SceneObject> spawnpoint;
     static void describe(engine::ClassBuilder<SpawnPointassigner>& c) {
-        c.field("spawnpoint", &SpawnPointassigner::spawnpoint);
+        c.field(FIELD(spawnpoint));
     }
 };

@@ -7,11 +7,7 @@
 using namespace engine;
 
 void Spawner::describe(ClassBuilder<Spawner>& c) {
-    c.field("Objectman", &Spawner::Objectman)
-        .field("timeSpawn", &Spawner::timeSpawn)
-        .field("timeSpawnMax", &Spawner::timeSpawnMax)
-        .field("enemyCount", &Spawner::enemyCount)
-        .field("radiun", &Spawner::radiun);
+    c.fields(FIELD(Objectman), FIELD(timeSpawn), FIELD(timeSpawnMax), FIELD(enemyCount), FIELD(radiun));
 }
 
 void Spawner::onFirstFrame() {
@@ -30,9 +26,7 @@ const std::string& Spawner::spawnTag() {
 
 void Spawner::onFrame() {
     if (!Objectman) throw MissingReference("Objectman not set");
-    int alive = 0;
-    const std::string& tag = spawnTag();
-    for (SceneObject* o : world().findAllWithTag(tag)) (void)o, ++alive;
+    const int alive = world().countWithTag(spawnTag());
     timeSpawn += 1;
     if (!(enemyCount > float(alive))) return;
     const int interval = timeSpawnMax > 0 ? timeSpawnMax : 10;

@@ -9,34 +9,14 @@
 
 using namespace engine;
 
-namespace {
-weapons& gear(SceneObject& o) {
-    if (auto* w = o.component<weapons>()) return *w;
-    throw MissingReference("no weapons component on " + o.name());
-}
-} // namespace
-
 void WeaponController::describe(ClassBuilder<WeaponController>& c) {
-    c.field("TargetTag", &WeaponController::TargetTag)
-        .field("WeaponLists", &WeaponController::WeaponLists)
-        .field("CurrentWeapon", &WeaponController::CurrentWeapon)
-        .field("ShowCrosshair", &WeaponController::ShowCrosshair)
-        .field("shootchk", &WeaponController::shootchk)
-        .field("totalguns", &WeaponController::totalguns)
-        .field("totalbtns", &WeaponController::totalbtns)
-        .field("guntorotate", &WeaponController::guntorotate)
-        .field("mechwing", &WeaponController::mechwing)
-        .op("weaponch", &WeaponController::weaponch)
+    c.fields(FIELD(TargetTag), FIELD(WeaponLists), FIELD(CurrentWeapon), FIELD(ShowCrosshair), FIELD(shootchk),
+             FIELD(totalguns), FIELD(totalbtns), FIELD(guntorotate), FIELD(mechwing))
+        .op(OP(weaponch))
+        // Overloaded: the bound controls' form takes the weapon number.
         .op("LaunchWeapon", static_cast<void (WeaponController::*)(int)>(&WeaponController::LaunchWeapon))
-        .op("SwitchWeapon", &WeaponController::SwitchWeapon)
-        .op("WeaponStart", &WeaponController::WeaponStart)
-        .op("Weapon2Start", &WeaponController::Weapon2Start)
-        .op("Weaponanim", &WeaponController::Weaponanim)
-        .op("Weaponanim1", &WeaponController::Weaponanim1)
-        .op("weaponoff", &WeaponController::weaponoff)
-        .op("WStart", &WeaponController::WStart)
-        .op("WExit", &WeaponController::WExit)
-        .op("offdelay", &WeaponController::offdelay);
+        .ops(OP(SwitchWeapon), OP(WeaponStart), OP(Weapon2Start), OP(Weaponanim), OP(Weaponanim1), OP(weaponoff),
+             OP(WStart), OP(WExit), OP(offdelay));
 }
 
 void WeaponController::onCreate() {
@@ -88,7 +68,7 @@ void WeaponController::LaunchWeapon() {
         l->object().setActive(true);
         l->shoot();
     }
-    invoke("offdelay", 0.5f);
+    invoke(&WeaponController::offdelay, 0.5f);
 }
 
 void WeaponController::SwitchWeapon() {
@@ -97,18 +77,14 @@ void WeaponController::SwitchWeapon() {
 }
 
 void WeaponController::drawWeapon(int weapon, const char* state) {
-    weapons& w = gear(object());
+    weapons& w = requireComponent<weapons>();
     for (int i = 0; i < totalbtns; ++i) w.firebuttons[i]->setActive(false);
     for (int i = 0; i < totalguns; ++i) w.guns[i]->setActive(false);
     MissileLauncher& launcher = *WeaponLists[weapon];
     launcher.object().setActive(true);
     w.guns[weapon]->setActive(true);
-    AudioPlayer* player = launcher.object().component<AudioPlayer>();
-    if (!player) throw MissingReference("no AudioPlayer on " + launcher.object().name());
-    player->playOneShot(launcher.reloadSound);
-    AnimationController* anim = object().component<AnimationController>();
-    if (!anim) throw MissingReference("no AnimationController on " + object().name());
-    anim->play(state);
+    launcher.requireComponent<AudioPlayer>().playOneShot(launcher.reloadSound);
+    requireComponent<AnimationController>().play(state);
 }
 
 void WeaponController::WeaponStart() { drawWeapon(0, "shoot"); }
@@ -119,14 +95,14 @@ void WeaponController::fireFromAnimation(int launcher, const std::string& chk) {
     // puts the weapon away.
     if (chk == "true" && valid() && launcher < WeaponLists.size())
         if (MissileLauncher* l = WeaponLists[launcher].get()) l->shoot();
-    invoke("weaponoff", 1.0f);
+    invoke(&WeaponController::weaponoff, 1.0f);
 }
 
 void WeaponController::Weaponanim(std::string chk) { fireFromAnimation(0, chk); }
 void WeaponController::Weaponanim1(std::string chk) { fireFromAnimation(1, chk); }
 
 void WeaponController::weaponoff() {
-    weapons& w = gear(object());
+    weapons& w = requireComponent<weapons>();
     for (int i = 0; i < totalguns; ++i) w.guns[i]->setActive(false);
     for (auto& l : WeaponLists)
         if (l) l->object().setActive(false);
@@ -153,7 +129,7 @@ void WeaponController::WExit(bool chk) {
     shootchk = chk;
     for (auto& g : guntorotate)
         if (g) g->setEnabled(false);
-    invoke("offdelay", 0.5f);
+    invoke(&WeaponController::offdelay, 0.5f);
 }
 
 void WeaponController::offdelay() {

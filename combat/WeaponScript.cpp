@@ -6,9 +6,7 @@
 using namespace engine;
 
 void WeaponScript::describe(ClassBuilder<WeaponScript>& c) {
-    c.field("activated", &WeaponScript::activated)
-        .field("rotationSpeed", &WeaponScript::rotationSpeed)
-        .field("explosion", &WeaponScript::explosion);
+    c.fields(FIELD(activated), FIELD(rotationSpeed), FIELD(explosion));
 }
 
 void WeaponScript::onFrame() {
@@ -19,10 +17,9 @@ void WeaponScript::onFrame() {
 }
 
 void WeaponScript::onContact(const Contact&) {
-    RigidBody* body = object().component<RigidBody>();
-    if (!body) throw MissingReference("no RigidBody on " + object().name());
-    body->sleep();
-    body->collisionDetection = CollisionDetection::ContinuousSpeculative;
+    RigidBody& body = requireComponent<RigidBody>();
+    body.sleep();
+    body.collisionDetection = CollisionDetection::ContinuousSpeculative;
     activated = false;
     explosion->setActive(true);
 }

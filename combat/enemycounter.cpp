@@ -14,12 +14,8 @@ const bool registered = [] {
 } // namespace
 
 void enemycounter::describe(ClassBuilder<enemycounter>& c) {
-    c.field("counter", &enemycounter::counter)
-        .field("extracounter", &enemycounter::extracounter)
-        .field("enemies", &enemycounter::enemies)
-        .field("extras", &enemycounter::extras)
-        .op("deadcounter", &enemycounter::deadcounter)
-        .op("deadcounterextra", &enemycounter::deadcounterextra);
+    c.fields(FIELD(counter), FIELD(extracounter), FIELD(enemies), FIELD(extras))
+        .ops(OP(deadcounter), OP(deadcounterextra));
 }
 
 void enemycounter::onFirstFrame() {

@@ -8,5 +8,5 @@
 class enemypaths : public engine::GameComponent {
 public:
     engine::CheckedArray<engine::Ref<engine::SceneObject>> pathz;
-    static void describe(engine::ClassBuilder<enemypaths>& c) { c.field("pathz", &enemypaths::pathz); }
+    static void describe(engine::ClassBuilder<enemypaths>& c) { c.field(FIELD(pathz)); }
 };

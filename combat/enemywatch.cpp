@@ -6,22 +6,22 @@
 using namespace engine;
 
 void enemywatch::describe(ClassBuilder<enemywatch>& c) {
-    c.field("target", &enemywatch::target).op("Weapon", &enemywatch::Weapon);
+    c.field(FIELD(target)).op(OP(Weapon));
 }
 
-void enemywatch::onFirstFrame() { target = sentry::roster(object()); }
+void enemywatch::onFirstFrame() { target = sentry::roster(*this); }
 
 void enemywatch::onFrame() {
     const Vec3 at = transform().position();
     const int i = sentry::firstInSight(at, target, 6);
     if (i >= 0) {
-        sentry::engage(object(), true);
+        sentry::engage(*this, true);
         const Vec3 t = target[i]->position();
         transform().lookAt(Vec3(t.x, at.y, t.z));
-        invoke("Weapon", 1.0f);
+        invoke(&enemywatch::Weapon, 1.0f);
     } else {
-        sentry::engage(object(), false);
+        sentry::engage(*this, false);
     }
 }
 
-void enemywatch::Weapon() { sentry::fire(object()); }
+void enemywatch::Weapon() { sentry::fire(*this); }

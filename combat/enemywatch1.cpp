@@ -6,20 +6,20 @@
 using namespace engine;
 
 void enemywatch1::describe(ClassBuilder<enemywatch1>& c) {
-    c.field("target", &enemywatch1::target).op("Weapon", &enemywatch1::Weapon);
+    c.field(FIELD(target)).op(OP(Weapon));
 }
 
-void enemywatch1::onFirstFrame() { target = sentry::roster(object()); }
+void enemywatch1::onFirstFrame() { target = sentry::roster(*this); }
 
 void enemywatch1::onFrame() {
     const int i = sentry::firstInSight(transform().position(), target, 5);
     if (i >= 0) {
-        sentry::engage(object(), true);
+        sentry::engage(*this, true);
         transform().lookAt(target[i]->position());
-        invoke("Weapon", 1.0f);
+        invoke(&enemywatch1::Weapon, 1.0f);
     } else {
-        sentry::engage(object(), false);
+        sentry::engage(*this, false);
     }
 }
 
-void enemywatch1::Weapon() { sentry::fire(object()); }
+void enemywatch1::Weapon() { sentry::fire(*this); }

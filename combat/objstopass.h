@@ -7,6 +7,6 @@
 class objstopass : public engine::GameComponent {
 public:
     engine::Ref<engine::SceneObject> manager;
-    static void describe(engine::ClassBuilder<objstopass>& c) { c.field("manager", &objstopass::manager); }
+    static void describe(engine::ClassBuilder<objstopass>& c) { c.field(FIELD(manager)); }
     void onCreate() override { manager = engine::Ref<engine::SceneObject>(world().findWithTag("manager")); }
 };

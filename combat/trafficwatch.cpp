@@ -6,7 +6,7 @@
 using namespace engine;
 
 void trafficwatch::describe(ClassBuilder<trafficwatch>& c) {
-    c.field("target", &trafficwatch::target).field("selectedgun", &trafficwatch::selectedgun).op("Weapon", &trafficwatch::Weapon);
+    c.fields(FIELD(target), FIELD(selectedgun)).op(OP(Weapon));
 }
 
 float trafficwatch::aimHeight(int index) {
@@ -26,7 +26,7 @@ void trafficwatch::onFrame() {
     if (i < 0) return;
     const Vec3 t = target[i]->position();
     selectedgun->lookAt(Vec3(t.x, at.y + aimHeight(i), t.z));
-    invoke("Weapon", 1.0f);
+    invoke(&trafficwatch::Weapon, 1.0f);
 }
 
-void trafficwatch::Weapon() { sentry::fire(object()); }
+void trafficwatch::Weapon() { sentry::fire(*this); }

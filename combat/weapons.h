@@ -10,6 +10,6 @@ public:
     engine::CheckedArray<engine::Ref<engine::SceneObject>> guns;
     engine::CheckedArray<engine::Ref<engine::SceneObject>> firebuttons;
     static void describe(engine::ClassBuilder<weapons>& c) {
-        c.field("guns", &weapons::guns).field("firebuttons", &weapons::firebuttons);
+        c.fields(FIELD(guns), FIELD(firebuttons));
     }
 };

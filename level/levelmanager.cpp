@@ -1,5 +1,7 @@
 #include "level/levelmanager.h"
 
+#include <algorithm>
+
 #include "combat/DamageManager.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioClip.h"
@@ -45,9 +47,18 @@ void levelmanager::describe(ClassBuilder<levelmanager>& c) {
 void levelmanager::onCreate() {
     instance = Ref<levelmanager>(this);
     becomeLive(*this, *this);
-    auto& burst = world().instantiate(require(enemycoinsprefab, "enemycoinsprefab"), transform().position(),
-                                      transform().rotation());
-    enemycoins = ObjectRef(burst);
+    // Several bursts, so that two kills close together both show theirs; made now so that a
+    // kill creates nothing.
+    const TemplateAsset& prefab = require(enemycoinsprefab, "enemycoinsprefab");
+    for (ObjectRef& b : rewardBursts_) b = ObjectRef(world().instantiate(prefab, transform().position(), transform().rotation()));
+    enemycoins = rewardBursts_[0];
+}
+
+levelmanager::ObjectRef levelmanager::rewardBurstAt(const Vec3& where) {
+    ObjectRef b = rewardBursts_[nextBurst_];
+    nextBurst_ = (nextBurst_ + 1) % kRewardBursts;
+    if (b) b->setPosition(where);
+    return b;
 }
 
 void levelmanager::onDestroy() {
@@ -83,6 +94,14 @@ void levelmanager::onFirstFrame() {
 
     coinstext->text = levelrules::coinText(0, goal(), false);
     selectedgun = progress::Gun.get();
+    // A level started directly (not through the shop) with a "Gun" that names no animal (a
+    // damaged or hand-edited store) plays the free first one, as the menu would.
+    const int animals = std::min({Animals.size(), Animalfortrans.size(), animalavatars.size(), animalanims.size()});
+    if (selectedgun < 0 || selectedgun >= animals) {
+        Log::write("Gun " + std::to_string(selectedgun) + " is not an animal; animal 0 is used");
+        selectedgun = 0;
+        progress::Gun.set(0);
+    }
     // The animal changer goes on from the animal on screen: the first token shows the next one.
     counter = selectedgun;
 

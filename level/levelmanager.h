@@ -71,6 +71,10 @@ public:
     Array<std::shared_ptr<engine::AnimationControllerAsset>> animalanims;
 private:
     int counter = 0;            ///< animal number of the animal changer
+    /// The coin bursts handed out in turn (the first is `enemycoins`), made at creation.
+    static constexpr int kRewardBursts = 4;
+    ObjectRef rewardBursts_[kRewardBursts];
+    int nextBurst_ = 0;
 public:
     engine::Ref<engine::AnimationController> animaltrans;
     engine::Ref<engine::AnimationController> toytrans;
@@ -106,6 +110,7 @@ public:
 
     // --- what combat asks of the level ---------------------------------------------------
     ObjectRef rewardBurst() const override { return enemycoins; }
+    ObjectRef rewardBurstAt(const engine::Vec3& where) override;
     ObjectRef controlledForm() const override { return currentplayer; }
     const engine::CheckedArray<ObjectRef>& formRoster() const override { return players; }
 

@@ -38,6 +38,7 @@ void levelmusic::onCreate() {
     calmPlayer_ = addPlayer(true);
     tensePlayer_ = addPlayer(true);
     stingerPlayer_ = addPlayer(false);
+    stingerPlayer_->essential = true; // the level's result is never lost in a crowded mix
 }
 
 void levelmusic::onFirstFrame() {

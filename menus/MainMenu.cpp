@@ -202,19 +202,19 @@ void MainMenu::Privacy() { openLink(privacyLink); }
 void MainMenu::forwardanim() {
     Animals[counter]->setActive(true);
     animaltrans->play("forward");
-    invoke("reverseanim", 5.0f);
+    invoke(&MainMenu::reverseanim, 5.0f);
 }
 
 void MainMenu::reverseanim() {
     animaltrans->play("reverse");
-    invoke("delayrev", 3.0f);
+    invoke(&MainMenu::delayrev, 3.0f);
 }
 
 void MainMenu::delayrev() {
     Animals[counter]->setActive(false);
     if (counter < Animals.size() - 1) ++counter;
     else counter = 0;
-    invoke("forwardanim", 3.0f);
+    invoke(&MainMenu::forwardanim, 3.0f);
 }
 
 void MainMenu::gameplay() { SceneLoader::loadScene("gameplay"); }

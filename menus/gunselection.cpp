@@ -107,7 +107,7 @@ void gunselection::buygun() {
     }
     if (cash < price) {
         nocash->setActive(true);
-        invoke("DisableCashPanel", 1.0f);
+        invoke(&gunselection::DisableCashPanel, 1.0f);
         return;
     }
     progress::Cash.add(-price);

@@ -13,6 +13,10 @@ void settingscript::describe(ClassBuilder<settingscript>& c) {
 }
 
 void settingscript::onFirstFrame() {
+    // These players take the stored values as their volumes; the buses follow the same
+    // values for every other sound, so they must not scale these a second time.
+    for (auto& player : Music) player->volumeIsSetting = true;
+    Sound->volumeIsSetting = true;
     const float music = progress::music.get();
     for (auto& player : Music) player->volume = music;
     // Without notifying: showing the stored value is not the player moving the slider.

@@ -16,7 +16,11 @@ from scene_parts import comp, mesh, obj
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 # What the player's weapons lock on to: the opponents, not the traffic (a car is still hit
 # when it is in the way).
-LOCK_TAGS = ["Enemy", "Extra"]
+LOCK_TAGS = ["Enemy", "Extra", "Drone"]
+# The spawner sets a copy's x scale to a whole number from 5 to 19 (its width varies from copy
+# to copy); spawned templates are modelled at this fraction of their width, so that an average
+# copy has the designed size.
+SPAWN_WIDTH = 1.0 / 12
 
 
 def limb(name, pivot, parts):
@@ -39,11 +43,15 @@ def health_bar(height, width=1.2):
     ], position=[0, height, 0])
 
 
-def launcher(name, kind, position, muzzle_sound, id=None, **fields):
+def launcher(name, kind, position, muzzle_sound, id=None, essential=False, **fields):
+    """A launcher and the player its shots and reloads sound on; the player's own weapons are
+    `essential`, so a crowded fight never drops them."""
     f = dict(kind=kind, fireSound=muzzle_sound, reloadSound="audio/sfx/%s_reload.wav" % kind, explosionSound="audio/sfx/explosion_medium.wav")
     f.update(fields)
-    o = obj(name, [comp("MissileLauncher", **f), comp("AudioPlayer", playOnEnable=False, volume=0.7)],
-            position=list(position))
+    sound = comp("AudioPlayer", playOnEnable=False, volume=0.7)
+    if essential:
+        sound["fields"]["essential"] = True
+    o = obj(name, [comp("MissileLauncher", **f), sound], position=list(position))
     if id:
         o["id"] = id
     return o
@@ -178,6 +186,62 @@ def heavy_walker():
                     "enemywatch", 1200, 1.9, 4.5, guns, 0, "templates/combat/wreck.json", 1.2)
 
 
+def drone():
+    """A hovering gun drone, the spawners' wave: it comes in 20 m up, tilts toward the form it
+    sees and fires down at it. Widths are modelled at SPAWN_WIDTH (the spawner stretches x)."""
+    w = SPAWN_WIDTH
+    rotors = []
+    for i, (x, z) in enumerate(((-0.75, 0.6), (0.75, 0.6), (-0.75, -0.6), (0.75, -0.6))):
+        rotors += [mesh("Arm%d" % i, "box", "#263238", (x * w / 2, 0, z / 2), (0.75 * w, 0.08, 0.12)),
+                   mesh("Rotor%d" % i, "cylinder", "#B0BEC5", (x * w, 0.12, z), (0.7 * w, 0.02, 0.7))]
+    gun = launcher("DroneGun", "bullet", (0, -0.3, 0.7), "audio/sfx/bullet_shot.wav", damage=14, fireInterval=0.5,
+                   magazine=10, reloadTime=2.0, spread=2.5, range=90, lockAngle=70, lockRange=70,
+                   tracerColor=[1, 0.4, 0.2, 1])
+    bar = obj("HealthBar", [], [
+        mesh("Back", "box", "#212121", (0, 0, 0), (1.3 * w, 0.16, 0.1)),
+        obj("Bar", [], [mesh("Fill", "box", "#E53935", (0, 0, 0), (1.2 * w, 0.12, 0.14))], id="bar"),
+    ], position=[0, 0.8, 0])
+    body = [mesh("Hull", "sphere", "#455A64", (0, 0, 0), (1.1 * w, 0.45, 1.2)),
+            mesh("Eye", "box", "#FF1744", (0, 0, 0.6), (0.5 * w, 0.1, 0.05)),
+            mesh("Skid", "box", "#212121", (0, -0.32, 0), (0.9 * w, 0.05, 0.9))]
+    return {"template": obj("Drone", [
+        comp("DamageManager", HP=180, HitSound=["audio/sfx/impact_metal.wav"], Effect="templates/combat/wreck.json",
+             enemybar="#bar", OnFireParticle="#fire", rewardcoins=100, hitRadius=1.1),
+        comp("PathFollower", speed=0.0, mode="loop", faceDirection=False),  # hovers where it came in
+        comp("objstopass"),
+        comp("WeaponController", TargetTag=["Player"]),
+        comp("enemywatch1"),
+        comp("RigidBody", isKinematic=True, useGravity=False),
+        comp("BoxCollider", center=[0, 0, 0], size=[1.6 * w, 0.6, 1.3]),
+    ], [obj("Model", [], body + rotors), gun, bar, obj("Fire", fire()["components"], id="fire", position=[0, 0.3, 0])],
+        tag="Drone", layer="Enemy", active=False)}
+
+
+def bomb():
+    """A spinning bomb of the bombardment zones: dropped 20 m up, it tumbles about its forward
+    axis as it falls and bursts where it lands, hurting whatever stands near. Its length is
+    modelled at SPAWN_WIDTH (the spawner stretches x, so bombs come in many lengths)."""
+    w = SPAWN_WIDTH
+    blast = obj("Blast", [comp("SmashImpact", radius=4.5, damage=160),
+                          comp("ParticleSystem", looping=False, playOnEnable=True, duration=0.2, burstCount=45,
+                               emissionRate=0, startLifetime=0.9, startSpeed=9, spreadAngle=70, startSize=1.1,
+                               endSize=0.2, gravity=4.0, maxParticles=60, startColor=[1, 0.55, 0.1, 1],
+                               endColor=[0.25, 0.22, 0.2, 0]),
+                          comp("AudioPlayer", clip="audio/sfx/explosion_medium.wav", playOnEnable=True, spatial=True,
+                               volume=0.9)], [], id="blast", active=False)
+    return {"template": obj("Bomb", [
+        comp("RigidBody", mass=40.0, drag=0.05, angularDrag=0.5, useGravity=True, collisionDetection="continuous"),
+        comp("BoxCollider", center=[0, 0, 0], size=[1.3 * w, 0.5, 0.5]),
+        comp("WeaponScript", activated=True, rotationSpeed=540.0, explosion="#blast"),
+        comp("DeadTime", LifeTime=4.0),
+    ], [mesh("Shell", "cylinder", "#37474F", (0, 0, 0), (0.45, 0.6 * w, 0.45), rotation=(0, 0, 90)),
+        mesh("Band", "cylinder", "#FBC02D", (0.25 * w, 0, 0), (0.48, 0.06 * w, 0.48), rotation=(0, 0, 90)),
+        mesh("Nose", "sphere", "#263238", (0.6 * w, 0, 0), (0.3 * w, 0.42, 0.42)),
+        mesh("FinA", "box", "#B71C1C", (-0.6 * w, 0, 0), (0.25 * w, 0.7, 0.05)),
+        mesh("FinB", "box", "#B71C1C", (-0.6 * w, 0, 0), (0.25 * w, 0.05, 0.7)),
+        blast], tag="Bomb", layer="Projectile", active=False)}
+
+
 CAR_COLOURS = ["#1E88E5", "#FDD835", "#43A047", "#FB8C00", "#8E24AA", "#ECEFF1", "#00ACC1", "#6D4C41"]
 
 
@@ -233,6 +297,8 @@ def templates():
         "templates/combat/soldier.json": soldier(),
         "templates/combat/combatrobot.json": combat_robot(),
         "templates/combat/heavywalker.json": heavy_walker(),
+        "templates/combat/drone.json": drone(),
+        "templates/combat/bomb.json": bomb(),
         "templates/combat/trafficcar.json": traffic_car(False),
         "templates/combat/trafficturret.json": traffic_car(True),
         "templates/combat/wreck.json": wreck("Wreck", (1.4, 0.8, 1.2), [
@@ -330,12 +396,93 @@ def footprints(buildings):
     return [(b["position"][0], b["position"][2], b["scale"][0] / 2) for b in buildings]
 
 
+def has_drone_waves(level):
+    """From level 8, every second level has a drone pad whose spawner keeps drones coming."""
+    return level >= 8 and level % 2 == 0
+
+
+def drone_population(level):
+    return 1 + (level >= 20) + (level >= 32)
+
+
+def has_bomb_zone(level):
+    """From level 11, every third level has a bombardment zone on its ground."""
+    return level >= 11 and level % 3 == 2
+
+
+def hazard_bearing(level):
+    """Degrees off the start's forward axis where the level's drone pad lies: ahead, in view
+    beyond the coins, left on odd levels and right on even ones; the bombardment zone lies on
+    the other side."""
+    side = 1 if level % 2 == 0 else -1
+    return side * (25 + (level * 13) % 25)
+
+
+def open_spot(start, bearing, distance, blocks, margin):
+    """A point about `distance` from the start on `bearing` (degrees), turned until it is clear
+    of the city's blocks by `margin`."""
+    sx, _, sz = start
+    for turn in range(0, 360, 15):
+        for r in (distance, distance + 8, distance - 8):
+            a = math.radians(bearing + turn)
+            x, z = clamp(sx + r * math.sin(a)), clamp(sz + r * math.cos(a))
+            if not inside(x, z, blocks, margin):
+                return round(x, 2), round(z, 2)
+    return round(clamp(sx + distance), 2), round(sz, 2)
+
+
+def patrol_path(pid, name, points):
+    """A patrol route for enemypaths: an object whose children are its waypoints."""
+    return obj(name, [], [obj("P%d" % k, [], position=p) for k, p in enumerate(points)], id=pid)
+
+
+def drone_pad(level, start, blocks):
+    """A landing pad, the spawner above it (its marker hidden in play) and the point the pad
+    assigns: drones come in 20 m over it, one more each time one is shot down."""
+    x, z = open_spot(start, hazard_bearing(level), 60.0, blocks, 8.0)
+    pad = obj("DronePad", [], [
+        mesh("Pad", "cylinder", "#37474F", (0, 0.03, 0), (9, 0.03, 9)),
+        mesh("Ring", "cylinder", "#FBC02D", (0, 0.035, 0), (8, 0.02, 8)),
+        mesh("Inner", "cylinder", "#37474F", (0, 0.04, 0), (7, 0.02, 7)),
+        mesh("BarL", "box", "#FBC02D", (-1.2, 0.05, 0), (0.5, 0.02, 3.6)),
+        mesh("BarR", "box", "#FBC02D", (1.2, 0.05, 0), (0.5, 0.02, 3.6)),
+        mesh("BarM", "box", "#FBC02D", (0, 0.05, 0), (2.4, 0.02, 0.5)),
+        mesh("Beacon", "cylinder", "#FF5252", (4.6, 0.6, 4.6), (0.3, 0.6, 0.3)),
+    ], id="dronepad", position=[x, 0, z])
+    spawner = obj("DroneSpawner", [
+        comp("MeshRenderer", mesh="cone", color="#FF5252"),
+        comp("Spawner", Objectman="templates/combat/drone.json", timeSpawnMax=240, enemyCount=drone_population(level),
+             radiun=6),
+        comp("SpawnPointassigner", spawnpoint="#dronepad"),
+    ], position=[x, 0, z])
+    return [pad, spawner]
+
+
+def bomb_zone(level, start, blocks):
+    """A striped square where bombs keep falling: two at a time, one every second or so."""
+    x, z = open_spot(start, -hazard_bearing(level), 48.0, blocks, 12.0)
+    stripes = [mesh("Stripe%d" % k, "box", "#FBC02D" if k % 2 == 0 else "#212121", (-9 + 2 * k + 1, 0.03, 0),
+                    (2, 0.02, 18)) for k in range(9)]
+    zone = obj("BombZone", [], [mesh("Edge", "box", "#B71C1C", (0, 0.02, 0), (19.5, 0.02, 19.5))] + stripes + [
+        obj("Sign", [], [mesh("Post", "cylinder", "#616161", (0, 1.2, 0), (0.15, 1.2, 0.15)),
+                         mesh("Board", "box", "#FBC02D", (0, 2.6, 0), (1.6, 1.2, 0.08)),
+                         mesh("Mark", "box", "#B71C1C", (0, 2.6, 0.05), (0.25, 0.8, 0.02))],
+            position=[-10.5, 0, -10.5])], id="bombzone", position=[x, 0, z])
+    spawner = obj("BombSpawner", [
+        comp("MeshRenderer", mesh="cone", color="#B71C1C"),
+        comp("Spawner", Objectman="templates/combat/bomb.json", timeSpawnMax=50, enemyCount=2, radiun=8),
+        comp("SpawnPointassigner", spawnpoint="#bombzone"),
+    ], position=[x, 0, z])
+    return [zone, spawner]
+
+
 def level_opponents(level, start, goal, buildings):
     """The enemies (in the order they come in) and the "Extra" opponents of a level, with the
-    enemycounter that lists them."""
+    enemycounter that lists them and the enemypaths that hold their patrol routes; the drone
+    pad and the bombardment zone of the levels that have them."""
     unit = reward_unit(level, goal)
     blocks = footprints(buildings)
-    out, enemy_ids, extra_ids = [], [], []
+    out, enemy_ids, extra_ids, paths = [], [], [], []
     for i in range(enemy_count(level)):
         x, z = enemy_spot(start, i, blocks)
         robot = is_robot(level, i)
@@ -343,11 +490,12 @@ def level_opponents(level, start, goal, buildings):
         damage = 90 + 3 * level if robot else 25 + level // 2
         eid = "enemy%02d" % (i + 1)
         enemy_ids.append("#" + eid)
+        paths.append(patrol_path("route" + eid, "Route%02d" % (i + 1), patrol(x, z, 4.0 if robot else 5.0)))
         out.append({"id": eid, "name": "Enemy%02d" % (i + 1),
                     "template": "templates/combat/%s.json" % ("combatrobot" if robot else "soldier"),
                     "position": [round(x, 2), 0, round(z, 2)], "rotation": [0, 180, 0], "active": i == 0,
                     "components": [comp("DamageManager", HP=hp, rewardcoins=unit * (2 if robot else 1)),
-                                   comp("PathFollower", points=patrol(x, z, 4.0 if robot else 5.0))],
+                                   comp("PathFollower", path="#route" + eid)],
                     "overrides": [{"path": "RocketPod" if robot else "Rifle", "component": "MissileLauncher",
                                    "fields": {"damage": damage}}]})
     sx, _, sz = start
@@ -355,12 +503,18 @@ def level_opponents(level, start, goal, buildings):
         x, z = clamp(sx - 25.0 + 12 * k), clamp(sz + 60.0 + 10 * k)
         xid = "extra%02d" % (k + 1)
         extra_ids.append("#" + xid)
+        paths.append(patrol_path("route" + xid, "ExtraRoute%02d" % (k + 1), patrol(x, z, 6.0)))
         out.append({"id": xid, "name": "Extra%02d" % (k + 1), "template": "templates/combat/heavywalker.json",
                     "position": [round(x, 2), 0, round(z, 2)], "active": k == 0,
                     "components": [comp("DamageManager", HP=1200 + 30 * level),
-                                   comp("PathFollower", points=patrol(x, z, 6.0))]})
+                                   comp("PathFollower", path="#route" + xid)]})
+    if has_drone_waves(level):
+        out += drone_pad(level, start, blocks)
+    if has_bomb_zone(level):
+        out += bomb_zone(level, start, blocks)
+    routes = obj("PatrolRoutes", [], paths)
     counter = obj("Opponents", [comp("enemycounter", enemies=enemy_ids, extras=extra_ids),
-                                comp("enemypaths")], out)
+                                comp("enemypaths", pathz=["#" + r["id"] for r in paths])], out + [routes])
     return [counter]
 
 
@@ -371,7 +525,7 @@ FORM_RADIUS = {"robot": 1.6, "animal": 1.0, "car": 1.3, "flyingcar": 1.3, "toy":
 
 def form_weapons(form):
     """Launchers of the forms that fight, on children (a controller collects them at creation)."""
-    common = dict(targetTags=LOCK_TAGS, lockRange=90)
+    common = dict(targetTags=LOCK_TAGS, lockRange=90, essential=True)
     if form == "robot":
         return [launcher("RocketPod", "rocket", (0.55, 2.9, 0.6), "audio/sfx/rocket_shot.wav", id="robot_launcher0",
                          damage=450, fireInterval=0.4, magazine=8, reloadTime=2.5, speed=45, turnRate=150,

@@ -458,7 +458,7 @@ def level_manager(content_paths):
     }
     fields.update(forms.level_manager_fields())
     return obj("LevelManager", [
-        comp("AudioPlayer", playOnEnable=False, volume=1.0),
+        comp("AudioPlayer", playOnEnable=False, volume=1.0, essential=True),  # the panels' clicks
         comp("levelmanager", **fields),
         comp("mygamemanager", mapcanvas="#mapcanvas", successpanel="#successpanel", failpanel="#failpanel",
              pausedpanel="#pausedpanel", missionpanel="#missionpanel", gameplaycontrols="#gameplaycontrols",
@@ -551,9 +551,15 @@ def level_content(level):
 
 
 def coin_burst():
-    return {"template": obj("CoinBurst", [], [
-        mesh("Coin%d" % i, "cylinder", "#FFD600", (math.cos(i) * 0.8, 1 + 0.3 * i, math.sin(i) * 0.8),
-             (0.5, 0.06, 0.5), rotation=(90, 0, 0)) for i in range(5)], active=False)}
+    """The coins that leap out of a paying wreck (one of the level's several, placed at the
+    wreck when it plays), with a spray of gold sparks."""
+    coins = [mesh("Coin%d" % i, "cylinder", "#FFD600", (math.cos(i * 1.257) * 0.6, 1 + 0.25 * i, math.sin(i * 1.257) * 0.6),
+                  (0.55, 0.07, 0.55), rotation=(90, 0, 0)) for i in range(5)]
+    sparks = comp("ParticleSystem", looping=False, playOnEnable=True, duration=0.2, burstCount=30, emissionRate=0,
+                  startLifetime=0.9, startSpeed=7, spreadAngle=35, startSize=0.25, endSize=0.05, gravity=9.0,
+                  maxParticles=40, startColor=[1, 0.85, 0.2, 1], endColor=[1, 0.6, 0.1, 0])
+    return {"template": obj("CoinBurst", [comp("RewardBurst", showTime=1.2, rise=3.5, spread=1.6, spin=540), sparks],
+                            coins, active=False)}
 
 
 def write(rel, data):

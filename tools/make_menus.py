@@ -375,7 +375,7 @@ def shop_panel():
                                           buybutton="#buybutton", selectbutton="#selectbutton", nocash="#nocash",
                                           buttonSound="audio/sfx/ui_click.wav", names=[n.upper() for n, _, _ in ANIMALS],
                                           itemname="#itemname"),
-                                comp("AudioPlayer", playOnEnable=False, volume=1.0)], [
+                                comp("AudioPlayer", playOnEnable=False, volume=1.0, essential=True)], [
         title("ANIMAL SHOP", y=255),
         text("Hint", "Your animal form takes the shape you choose here", (0, 200), (900, 40), font=22, color="#CFD8DC"),
         text("ItemName", ANIMALS[0][0].upper(), (0, 140), (600, 60), font=44, color="#FFFFFF", id="itemname"),
@@ -511,7 +511,7 @@ def level_panel():
                                   seasonselection="#seasons", modes=["#season%d" % k for k in range(SEASONS)],
                                   modelocks=["#seasonlock%d" % k for k in range(SEASONS)],
                                   seasonpages=["#page%d" % k for k in range(SEASONS)]),
-                             comp("AudioPlayer", playOnEnable=False, volume=1.0)], [
+                             comp("AudioPlayer", playOnEnable=False, volume=1.0, essential=True)], [
         title("SELECT LEVEL"),
         back_button([menu("Back")]),
         seasons, grid,
@@ -610,7 +610,7 @@ def loading_panel():
 def menu_camera():
     return obj("MenuCamera", [
         comp("Camera", fieldOfView=50, clearColor=INK, farClip=200, depth=0),
-        comp("AudioPlayer", playOnEnable=False, volume=1.0),
+        comp("AudioPlayer", playOnEnable=False, volume=1.0, essential=True),  # the menu's clicks
         comp("AnimationController", controller="anim/menus/menucamera.json"),
         comp("MainMenu", settingp="#settingsdialog", quitp="#quit", mainmenu="#mainpanel", gunselection="#shop",
              modeselection="#modes", levelselection="#levels", loadingpanel="#loading",

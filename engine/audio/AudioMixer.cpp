@@ -146,7 +146,7 @@ float AudioMixer::attenuation(float distance, float minDistance, float maxDistan
 }
 
 float AudioMixer::mixGain(const Voice& v) const {
-    float g = v.settings.volume * buses_[size_t(v.settings.bus)].gain;
+    float g = v.settings.volume * (v.settings.busGain ? buses_[size_t(v.settings.bus)].gain : 1.0f);
     if (v.settings.bus == AudioBus::Music) g *= duck_;
     if (v.settings.spatial)
         g *= attenuation(glm::length(v.settings.position - listenerPosition_), v.settings.minDistance,
@@ -338,6 +338,14 @@ const VoiceSettings* AudioMixer::settings(VoiceId id) const {
 void AudioMixer::setVolume(VoiceId id, float volume) {
     if (Voice* v = find(id)) {
         v->settings.volume = safeVolume(volume);
+        v->gain = mixGain(*v);
+        applyGain(*v);
+    }
+}
+
+void AudioMixer::setBusGainApplied(VoiceId id, bool applied) {
+    if (Voice* v = find(id)) {
+        v->settings.busGain = applied;
         v->gain = mixGain(*v);
         applyGain(*v);
     }

@@ -38,6 +38,9 @@ struct VoiceSettings {
     AudioBus bus = AudioBus::Effects;
     int priority = 0;          ///< higher keeps its voice when there are too many effects
     bool essential = false;    ///< never dropped by the voice limit (the player's own sounds)
+    /// False when the volume already is the bus's setting (a player that a settings panel
+    /// sets to the slider's value): the bus gain is not applied a second time.
+    bool busGain = true;
     float minDistance = 5.0f;  ///< m; full volume up to here (spatial voices)
     float maxDistance = 120.0f; ///< m; silent from here on
     float startAt = 0.0f;      ///< s into the clip where it starts
@@ -77,6 +80,8 @@ public:
     void setVolume(VoiceId id, float volume);
     void setPitch(VoiceId id, float pitch);
     void setPosition(VoiceId id, Vec3 position);
+    /// Whether the voice's bus gain applies (see VoiceSettings::busGain).
+    void setBusGainApplied(VoiceId id, bool applied);
     const VoiceSettings* settings(VoiceId id) const;
 
     /// A bus's own gain, 0..1 (default 1).

@@ -26,6 +26,7 @@ VoiceSettings AudioPlayer::settings() const {
     s.bus = mixBus();
     s.priority = priority;
     s.essential = essential;
+    s.busGain = !volumeIsSetting;
     s.minDistance = minDistance;
     s.maxDistance = maxDistance;
     return s;
@@ -49,20 +50,24 @@ void AudioPlayer::playFrom(float seconds) {
     main_ = mixer.start(clip, s);
     syncedVolume_ = volume;
     syncedPitch_ = pitch;
+    syncedVolumeIsSetting_ = volumeIsSetting;
 }
 
-void AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other) { playOneShot(other, mixBus()); }
+VoiceId AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other) { return playOneShot(other, mixBus()); }
 
-void AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other, AudioBus onBus) {
-    if (!live() || !other) return;
+VoiceId AudioPlayer::playOneShot(const std::shared_ptr<AudioClip>& other, AudioBus onBus) {
+    if (!live() || !other) return {};
     auto& mixer = AudioMixer::get();
     std::erase_if(shots_, [&](VoiceId id) { return !mixer.playing(id); });
     VoiceSettings s = settings();
     s.loop = false;
     s.bus = onBus;
-    shots_.push_back(mixer.start(other, s));
+    const VoiceId id = mixer.start(other, s);
+    shots_.push_back(id);
     syncedVolume_ = volume;
     syncedPitch_ = pitch;
+    syncedVolumeIsSetting_ = volumeIsSetting;
+    return id;
 }
 
 void AudioPlayer::stop() {
@@ -95,16 +100,19 @@ void AudioPlayer::onLateFrame() {
     // Volume and pitch written by game code while sounding take effect on every voice.
     const bool volumeChanged = volume != syncedVolume_;
     const bool pitchChanged = pitch != syncedPitch_;
+    const bool settingChanged = volumeIsSetting != syncedVolumeIsSetting_;
     const Vec3 at = spatial ? object().position() : Vec3(0);
     auto sync = [&](VoiceId id) {
         if (volumeChanged) mixer.setVolume(id, volume);
         if (pitchChanged) mixer.setPitch(id, pitch);
+        if (settingChanged) mixer.setBusGainApplied(id, !volumeIsSetting);
         if (spatial) mixer.setPosition(id, at);
     };
     sync(main_);
     for (VoiceId id : shots_) sync(id);
     syncedVolume_ = volume;
     syncedPitch_ = pitch;
+    syncedVolumeIsSetting_ = volumeIsSetting;
 }
 
 } // namespace engine

@@ -25,6 +25,9 @@ public:
     std::string bus = "effects";
     int priority = 0;           ///< higher keeps its voice when too many effects sound at once
     bool essential = false;     ///< the player's own sounds: never dropped by the voice limit
+    /// Its volume is the settings' value itself (a settings panel sets it to its slider), so
+    /// the bus, which follows the same value, does not scale it again.
+    bool volumeIsSetting = false;
     float minDistance = 5.0f;   ///< m; a spatial player is at full volume up to here
     float maxDistance = 120.0f; ///< m; and silent from here on
 
@@ -37,10 +40,10 @@ public:
     /// same tune keeps the beat).
     void playFrom(float seconds);
     /// Plays `other` once on its own voice, at the player's volume and pitch, on top of
-    /// whatever the player plays.
-    void playOneShot(const std::shared_ptr<AudioClip>& other);
+    /// whatever the player plays. Returns that voice (stale when nothing plays).
+    VoiceId playOneShot(const std::shared_ptr<AudioClip>& other);
     /// The same on another bus: a spoken line from a player that also clicks.
-    void playOneShot(const std::shared_ptr<AudioClip>& other, AudioBus onBus);
+    VoiceId playOneShot(const std::shared_ptr<AudioClip>& other, AudioBus onBus);
     /// Stops the clip and every one-shot of this player.
     void stop();
     /// True while the clip or a one-shot of this player sounds; false once they have ended.
@@ -64,6 +67,7 @@ private:
     std::vector<VoiceId> shots_;
     float syncedVolume_ = 1.0f;
     float syncedPitch_ = 1.0f;
+    bool syncedVolumeIsSetting_ = false;
 };
 
 } // namespace engine

@@ -404,6 +404,21 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
+namespace {
+int countTagged(const SceneObject& o, std::string_view tag) {
+    if (!o.activeInScene()) return 0; // nothing below an inactive object is active
+    int n = o.tag() == tag ? 1 : 0;
+    for (auto& c : o.children()) n += countTagged(*c, tag);
+    return n;
+}
+} // namespace
+
+int World::countWithTag(std::string_view tag) const {
+    int n = 0;
+    for (auto& r : roots_) n += countTagged(*r, tag);
+    return n;
+}
+
 SceneObject* World::findPath(std::string_view path) const {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     if (path.empty()) return nullptr;

@@ -83,6 +83,9 @@ public:
     // --- finding (active objects only unless includeInactive) --------------------------
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    /// How many active objects carry `tag`: the same objects as findAllWithTag, counted
+    /// without making a list, so that it can be asked every frame.
+    int countWithTag(std::string_view tag) const;
     /// "/Root/Child" over the active scene and the kept objects; includes inactive ones.
     SceneObject* findPath(std::string_view path) const;
     SceneObject* findByName(std::string_view name, bool includeInactive = false) const;

@@ -4,6 +4,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/World.h"
 #include "engine/kits/ads/AdsService.h"
+#include "engine/kits/effects/AnimationEventEffects.h"
 #include "engine/kits/flight/AircraftController.h"
 #include "engine/kits/flight/FlightHud.h"
 #include "engine/kits/flight/FlightViewCamera.h"
@@ -43,6 +44,7 @@ void registerKitsComponents() {
     registerComponent<CharacterLocomotion>("CharacterLocomotion");
     registerComponent<PulseTween>("PulseTween");
     registerComponent<LoopRotation>("LoopRotation");
+    registerComponent<AnimationEventEffects>("AnimationEventEffects");
     registerComponent<PathFollower>("PathFollower");
     registerComponent<VirtualJoystick>("VirtualJoystick");
     registerComponent<MissileLauncher>("MissileLauncher");

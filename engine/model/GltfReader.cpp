@@ -375,6 +375,13 @@ private:
                 m->setTexture("_EmissionMap", t);
                 m->emissionColor = keep; // the factor scales the map; black turns it off
             }
+            if (src.normalTexture.index >= 0) {
+                if (!std::isfinite(src.normalTexture.scale)) return fail(where + ": normalTexture.scale is not a finite number");
+                auto t = texture(src.normalTexture.index, where + " normal map");
+                if (!t) return false;
+                m->setTexture("_NormalMap", t);
+                m->normalScale = float(src.normalTexture.scale);
+            }
             // MASK draws opaque: the renderer has no alpha cut-off.
             if (src.alphaMode != "BLEND") m->color.a = 1;
             if (src.extensions.count("KHR_materials_unlit")) m->unlit = true;
@@ -410,6 +417,8 @@ private:
                     if (size_t(mat) >= materials_.size()) return fail(where + ": material " + std::to_string(mat) + " does not exist");
                     prim.material = materials_[size_t(mat)];
                     prim.materialPath = materialPaths_[size_t(mat)];
+                    // A normal map needs tangents; a file without them gets them made here.
+                    if (prim.material->hasTexture("_NormalMap") && prim.mesh->tangents.empty()) prim.mesh->computeTangents();
                 }
                 entry.primitives.push_back(std::move(prim));
             }

@@ -17,12 +17,12 @@ class GltfModel;
 /// with the reason (the first problem found), never with a crash.
 ///
 /// Read: triangle primitives (indexed or not) with POSITION, NORMAL (made when missing),
-/// TEXCOORD_0, COLOR_0, TANGENT, JOINTS_0 / WEIGHTS_0; materials (base colour factor and
-/// texture, emissive factor and texture, alpha mode, KHR_materials_unlit); skins of at most
+/// TEXCOORD_0, COLOR_0, TANGENT (made when a normal map needs them), JOINTS_0 / WEIGHTS_0;
+/// materials (base colour factor and texture, emissive factor and texture, the normal map and
+/// its scale, alpha mode, KHR_materials_unlit; every map on TEXCOORD_0); skins of at most
 /// Skin::kMaxJoints joints; animations of translation, rotation and scale (cubic splines
 /// keep their key values and are drawn linear). Refused: other primitive modes, sparse
 /// accessors, morph targets, and any extension the file requires that is not read here.
-/// A normal map is skipped: the renderer has none.
 class GltfReader {
 public:
     /// Checks the container of a .glb (header, chunk sizes) before the parser sees it.

@@ -26,7 +26,7 @@ namespace engine {
 namespace {
 
 // Texture units of the lit shader.
-constexpr int kUnitMain = 0, kUnitEmission = 1, kUnitDetail = 2, kUnitShadow = 3;
+constexpr int kUnitMain = 0, kUnitEmission = 1, kUnitDetail = 2, kUnitShadow = 3, kUnitJoints = 4, kUnitNormal = 5;
 
 struct EffectVertex {
     float position[3];
@@ -83,9 +83,10 @@ Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 GlRenderer::GlRenderer() {
     std::string error;
     ready_ = shadow_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
-             shadowSkinned_.build("shadow skinned", withDefines(shaders::kShadowVertex, "#define SKINNED\n"),
-                                  shaders::kShadowFragment, error) &&
              effect_.build("effect", shaders::kEffectVertex, shaders::kEffectFragment, error);
+    for (int k = 0; k < 3 && ready_; ++k)
+        ready_ = shadowSkinned_[k].build("shadow skinned", withDefines(shaders::kShadowVertex, "#define SKINNED\n#define SKIN_JOINTS " + std::to_string(1 << k) + "\n"),
+                                         shaders::kShadowFragment, error);
     if (!ready_) {
         Log::write(error);
         return;
@@ -97,6 +98,15 @@ GlRenderer::GlRenderer() {
     glUseProgram(0);
     boundProgram_ = ~0u;
     if (!ready_) return;
+    for (auto& p : shadowSkinned_) {
+        glUseProgram(p.id());
+        glUniform1i(p.uniform("uJointTex"), kUnitJoints);
+    }
+    glUseProgram(0);
+    glGenTextures(1, &jointTex_);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    maxJointTexLines_ = std::max(int(maxSize), 1);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &effectVao_);
     glGenBuffers(1, &effectVbo_);
@@ -115,13 +125,14 @@ GlRenderer::~GlRenderer() {
     if (abandoned_) return;
     for (auto& [mesh, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
-        const GLuint meshBuffers[] = {g.vbo, g.ebo, g.colorVbo, g.skinVbo};
-        glDeleteBuffers(4, meshBuffers);
+        const GLuint meshBuffers[] = {g.vbo, g.ebo, g.colorVbo, g.skinVbo, g.tangentVbo};
+        glDeleteBuffers(5, meshBuffers);
     }
     const GLuint buffers[] = {instanceVbo_, effectVbo_};
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(1, &effectVao_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (jointTex_) glDeleteTextures(1, &jointTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
     const GLuint rbs[] = {frameColor_, frameDepth_};
@@ -131,12 +142,12 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::abandon() {
     abandoned_ = true;
     meshes_.clear();
-    instanceVbo_ = effectVbo_ = effectVao_ = shadowTex_ = shadowFbo_ = 0;
+    instanceVbo_ = effectVbo_ = effectVao_ = shadowTex_ = shadowFbo_ = jointTex_ = 0;
     frameFbo_ = frameColor_ = frameDepth_ = 0;
     for (auto& b : litBuilds_)
         if (b.program) b.program->abandon();
     shadow_.abandon();
-    shadowSkinned_.abandon();
+    for (auto& p : shadowSkinned_) p.abandon();
     effect_.abandon();
 }
 
@@ -216,6 +227,23 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh* mesh) {
         glVertexAttribIPointer(12, 4, GL_UNSIGNED_SHORT, sizeof(VertexSkin), (void*)offsetof(VertexSkin, joints));
         glEnableVertexAttribArray(13);
         glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, sizeof(VertexSkin), (void*)offsetof(VertexSkin, weights));
+        glEnableVertexAttribArray(14);
+        glVertexAttribDivisor(14, 1);
+        g.skinJoints = 1;
+        for (const VertexSkin& v : mesh->skin)
+            for (int k = 3; k >= g.skinJoints; --k)
+                if (v.weights[k] != 0) {
+                    g.skinJoints = k + 1;
+                    break;
+                }
+        if (g.skinJoints == 3) g.skinJoints = 4;
+    }
+    if (!mesh->tangents.empty() && mesh->tangents.size() == mesh->vertices.size()) {
+        glGenBuffers(1, &g.tangentVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.tangentVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->tangents.size() * sizeof(Vec4)), mesh->tangents.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(15);
+        glVertexAttribPointer(15, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
@@ -311,8 +339,7 @@ void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::
         }
 
     // Skinned meshes take this frame's pose once, for every camera and the shadow map.
-    for (SkinnedMeshRenderer* r : world.findAll<SkinnedMeshRenderer>())
-        if (r->enabled()) r->updatePose();
+    if (ready_) uploadJoints(world, stats);
 
     std::vector<Camera*> cameras;
     for (Camera* c : world.findAll<Camera>())
@@ -363,6 +390,47 @@ void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::
     glActiveTexture(GL_TEXTURE0);
     forgetBindings();
     hasFrame_ = true;
+}
+
+void GlRenderer::uploadJoints(World& world, RenderSystem::Stats& stats) {
+    jointData_.clear();
+    jointSlots_.clear();
+    const size_t capacity = size_t(kJointTexelsPerLine) * size_t(maxJointTexLines_);
+    for (SkinnedMeshRenderer* r : world.findAll<SkinnedMeshRenderer>()) {
+        if (!r->enabled() || !r->updatePose()) continue;
+        const auto& rows = r->jointRows();
+        const size_t first = jointData_.size() / 4;
+        if (first + rows.size() / 4 > capacity) {
+            if (!jointTexFullReported_)
+                Log::write("renderer: more skinned joints this frame than the joint texture holds; the rest are not drawn");
+            jointTexFullReported_ = true;
+            break;
+        }
+        jointData_.insert(jointData_.end(), rows.begin(), rows.end());
+        jointSlots_.emplace_back(r, int(first));
+    }
+    std::sort(jointSlots_.begin(), jointSlots_.end());
+    if (jointSlots_.empty()) return;
+    const size_t texels = jointData_.size() / 4;
+    const int lines = int((texels + kJointTexelsPerLine - 1) / kJointTexelsPerLine);
+    jointData_.resize(size_t(lines) * kJointTexelsPerLine * 4, 0.0f);
+    bindTexture(kUnitJoints, jointTex_, stats);
+    if (lines > jointTexLines_) {
+        // Grown by doubling, so a crowd that grows does not reallocate every frame.
+        jointTexLines_ = std::min(std::max(lines, jointTexLines_ * 2), maxJointTexLines_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kJointTexelsPerLine, jointTexLines_, 0, GL_RGBA, GL_FLOAT, nullptr);
+        // Float textures are not filtered in GLES 3.0; texelFetch reads them whole anyway.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kJointTexelsPerLine, lines, GL_RGBA, GL_FLOAT, jointData_.data());
+}
+
+int GlRenderer::jointBase(const SkinnedMeshRenderer* r) const {
+    auto it = std::lower_bound(jointSlots_.begin(), jointSlots_.end(), r,
+                               [](const std::pair<const SkinnedMeshRenderer*, int>& s, const SkinnedMeshRenderer* k) { return s.first < k; });
+    return it != jointSlots_.end() && it->first == r ? it->second : -1;
 }
 
 void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer, int targetW, int targetH, bool isScreen,
@@ -420,6 +488,7 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
         glPolygonOffset(2.0f, 4.0f);
         useProgram(shadow_.id(), stats);
         glUniformMatrix4fv(shadow_.uniform("uLightViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
+        if (!jointSlots_.empty()) bindTexture(kUnitJoints, jointTex_, stats);
         drawBatches(casters, true, stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -449,6 +518,7 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
     litShadows_ = shadows;
     ++viewStamp_;
     bindTexture(kUnitShadow, shadows ? shadowTex_ : 0, stats);
+    if (!jointSlots_.empty()) bindTexture(kUnitJoints, jointTex_, stats);
     drawBatches(scene, false, stats);
 
     drawEffects(world, view, stats);
@@ -462,7 +532,7 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
     Plane planes[6], shadowPlanes[6];
     frustumPlanes(view.viewProj, planes);
     if (shadowed) frustumPlanes(*shadowed, shadowPlanes);
-    std::map<std::tuple<const Mesh*, const Material*, bool>, size_t> index;
+    std::map<std::tuple<const Mesh*, const Material*, bool, bool>, size_t> index;
     for (MeshRenderer* r : renderers) {
         if (forShadow && !r->castShadows) continue;
         const Mesh* mesh = r->meshData();
@@ -470,7 +540,8 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
         // A skinned mesh is placed by its joints: its model matrix is the identity and its
         // box the one around its posed joints.
         const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r);
-        if (skinned && skinned->jointRows().empty()) continue; // no pose: a bone or the skin is missing
+        const int joints = skinned ? jointBase(skinned) : 0;
+        if (joints < 0) continue; // no pose this frame: a bone or the skin is missing
         const Mat4 model = skinned ? Mat4(1) : r->object().localToWorld();
         const Bounds box = skinned ? skinned->posedBounds() : mesh->bounds.transformed(model);
         if (!boxVisible(planes, box)) {
@@ -494,33 +565,36 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
         const bool transparent = !forShadow && color.a < 0.999f;
         Instance inst;
         std::memcpy(inst.model, &model[0][0], sizeof inst.model);
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        const glm::mat3 normal = skinned ? glm::mat3(1) : glm::transpose(glm::inverse(glm::mat3(model)));
         std::memcpy(inst.normal, &normal[0][0], sizeof inst.normal);
         inst.color[0] = color.r;
         inst.color[1] = color.g;
         inst.color[2] = color.b;
         inst.color[3] = color.a;
-        if (transparent || skinned) {
-            // Each see-through renderer is its own draw so that they can go back to front;
-            // each skinned one because it has its own joints.
+        inst.jointBase = float(joints); // exact: the texture holds far fewer than 2^24 texels
+        const Vec3 toBox = box.center() - view.position;
+        inst.distance2 = glm::dot(toBox, toBox);
+        if (transparent) {
+            // Each see-through renderer is its own draw so that they can go back to front.
             Batch b;
             b.mesh = mesh;
             b.material = material;
             b.receiveShadows = receives;
-            b.transparent = transparent;
-            b.skinned = skinned;
-            b.sortDistance = glm::distance(view.position, box.center());
+            b.transparent = true;
+            b.skinned = skinned != nullptr;
+            b.sortDistance = std::sqrt(inst.distance2);
             b.instances.push_back(inst);
             out.push_back(std::move(b));
             continue;
         }
-        const auto key = std::make_tuple(mesh, forShadow ? nullptr : material, forShadow || receives);
+        const auto key = std::make_tuple(mesh, forShadow ? nullptr : material, forShadow || receives, skinned != nullptr);
         auto it = index.find(key);
         if (it == index.end()) {
             Batch b;
             b.mesh = mesh;
             b.material = material;
             b.receiveShadows = receives;
+            b.skinned = skinned != nullptr;
             out.push_back(std::move(b));
             it = index.emplace(key, out.size() - 1).first;
         }
@@ -531,14 +605,9 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
     // depth test throws away hidden pixels before they are shaded (the fragment work is what
     // a software rasteriser spends its time on). Then the see-through ones, farthest first.
     for (Batch& b : out) {
-        if (b.transparent || b.skinned) continue;
-        auto distance = [&](const Instance& i) {
-            const Vec3 d = Vec3(i.model[12], i.model[13], i.model[14]) - view.position;
-            return glm::dot(d, d);
-        };
-        std::sort(b.instances.begin(), b.instances.end(),
-                  [&](const Instance& x, const Instance& y) { return distance(x) < distance(y); });
-        b.sortDistance = std::sqrt(distance(b.instances.front()));
+        if (b.transparent) continue;
+        std::sort(b.instances.begin(), b.instances.end(), [](const Instance& x, const Instance& y) { return x.distance2 < y.distance2; });
+        b.sortDistance = std::sqrt(b.instances.front().distance2);
     }
     // With shadows, the opaque groups inside the light's box (the near ones) go before the
     // rest: still near to far, and with half the changes between the two shader builds.
@@ -591,6 +660,11 @@ void GlRenderer::applyMaterial(const Material* m, RenderSystem::Stats& stats) {
     st("uMainST", "_MainTex");
     st("uEmissionST", "_EmissionMap");
     st("uDetailST", "_DetailAlbedoMap");
+    if (const int location = lit_->uniform("uNormalScale"); location >= 0) { // builds with NORMAL_MAP only
+        bindTexture(kUnitNormal, tex("_NormalMap"), stats);
+        st("uNormalST", "_NormalMap");
+        glUniform1f(location, m ? m->normalScale : 1.0f);
+    }
     const Color e = m ? m->emissionColor : Color(0, 0, 0, 1);
     setVec3(lit_->uniform("uEmissionColor"), rgb(e));
 }
@@ -609,6 +683,9 @@ bool GlRenderer::useLit(unsigned features, RenderSystem::Stats& stats) {
         if (features & kLitShadows) defines += "#define SHADOWS\n";
         if (features & kLitVertexColor) defines += "#define VERTEX_COLOR\n";
         if (features & kLitSkinned) defines += "#define SKINNED\n";
+        if (features & kLitNormalMap) defines += "#define NORMAL_MAP\n";
+        if (features & kLitSkinJoints1) defines += "#define SKIN_JOINTS 1\n";
+        if (features & kLitSkinJoints2) defines += "#define SKIN_JOINTS 2\n";
         if (!program->build("lit", withDefines(shaders::kLitVertex, defines), withDefines(shaders::kLitFragment, defines), error)) {
             Log::write(error);
             b.failed = true;
@@ -619,6 +696,8 @@ bool GlRenderer::useLit(unsigned features, RenderSystem::Stats& stats) {
         glUniform1i(program->uniform("uEmissionMap"), kUnitEmission);
         glUniform1i(program->uniform("uDetailTex"), kUnitDetail);
         glUniform1i(program->uniform("uShadowMap"), kUnitShadow);
+        glUniform1i(program->uniform("uJointTex"), kUnitJoints);
+        glUniform1i(program->uniform("uNormalMap"), kUnitNormal);
         boundProgram_ = program->id();
         materialApplied_ = false;
         b.program = std::move(program);
@@ -669,6 +748,7 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass,
     bool blending = false;
     for (const Batch& b : batches) {
         if (b.instances.empty()) continue;
+        GpuMesh& g = gpuMesh(b.mesh);
         if (!shadowPass) {
             if (b.transparent != blending) {
                 blending = b.transparent;
@@ -683,6 +763,7 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass,
             }
             // Shadows apply only where the light casts them this frame.
             const Material* m = b.material;
+            const unsigned skinFeatures = !b.skinned ? 0u : kLitSkinned | (g.skinJoints == 1 ? kLitSkinJoints1 : g.skinJoints == 2 ? kLitSkinJoints2 : 0u);
             auto has = [&](const char* slot) {
                 auto t = m ? m->texture(slot) : nullptr;
                 return t && t->glTexture();
@@ -690,25 +771,17 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass,
             const unsigned features = (has("_MainTex") ? kLitMain : 0u) | (has("_EmissionMap") ? kLitEmission : 0u) |
                                       (has("_DetailAlbedoMap") ? kLitDetail : 0u) | (m && m->unlit ? kLitUnlit : 0u) |
                                       (litShadows_ && b.receiveShadows && boundTex_[kUnitShadow] ? kLitShadows : 0u) |
-                                      (!b.mesh->colors.empty() ? kLitVertexColor : 0u) | (b.skinned ? kLitSkinned : 0u);
+                                      (!b.mesh->colors.empty() ? kLitVertexColor : 0u) | skinFeatures |
+                                      (has("_NormalMap") && !b.mesh->tangents.empty() && !(m && m->unlit) ? kLitNormalMap : 0u);
             if (!useLit(features, stats)) continue;
             applyMaterial(m, stats);
-            if (b.skinned) {
-                const auto& rows = b.skinned->jointRows();
-                glUniform4fv(lit_->uniform("uJoints"), GLsizei(rows.size() / 4), rows.data());
-            }
         } else {
-            ShaderProgram& p = b.skinned ? shadowSkinned_ : shadow_;
+            ShaderProgram& p = !b.skinned ? shadow_ : shadowSkinned_[g.skinJoints == 1 ? 0 : g.skinJoints == 2 ? 1 : 2];
             if (boundProgram_ != p.id()) {
                 useProgram(p.id(), stats);
                 glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
             }
-            if (b.skinned) {
-                const auto& rows = b.skinned->jointRows();
-                glUniform4fv(p.uniform("uJoints"), GLsizei(rows.size() / 4), rows.data());
-            }
         }
-        GpuMesh& g = gpuMesh(b.mesh);
         bindVao(g.vao, stats);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const size_t base = b.firstInstance * sizeof(Instance);
@@ -717,6 +790,8 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass,
         for (GLuint c = 0; c < 3; ++c)
             glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, normal) + c * 12));
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
+        if (g.skinVbo) // enabled on every skinned mesh's vertex array, so it is set even when drawn unskinned
+            glVertexAttribPointer(14, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, jointBase)));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
         ++stats.drawCalls;
         stats.triangles += g.indexCount / 3 * int(b.instances.size());

@@ -24,6 +24,11 @@ class World;
 /// material (one instanced draw per group), draw the shadow map for the light, the opaque
 /// groups, the transparent ones back to front, then particles and trails. Redundant binds
 /// are skipped and the rest counted (the stats' state changes).
+///
+/// Skinned meshes batch like the others: each frame every posed skinned renderer's joint
+/// rows go into one float texture (three texels a joint, `kJointTexelsPerLine` a line), each
+/// instance carries the first texel of its own joints, and the copies of a model that share
+/// a mesh and a material are one instanced draw per pass.
 class GlRenderer {
 public:
     /// Meshes with buffers on the GPU.
@@ -45,24 +50,29 @@ public:
     static constexpr float kCoarseBelowPixels = 24;
     /// Model meshes with a coarse version draw it below this radius on screen (pixels).
     static constexpr float kCoarseModelBelowPixels = 60;
+    /// Texels in a line of the joint texture (a power of two: the shader splits by shift).
+    static constexpr int kJointTexelsPerLine = 1024;
 
 private:
     struct GpuMesh {
         uint32_t vao = 0, vbo = 0, ebo = 0;
-        uint32_t colorVbo = 0, skinVbo = 0; ///< 0 when the mesh has no colours / no joints
+        uint32_t colorVbo = 0, skinVbo = 0, tangentVbo = 0; ///< 0 when the mesh has no colours / joints / tangents
         int indexCount = 0;
+        int skinJoints = 4; ///< the most joints any vertex names, counting up to its last weighted slot: 1, 2 or 4
     };
     struct Instance {
         float model[16];
         float normal[9];
         float color[4];
+        float jointBase;   ///< skinned: the first texel of its joints in the joint texture
+        float distance2;   ///< squared distance from the view to its box (for sorting; not read by the shaders)
     };
     struct Batch {
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;
         bool receiveShadows = true;
         bool transparent = false;
-        const SkinnedMeshRenderer* skinned = nullptr; ///< a skinned mesh: one instance, its own joints
+        bool skinned = false; ///< instances follow their joints in the joint texture
         float sortDistance = 0;
         std::vector<Instance> instances;
         size_t firstInstance = 0;  ///< into the frame's instance buffer
@@ -96,6 +106,11 @@ private:
     void collect(const std::vector<MeshRenderer*>& renderers, const View& view, bool forShadow, std::vector<Batch>& out,
                  RenderSystem::Stats* stats, const Mat4* shadowed);
     void upload(std::vector<Batch>& a, std::vector<Batch>& b);
+    /// Poses every enabled skinned renderer and writes the joints of those that posed into
+    /// the joint texture.
+    void uploadJoints(World& world, RenderSystem::Stats& stats);
+    /// The first texel of this renderer's joints this frame; -1 when it did not pose.
+    int jointBase(const SkinnedMeshRenderer* r) const;
     void drawBatches(const std::vector<Batch>& batches, bool shadowPass, RenderSystem::Stats& stats);
     void drawEffects(World& world, const View& view, RenderSystem::Stats& stats);
     void applyMaterial(const Material* material, RenderSystem::Stats& stats);
@@ -120,7 +135,7 @@ private:
     // The lit shader's builds by feature (see kLitFragment), made when first drawn with.
     enum : unsigned {
         kLitMain = 1, kLitEmission = 2, kLitDetail = 4, kLitUnlit = 8, kLitShadows = 16, kLitVertexColor = 32, kLitSkinned = 64,
-        kLitBuilds = 128
+        kLitNormalMap = 128, kLitSkinJoints1 = 256, kLitSkinJoints2 = 512, kLitBuilds = 1024
     };
     struct LitBuild {
         std::unique_ptr<ShaderProgram> program;
@@ -132,7 +147,8 @@ private:
     View litView_;                 ///< the view being drawn and whether it has shadows
     bool litShadows_ = false;
     uint64_t viewStamp_ = 0;
-    ShaderProgram shadow_, shadowSkinned_, effect_;
+    ShaderProgram shadow_, effect_;
+    ShaderProgram shadowSkinned_[3]; ///< by joints a vertex: 1, 2, 4
     std::map<const Mesh*, GpuMesh> meshes_;
     uint32_t instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -140,6 +156,11 @@ private:
     uint32_t effectVao_ = 0, effectVbo_ = 0;
     size_t effectCapacity_ = 0;
     uint32_t shadowFbo_ = 0, shadowTex_ = 0;
+    uint32_t jointTex_ = 0;
+    int jointTexLines_ = 0, maxJointTexLines_ = 0;
+    std::vector<float> jointData_;                                       ///< this frame's joint rows, RGBA per texel
+    std::vector<std::pair<const SkinnedMeshRenderer*, int>> jointSlots_; ///< sorted by renderer: its first texel
+    bool jointTexFullReported_ = false;
     uint32_t frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
     int frameW_ = 0, frameH_ = 0;
     bool hasFrame_ = false;
@@ -147,7 +168,7 @@ private:
     Mat4 lightViewProj_{1};
 
     uint32_t boundProgram_ = ~0u, boundVao_ = ~0u, boundFbo_ = ~0u;
-    uint32_t boundTex_[4] = {~0u, ~0u, ~0u, ~0u};
+    uint32_t boundTex_[6] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
     int activeUnit_ = -1;
     const Material* appliedMaterial_ = nullptr;
     bool materialApplied_ = false;

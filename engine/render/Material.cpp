@@ -106,6 +106,13 @@ std::shared_ptr<Material> Material::fromJsonText(std::string_view text, std::str
             return nullptr;
         }
     }
+    if (j.contains("normalScale")) {
+        if (!j["normalScale"].is_number()) {
+            error = "normalScale: expected a number";
+            return nullptr;
+        }
+        m->normalScale = j["normalScale"].get<float>();
+    }
     if (j.contains("textures")) {
         const Json& ts = j["textures"];
         if (!ts.is_object()) {

@@ -17,13 +17,16 @@ class Texture;
 ///
 /// Texture names the shader reads: "_MainTex" (albedo, times `color`), "_EmissionMap"
 /// (added light, times `emissionColor`), "_DetailAlbedoMap" (a second albedo layer,
-/// multiplied in at twice its value so mid grey leaves the colour as it is).
+/// multiplied in at twice its value so mid grey leaves the colour as it is), "_NormalMap"
+/// (a tangent-space normal map: red along +u, green along +v, blue out of the surface, 128
+/// for 0; drawn on meshes that have tangents, which model files and primitives do).
 ///
 /// File (content/materials/*.json):
 ///   {"color": [1, 0.5, 0, 1], "shader": "lit",
 ///    "emissionColor": [1, 1, 1],
 ///    "textures": {"_MainTex": "textures/crate.png",
-///                 "_DetailAlbedoMap": {"path": "textures/noise.png", "offset": [0, 0], "scale": [4, 4]}}}
+///                 "_DetailAlbedoMap": {"path": "textures/noise.png", "offset": [0, 0], "scale": [4, 4]}},
+///    "normalScale": 1}
 /// "shader" is "lit" (default) or "unlit" (colour and textures, no light or shadow; fog still
 /// applies, so unlit things fade into the distance like the rest).
 class Material {
@@ -39,6 +42,9 @@ public:
     /// black makes it white so the map shows.
     Color emissionColor{0, 0, 0, 1};
     bool unlit = false;
+    /// How strongly "_NormalMap" bends the normal: its x and y are multiplied by this
+    /// (1: as painted, 0: flat).
+    float normalScale = 1;
 
     void setTexture(std::string_view name, std::shared_ptr<Texture> texture);
     std::shared_ptr<Texture> texture(std::string_view name) const;

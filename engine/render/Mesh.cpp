@@ -55,6 +55,7 @@ struct Builder {
         m.indices = std::move(kept);
         m.name = std::move(name);
         m.computeBounds();
+        m.computeTangents(); // so that a normal-mapped material draws on the primitives too
         return std::move(m);
     }
 };
@@ -83,6 +84,41 @@ void Mesh::computeBounds() {
         hi = glm::max(hi, v.position);
     }
     bounds = {lo, hi};
+}
+
+void Mesh::computeTangents() {
+    const size_t n = vertices.size();
+    std::vector<Vec3> along(n, Vec3(0)), up(n, Vec3(0));
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const uint32_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
+        if (i[0] >= n || i[1] >= n || i[2] >= n) continue;
+        const Vertex &a = vertices[i[0]], &b = vertices[i[1]], &c = vertices[i[2]];
+        const Vec3 e1 = b.position - a.position, e2 = c.position - a.position;
+        const Vec2 d1 = b.uv - a.uv, d2 = c.uv - a.uv;
+        const float r = d1.x * d2.y - d2.x * d1.y;
+        if (std::abs(r) < 1e-12f) continue; // no texture area: says nothing about the directions
+        const Vec3 tu = (e1 * d2.y - e2 * d1.y) / r, tv = (e2 * d1.x - e1 * d2.x) / r;
+        const float area = glm::length(glm::cross(e1, e2));
+        const float lu = glm::length(tu), lv = glm::length(tv);
+        if (!(lu > 0) || !(lv > 0) || !std::isfinite(lu) || !std::isfinite(lv)) continue;
+        for (uint32_t k : i) {
+            along[k] += tu * (area / lu);
+            up[k] += tv * (area / lv);
+        }
+    }
+    tangents.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Vec3 nrm = vertices[k].normal;
+        Vec3 t = along[k] - nrm * glm::dot(nrm, along[k]);
+        if (glm::dot(t, t) < 1e-20f) {
+            // Any direction in the surface: the axis least along the normal, flattened onto it.
+            const Vec3 axis = std::abs(nrm.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+            t = axis - nrm * glm::dot(nrm, axis);
+        }
+        t = glm::normalize(t);
+        const float w = glm::dot(glm::cross(nrm, t), up[k]) < 0 ? -1.0f : 1.0f;
+        tangents[k] = Vec4(t, w);
+    }
 }
 
 Mesh Mesh::box() {

@@ -38,8 +38,9 @@ struct Bounds {
 /// x-z facing up, "wedge" a 1 m ramp rising toward +z. All are centred on the origin.
 ///
 /// Meshes read from model files may carry more per vertex, each list empty or as long as
-/// `vertices`: colours (multiplying the material's), tangents (xyz and the handedness in w,
-/// kept for normal maps), and the joints and weights of a skinned mesh.
+/// `vertices`: colours (multiplying the material's), tangents (xyz along +u and, in w, the
+/// side +v lies on, for normal maps; the primitives have them), and the joints and weights of
+/// a skinned mesh.
 class Mesh {
 public:
     std::string name;
@@ -68,6 +69,12 @@ public:
     static Mesh wedge();
 
     void computeBounds();
+    /// Makes `tangents` from the positions, normals and texture coordinates: per triangle
+    /// the directions in which u and v grow, summed over the triangles at each vertex by
+    /// their areas, then made perpendicular to the vertex normal. w is the side +v lies on
+    /// (bitangent = w * cross(normal, tangent)). A vertex whose triangles have no usable
+    /// texture coordinates gets any tangent in its surface.
+    void computeTangents();
     size_t triangleCount() const { return indices.size() / 3; }
 };
 

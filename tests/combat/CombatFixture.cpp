@@ -29,7 +29,10 @@ void CombatFixture::SetUp() {
     level = &manager.addComponent<TestLevel>();
     burst = &world->createObject("CoinBurst");
     burst->setActive(false);
+    burst2 = &world->createObject("CoinBurst");
+    burst2->setActive(false);
     level->burst = Ref<SceneObject>(burst);
+    level->bursts = {Ref<SceneObject>(burst), Ref<SceneObject>(burst2)};
 }
 
 DamageManager& CombatFixture::damageable(const std::string& name, const std::string& tag, int hp, Vec3 position) {

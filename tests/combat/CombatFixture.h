@@ -19,6 +19,8 @@ public:
     std::vector<int> credits;
     int failures = 0;
     ObjectRef burst;
+    std::vector<ObjectRef> bursts; ///< handed out in turn by rewardBurstAt
+    size_t nextBurst = 0;
     ObjectRef form;
     engine::CheckedArray<ObjectRef> roster;
 
@@ -26,6 +28,12 @@ public:
     void coinscount(int coins) override { credits.push_back(coins); }
     void failcall() override { ++failures; }
     ObjectRef rewardBurst() const override { return burst; }
+    ObjectRef rewardBurstAt(const engine::Vec3& where) override {
+        if (bursts.empty()) return {};
+        ObjectRef b = bursts[nextBurst++ % bursts.size()];
+        b->setPosition(where);
+        return b;
+    }
     ObjectRef controlledForm() const override { return form; }
     const engine::CheckedArray<ObjectRef>& formRoster() const override { return roster; }
     int coins() const {
@@ -62,7 +70,8 @@ protected:
     int countNamed(const std::string& name) const;
 
     TestLevel* level = nullptr;
-    engine::SceneObject* burst = nullptr;
+    engine::SceneObject* burst = nullptr;  ///< the level's first coin burst
+    engine::SceneObject* burst2 = nullptr; ///< its second
     std::vector<engine::SceneObject*> enemies;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/DamageManager.h"
+#include "combat/RewardBurst.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/kits/path/PathFollower.h"
@@ -136,6 +137,39 @@ TEST_F(DamageManagerTest, AnEnemyBringsTheNextInPaysAndGoesWithTheBurst) {
     step();
     EXPECT_EQ(countNamed("Enemy1"), 0);
     EXPECT_EQ(countNamed("Gun"), 0);
+}
+
+TEST_F(DamageManagerTest, EachKillShowsItsOwnCoinBurstWhereTheEnemyDied) {
+    enemyList(3);
+    step();
+    auto& first = *enemies[0]->component<DamageManager>();
+    first.ApplyDamage(100, nullptr); // at (0, 0, 20); brings in the second, at (10, 0, 20)
+    simulate(0.1f);
+    enemies[1]->component<DamageManager>()->ApplyDamage(100, nullptr);
+    simulate(0.3f);
+    EXPECT_TRUE(burst->activeSelf());
+    EXPECT_TRUE(burst2->activeSelf()) << "the second kill does not take the first one's burst away";
+    EXPECT_EQ(burst->position(), Vec3(0, 0, 20)) << "not at the world origin";
+    EXPECT_EQ(burst2->position(), Vec3(10, 0, 20));
+}
+
+TEST_F(DamageManagerTest, TheCoinBurstLeapsHidesAndPlaysAgainFromTheStartWhenRestarted) {
+    SceneObject& shown = world->createObject("Burst");
+    shown.setActive(false);
+    SceneObject& coin = world->createObject("Coin", &shown);
+    coin.setLocalPosition(Vec3(0.6f, 1, 0));
+    auto& leap = shown.addComponent<RewardBurst>();
+    leap.showTime = 1.0f;
+    shown.setActive(true);
+    simulate(0.5f);
+    EXPECT_GT(coin.localPosition().y, 1 + leap.rise * 0.5f) << "up, fast at first";
+    EXPECT_GT(coin.localPosition().x, 0.6f) << "and outward";
+    simulate(0.6f);
+    EXPECT_FALSE(shown.activeSelf()) << "hidden once shown";
+    shown.setActive(false);
+    shown.setActive(true);
+    EXPECT_EQ(coin.localPosition(), Vec3(0.6f, 1, 0)) << "a restart starts from the coins' rest";
+    EXPECT_EQ(coin.localScale(), Vec3(1));
 }
 
 TEST_F(DamageManagerTest, ATrafficCarPaysHidesAndComesBackWith100PointsAgainAndAgain) {

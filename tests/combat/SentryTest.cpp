@@ -8,6 +8,7 @@
 #include "combat/enemywatch1.h"
 #include "combat/objstopass.h"
 #include "combat/trafficwatch.h"
+#include "engine/kits/launcher/MissileLauncher.h"
 #include "engine/kits/path/PathFollower.h"
 #include "tests/combat/CombatFixture.h"
 
@@ -26,13 +27,20 @@ protected:
             level->roster.push_back(Ref<SceneObject>(f));
         }
     }
+    /// A path sentry; with `armed`, a rifle on a child that its controller collects.
     template <class T>
-    T& sentry() {
+    T& sentry(bool armed = false) {
         SceneObject& s = world->createObject("Sentry");
         s.addComponent<objstopass>();
         path = &s.addComponent<PathFollower>();
         path->points = {Vec3(0, 0, 0), Vec3(0, 0, -30)};
         path->speed = 0;
+        if (armed) {
+            rifle = &world->createObject("Rifle", &s).addComponent<MissileLauncher>();
+            rifle->magazine = 1000; // never reloads within the test
+            rifle->fireInterval = 0.1f;
+            rifle->ejectShells = false;
+        }
         s.addComponent<WeaponController>();
         return s.addComponent<T>();
     }
@@ -42,6 +50,7 @@ protected:
     }
     std::vector<SceneObject*> forms;
     PathFollower* path = nullptr;
+    MissileLauncher* rifle = nullptr;
 };
 
 struct SightCase {
@@ -99,6 +108,27 @@ TEST_F(SentryTest, ThePatrolResumesInTheFrameTheTargetLeaves) {
     place(2, Vec3(70, 0, 0));
     step();
     EXPECT_FALSE(path->paused());
+}
+
+TEST_F(SentryTest, ShotsGoOnForUpToOneSecondAfterTheTargetLeavesAndThenStop) {
+    auto& s = sentry<enemywatch>(true);
+    step();
+    place(0, Vec3(0, 0, 30));
+    simulate(1.5f); // the first Weapon call runs 1 s after first sight
+    const int inSight = rifle->ammo();
+    EXPECT_LT(inSight, 1000) << "fires while the target is in sight";
+
+    place(0, Vec3(0, 0, 90));
+    simulate(0.8f);
+    const int lateShots = inSight - rifle->ammo();
+    EXPECT_GE(lateShots, 5) << "the calls scheduled while it was in sight still fire";
+    EXPECT_FALSE(path->paused()) << "but the patrol resumed at once";
+
+    simulate(0.3f); // past the last call scheduled in sight
+    EXPECT_FALSE(s.isInvoking("Weapon"));
+    const int settled = rifle->ammo();
+    simulate(1.0f);
+    EXPECT_EQ(rifle->ammo(), settled) << "no shot leaves once the last scheduled call has run";
 }
 
 class TurretHeight : public SentryTest, public ::testing::WithParamInterface<std::pair<int, float>> {};

@@ -168,7 +168,10 @@ TEST_F(Lifecycle, FindsActiveOnlyUnlessAsked) {
     b.setTag("coin");
     b.addComponent<RecordingComponent>();
     b.setActive(false);
-    EXPECT_EQ(world->findAllWithTag("coin").size(), 1u);
+    world->createObject("inB", &b).setTag("coin");  // active itself, under an inactive parent
+    world->createObject("inA", &a).setTag("coin");
+    EXPECT_EQ(world->findAllWithTag("coin").size(), 2u);
+    EXPECT_EQ(world->countWithTag("coin"), 2) << "the count sees what the list holds";
     EXPECT_EQ(world->findFirst<RecordingComponent>(), nullptr);
     EXPECT_NE(world->findFirst<RecordingComponent>(true), nullptr);
     EXPECT_EQ(world->findPath("/b"), &b); // paths find inactive objects too

@@ -5,6 +5,9 @@
 
 #include "app/Systems.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/kits/launcher/MissileLauncher.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/Guard.h"
@@ -12,6 +15,12 @@
 #include "engine/input/Input.h"
 #include "engine/kits/tween/LoopRotation.h"
 #include "engine/physics/Collider.h"
+#include "combat/DamageManager.h"
+#include "combat/SpawnPointassigner.h"
+#include "combat/Spawner.h"
+#include "combat/enemycounter.h"
+#include "combat/enemypaths.h"
+#include "engine/kits/path/PathFollower.h"
 #include "level/newpick.h"
 #include "level/LevelRules.h"
 #include "level/Story.h"
@@ -125,6 +134,64 @@ TEST_F(GameplayContent, EveryLevelHasItsTablesAMissionAndCoinsEnoughToWin) {
     }
 }
 
+// Each level brings its opponents in, in the order its counter lists them: the first of
+// each list is out at the start, the rest wait. Later levels list more and tougher enemies;
+// every patrol walks a route of the level's enemypaths; every spawner has its template and
+// the point it serves.
+TEST_F(GameplayContent, EveryLevelListsMoreAndTougherOpponentsInTheOrderTheyComeIn) {
+    int lastCount = 0, lastHP = 0, spawners = 0;
+    for (int l = 1; l <= levelrules::kLevelCount; ++l) {
+        SCOPED_TRACE("level " + std::to_string(l));
+        SceneObject& content = world->instantiate(*level->levels[l - 1]);
+        auto* list = content.componentInChildren<enemycounter>(true);
+        ASSERT_NE(list, nullptr);
+        auto* routes = list->object().component<enemypaths>();
+        ASSERT_NE(routes, nullptr);
+        auto walksARoute = [&](SceneObject& o) {
+            auto* walk = o.component<PathFollower>();
+            ASSERT_NE(walk, nullptr) << o.name();
+            ASSERT_TRUE(walk->path) << o.name();
+            EXPECT_GE(walk->path->children().size(), 2u);
+            bool listed = false;
+            for (auto& r : routes->pathz) listed |= r.get() == walk->path.get();
+            EXPECT_TRUE(listed) << o.name() << " walks a route enemypaths does not hold";
+        };
+        int hp = 0;
+        for (int i = 0; i < list->enemies.size(); ++i) {
+            ASSERT_TRUE(list->enemies[i]) << i;
+            SceneObject& e = *list->enemies[i];
+            EXPECT_EQ(e.activeSelf(), i == list->counter) << e.name();
+            EXPECT_TRUE(e.compareTag("Enemy")) << e.name();
+            auto* dm = e.component<DamageManager>();
+            ASSERT_NE(dm, nullptr) << e.name();
+            hp += dm->HP;
+            walksARoute(e);
+        }
+        for (int k = 0; k < list->extras.size(); ++k) {
+            ASSERT_TRUE(list->extras[k]) << k;
+            EXPECT_EQ(list->extras[k]->activeSelf(), k == list->extracounter);
+            EXPECT_TRUE(list->extras[k]->compareTag("Extra"));
+            walksARoute(*list->extras[k]);
+        }
+        EXPECT_GE(list->enemies.size(), lastCount) << "fewer enemies than the level before";
+        EXPECT_GT(hp, lastHP) << "no tougher than the level before";
+        lastCount = list->enemies.size();
+        lastHP = hp;
+
+        std::vector<Spawner*> found;
+        content.componentsInChildren(found, true);
+        for (Spawner* s : found) {
+            EXPECT_TRUE(s->Objectman) << s->object().name();
+            auto* point = s->object().component<SpawnPointassigner>();
+            ASSERT_NE(point, nullptr) << s->object().name();
+            EXPECT_TRUE(point->spawnpoint) << s->object().name();
+            ++spawners;
+        }
+        world->destroyNow(content);
+    }
+    EXPECT_GT(spawners, 0);
+}
+
 // The intro can be skipped from its first second: a tap anywhere, Escape or the pad's start
 // end it at once, and the timed start at 43 s then does nothing.
 struct SkipCase {
@@ -173,6 +240,42 @@ TEST_F(GameplayContent, TheVictoryDanceTurnsTheRobotAboutItsUprightAxis) {
     EXPECT_EQ(spin->degreesPerSecond.x, 0.0f) << "no cartwheel";
     EXPECT_EQ(spin->degreesPerSecond.z, 0.0f);
     EXPECT_NE(spin->degreesPerSecond.y, 0.0f);
+}
+
+// A fight of many loud effects takes every ordinary voice; the player's own weapons and the
+// level's clicks still sound.
+TEST_F(GameplayContent, AFullMixKeepsThePlayersWeaponsAndClicks) {
+    auto& mixer = AudioMixer::get();
+    step();
+    const auto roar = AudioClip::silence(2.0f);
+    std::vector<VoiceId> fight;
+    VoiceSettings loud;
+    loud.loop = true;
+    loud.priority = 100; // outranks anything the content sets
+    for (int i = 0; i < mixer.maxVoices() + 8; ++i) fight.push_back(mixer.start(roar, loud));
+    step();
+    ASSERT_FALSE(mixer.audible(fight.back())) << "the mix is full";
+
+    int weapons = 0;
+    for (auto& form : level->players) {
+        form->setActive(true);
+        std::vector<MissileLauncher*> launchers;
+        form->componentsInChildren<MissileLauncher>(launchers, true);
+        for (MissileLauncher* l : launchers) {
+            l->object().setActive(true);
+            step();
+            const VoiceId shot = l->requireComponent<AudioPlayer>().playOneShot(l->fireSound);
+            step();
+            EXPECT_TRUE(mixer.audible(shot)) << l->object().path();
+            ++weapons;
+        }
+    }
+    EXPECT_GE(weapons, 5);
+    const auto& click = world->findFirst<mygamemanager>(true)->buttonSound;
+    const VoiceId clickVoice = level->requireComponent<AudioPlayer>().playOneShot(click);
+    step();
+    EXPECT_TRUE(mixer.audible(clickVoice));
+    for (VoiceId v : fight) mixer.stop(v);
 }
 
 } // namespace

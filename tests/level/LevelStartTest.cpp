@@ -2,6 +2,7 @@
 
 #include "combat/DamageManager.h"
 #include "engine/anim/AnimationController.h"
+#include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/device/Device.h"
 #include "engine/kits/locomotion/CharacterLocomotion.h"
@@ -148,6 +149,23 @@ TEST_P(StoredLevelNumber, PlaysTheNearestLevelAndRepairsTheStore) {
     EXPECT_EQ(level->currentplayer.get(), forms[GetParam().slot]);
     EXPECT_TRUE(forms[GetParam().slot]->activeSelf());
 }
+
+class StoredAnimal : public LevelStart, public ::testing::WithParamInterface<int> {};
+
+// Started directly, without the menu that repairs it: the level still has an animal.
+TEST_P(StoredAnimal, AGunThatNamesNoAnimalPlaysTheFirstWithOneLine) {
+    progress::Gun.set(GetParam());
+    start();
+    EXPECT_EQ(level->selectedgun, 0);
+    EXPECT_EQ(progress::Gun.get(), 0);
+    EXPECT_TRUE(animals[0]->activeSelf());
+    EXPECT_EQ(forms[1]->component<AnimationController>()->avatar, level->animalavatars[0]);
+    int lines = 0;
+    for (const auto& line : Log::lines()) lines += line.find("is not an animal") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoredAnimal, ::testing::Values(-1, 3, 1000));
 
 INSTANTIATE_TEST_SUITE_P(Store, StoredLevelNumber,
                          ::testing::Values(StoredLevel{40, 40, levelrules::FlyingCar},

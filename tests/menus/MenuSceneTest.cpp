@@ -3,6 +3,9 @@
 #include <climits>
 
 #include "app/Systems.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioPlayer.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/GameTime.h"
@@ -12,6 +15,8 @@
 #include "engine/ui/UiImage.h"
 #include "menus/AdsConsentFirstController.h"
 #include "menus/MainMenu.h"
+#include "menus/settingscript.h"
+#include "engine/ui/UiSlider.h"
 #include "tests/menus/MenuFixture.h"
 
 using namespace engine;
@@ -121,6 +126,37 @@ TEST_F(ShippedScene, AGunThatNamesNoItemIsReplacedByTheFirstAtMenuStart) {
     load("mainmenu");
     EXPECT_EQ(SettingsStore::getInt("Gun"), 0);
     EXPECT_TRUE(Log::contains("Gun 99 is not a shop item"));
+}
+
+// The settings' values scale every sound once: the named players take them as their
+// volumes and their buses do not scale them again; every other sound, the shop's clicks
+// among them, follows through its bus.
+TEST_F(ShippedScene, TheVolumeSlidersScaleEverySoundOnce) {
+    SettingsStore::setFloat("music", 0.5f);
+    load("mainmenu");
+    step();
+    auto& mixer = AudioMixer::get();
+    AudioPlayer& music = *at("MenuMusic").component<AudioPlayer>();
+    ASSERT_TRUE(mixer.playing(music.voice()));
+    EXPECT_FLOAT_EQ(music.volume, 0.5f);
+    EXPECT_FLOAT_EQ(mixer.gain(music.voice()), 0.5f) << "not 0.5 squared";
+
+    at("MenuCanvas/SettingsPanel/Dialog").setActive(true);
+    step();
+    world->findFirst<settingscript>(true)->Soundslider->setValue(0.25f);
+    step();
+    EXPECT_FLOAT_EQ(SettingsStore::getFloat("sound", 1.0f), 0.25f);
+    std::string error;
+    const auto click = AssetCache::load<AudioClip>("audio/sfx/ui_click.wav", error);
+    ASSERT_TRUE(click) << error;
+    AudioPlayer& menuSounds = *at("MenuCamera").component<AudioPlayer>();
+    at("MenuCanvas/ShopPanel").setActive(true);
+    step();
+    AudioPlayer& shopSounds = *at("MenuCanvas/ShopPanel").component<AudioPlayer>();
+    const VoiceId named = menuSounds.playOneShot(click), shop = shopSounds.playOneShot(click);
+    step();
+    EXPECT_FLOAT_EQ(mixer.gain(named), 0.25f) << "the settings panel's own effects player";
+    EXPECT_FLOAT_EQ(mixer.gain(shop), 0.25f) << "the shop's clicks follow the effects slider";
 }
 
 TEST_F(ShippedScene, BackFromALevelsNextOpensLevelSelectionOnTheChosenSeason) {

@@ -180,3 +180,55 @@ TEST_F(ModelImport, QuaternionTracksTurnTheShortWay) {
     EXPECT_FALSE(AnimationClip::fromJson(nlohmann::json::parse(R"({"tracks": [{"property": "quaternion", "keys": [[0, 0, 0, 0, 0]]}]})"),
                                          "zero", error));
 }
+
+// A normal map comes in with its scale; tangents the file gives come into our mirrored frame
+// as those made here for a file without them, so a map drawn on either bends the same way.
+TEST_F(ModelImport, NormalMapTangentsFromTheFileMatchTheOnesMadeHere) {
+    auto quad = [](bool withTangents) {
+        GltfDoc d;
+        // A 1 m square facing +z in the file, its image upright: u along +x, v (top-down) along -y.
+        const int pos = d.floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, "VEC3");
+        const int nrm = d.floats({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, "VEC3");
+        const int uv = d.floats({0, 1, 1, 1, 1, 0, 0, 0}, "VEC2");
+        const int idx = d.ushorts({0, 1, 2, 0, 2, 3}, "SCALAR");
+        nlohmann::json attributes = {{"POSITION", pos}, {"NORMAL", nrm}, {"TEXCOORD_0", uv}};
+        // Bitangent = w * cross(normal, tangent) points up the image (+y here): w = 1.
+        if (withTangents) attributes["TANGENT"] = d.floats({1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1}, "VEC4");
+        // A 1 x 1 PNG of the flat normal (128, 128, 255).
+        const unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+                                     0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53,
+                                     0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x68, 0x68, 0xf8, 0x0f,
+                                     0x00, 0x03, 0x83, 0x02, 0x00, 0x00, 0xa5, 0xfb, 0x89, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e,
+                                     0x44, 0xae, 0x42, 0x60, 0x82};
+        while (d.bin.size() % 4) d.bin.push_back(0);
+        const size_t at = d.bin.size();
+        d.bin.insert(d.bin.end(), png, png + sizeof png);
+        d.j["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", sizeof png}});
+        d.j["images"] = {{{"bufferView", d.j["bufferViews"].size() - 1}, {"mimeType", "image/png"}}};
+        d.j["textures"] = {{{"source", 0}}};
+        d.j["materials"] = {{{"name", "Bumpy"}, {"normalTexture", {{"index", 0}, {"scale", 0.5}}}}};
+        d.j["meshes"] = {{{"name", "Quad"}, {"primitives", {{{"attributes", attributes}, {"indices", idx}, {"material", 0}}}}}};
+        d.j["nodes"] = {{{"name", "Quad"}, {"mesh", 0}}};
+        d.j["scenes"] = {{{"nodes", {0}}}};
+        return d.glb();
+    };
+    writeBytes("models/given.glb", quad(true));
+    writeBytes("models/made.glb", quad(false));
+    std::string error;
+    auto given = AssetCache::load<Mesh>("models/given.glb#Quad", error);
+    ASSERT_TRUE(given) << error;
+    auto made = AssetCache::load<Mesh>("models/made.glb#Quad", error);
+    ASSERT_TRUE(made) << error;
+    ASSERT_EQ(given->tangents.size(), 4u);
+    ASSERT_EQ(made->tangents.size(), 4u) << "a normal-mapped mesh without tangents gets them";
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(glm::distance(given->tangents[i], made->tangents[i]), 0, 1e-4f) << "vertex " << i;
+        // Up the image is still up on the model: the bitangent points along +y.
+        const Vec3 bitangent = glm::cross(given->vertices[i].normal, Vec3(given->tangents[i])) * given->tangents[i].w;
+        EXPECT_NEAR(bitangent.y, 1, 1e-4f);
+    }
+    auto material = AssetCache::load<Material>("models/given.glb#Bumpy", error);
+    ASSERT_TRUE(material) << error;
+    EXPECT_TRUE(material->hasTexture("_NormalMap"));
+    EXPECT_FLOAT_EQ(material->normalScale, 0.5f);
+}

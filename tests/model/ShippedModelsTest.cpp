@@ -6,6 +6,7 @@
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/core/SceneObject.h"
 #include "engine/model/GltfModel.h"
+#include "engine/render/Material.h"
 #include "engine/render/Skin.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/model/ModelFixture.h"
@@ -103,4 +104,26 @@ TEST_F(ShippedModels, RobotsClipsMoveTheRightLimbsTheRightWay) {
     EXPECT_GT(punch.y - restFist.y, 0.15f) << "and up to the shoulder";
     anim->play("run", -1, 0.05f); // left leg forward at the start of the stride
     EXPECT_GT(shinL->position().z, 0.1f);
+}
+
+TEST_F(ShippedModels, CrateIsOneNormalMappedPropWithItsTangents) {
+    auto m = model("models/crate.glb");
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->meshes.size(), 1u);
+    ASSERT_EQ(m->meshes[0].primitives.size(), 1u) << "one draw";
+    const GltfModel::Primitive& p = m->meshes[0].primitives[0];
+    EXPECT_LT(p.mesh->triangleCount(), 800u) << "a prop's budget";
+    EXPECT_GT(p.mesh->triangleCount(), 12u) << "bevelled, not a bare box";
+    ASSERT_EQ(p.mesh->tangents.size(), p.mesh->vertices.size()) << "exported with its tangents";
+    for (const Vec4& t : p.mesh->tangents) {
+        EXPECT_NEAR(glm::length(Vec3(t)), 1, 1e-3f);
+        EXPECT_EQ(std::abs(t.w), 1.0f);
+    }
+    ASSERT_TRUE(p.material);
+    EXPECT_TRUE(p.material->hasTexture("_NormalMap"));
+    EXPECT_TRUE(p.material->hasTexture("_MainTex"));
+    EXPECT_NEAR(p.mesh->bounds.min.y, 0, 0.01f) << "on the ground";
+    EXPECT_NEAR(p.mesh->bounds.max.y, 0.9f, 0.01f);
+    ASSERT_EQ(m->nodes.size(), 1u);
+    EXPECT_EQ(m->nodes[0].collider, "convex") << "it can be pushed about";
 }

@@ -107,3 +107,101 @@ TEST_F(SkinnedRender, TheMeshIsDrawnWhereItsBoneIsInItsVertexColours) {
     EXPECT_GT(green(kW - 1 - right, kH / 2), 200) << "it follows the bone";
     EXPECT_LT(green(right, kH / 2), 30);
 }
+
+namespace {
+
+/// A crowd of skinned squares: per case how many joints move each vertex (weighted equally),
+/// how many joints the skin has, and how many copies stand side by side.
+struct CrowdCase {
+    const char* name;
+    int influences;
+    int skinJoints;
+    int copies;
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* os) { *os << c.name; }
+
+class SkinnedCrowd : public SkinnedRender, public ::testing::WithParamInterface<CrowdCase> {};
+
+/// Screen column of world x on the plane z = 0, camera at z = -5 with a 60 degree view.
+int column(float x) { return kW / 2 + int(x / (5 * std::tan(math::radians(30.0f))) * float(kH) / 2); }
+
+} // namespace
+
+// Copies of a skinned mesh that share a mesh and a material are one instanced draw, each
+// following its own joints: the picture is the one that a draw per copy gives, pixel for
+// pixel, and each copy stands where its bones put it. A vertex's joints average: each copy's
+// used joints sit around its place, the unused ones far off.
+TEST_P(SkinnedCrowd, OneInstancedDrawGivesThePictureOfADrawPerCopy) {
+    const CrowdCase c = GetParam();
+    auto mesh = std::make_shared<Mesh>();
+    const float h = 0.3f;
+    mesh->vertices = {{{-h, -h, 0}, {0, 0, -1}, {0, 0}}, {{h, -h, 0}, {0, 0, -1}, {1, 0}},
+                      {{h, h, 0}, {0, 0, -1}, {1, 1}}, {{-h, h, 0}, {0, 0, -1}, {0, 1}}};
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    mesh->colors.assign(4, Color(0, 1, 0, 1));
+    // The skin's last joints move the square: with 64 joints the sixth copy's lie on the
+    // joint texture's second line.
+    const int first = c.skinJoints - c.influences;
+    VertexSkin vs;
+    for (int k = 0; k < 4; ++k) {
+        vs.joints[k] = uint16_t(k < c.influences ? first + k : 0);
+        vs.weights[k] = k < c.influences ? 1.0f / float(c.influences) : 0.0f;
+    }
+    mesh->skin.assign(4, vs);
+    mesh->computeBounds();
+    auto skin = std::make_shared<Skin>();
+    skin->inverseBind.assign(size_t(c.skinJoints), Mat4(1));
+    skin->includeMesh(*mesh);
+    AssetCache::put<Mesh>("crowd.glb#Square", mesh);
+    AssetCache::put<Skin>("crowd.glb#Skin", skin);
+
+    auto& cam = world->createObject("Camera");
+    cam.setPosition(Vec3(0, 0, -5));
+    cam.addComponent<Camera>().clearColor = Color(0, 0, 0, 1);
+    auto shared = std::make_shared<Material>();
+    shared->unlit = true;
+    // Offsets of the used joints from the copy's place; those of two and of four average to nothing.
+    const Vec3 around[4] = {{0.4f, 0.1f, 0}, {-0.4f, -0.1f, 0}, {0.1f, -0.4f, 0}, {-0.1f, 0.4f, 0}};
+    std::vector<SkinnedMeshRenderer*> crowd;
+    std::vector<float> places;
+    const float span = 5 * std::tan(math::radians(30.0f)) * float(kW) / float(kH) * 1.6f; // most of the width
+    for (int i = 0; i < c.copies; ++i) {
+        const float x = c.copies == 1 ? 0 : -span / 2 + span * float(i) / float(c.copies - 1);
+        places.push_back(x);
+        auto& holder = world->createObject("Copy" + std::to_string(i));
+        auto& r = holder.addComponent<SkinnedMeshRenderer>();
+        r.mesh = "crowd.glb#Square";
+        r.skin = "crowd.glb#Skin";
+        r.material = shared;
+        for (int j = 0; j < c.skinJoints; ++j) {
+            auto& bone = world->createObject("Bone");
+            const int used = j - first;
+            const Vec3 offset = used < 0 || c.influences == 1 ? Vec3(0) : around[used];
+            bone.setPosition(used >= 0 ? Vec3(x, 0, 0) + offset : Vec3(x, 40, 0));
+            r.bones.push_back(Ref<SceneObject>(&bone));
+        }
+        crowd.push_back(&r);
+    }
+
+    int w = 0, h2 = 0;
+    step(1);
+    ASSERT_TRUE(render->readFrame(pixels, w, h2));
+    EXPECT_EQ(render->stats().drawCalls, 1) << "one instanced draw for the crowd";
+    const std::vector<uint8_t> together = pixels;
+    for (SkinnedMeshRenderer* r : crowd) r->materialInstance(); // a material each: a draw each
+    step(1);
+    ASSERT_TRUE(render->readFrame(pixels, w, h2));
+    EXPECT_EQ(render->stats().drawCalls, c.copies);
+    EXPECT_TRUE(pixels == together) << "the instanced picture differs from a draw per copy";
+    for (int i = 0; i < c.copies; ++i) EXPECT_GT(green(column(places[size_t(i)]), kH / 2), 200) << "copy " << i << " is at its place";
+    EXPECT_LT(green(column(places[0]), kH / 2 - 20), 30) << "and no bigger than it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, SkinnedCrowd,
+                         ::testing::Values(CrowdCase{"rigid", 1, 4, 3}, CrowdCase{"two_joints", 2, 4, 3},
+                                           CrowdCase{"four_joints", 4, 4, 3},
+                                           // 64 joints of 3 texels: the sixth copy's last joints are on the texture's second line
+                                           CrowdCase{"rigid_64_joints_six_copies", 1, 64, 6},
+                                           CrowdCase{"four_joints_64_joints_six_copies", 4, 64, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });

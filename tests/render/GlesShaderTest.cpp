@@ -73,15 +73,19 @@ TEST_F(GlesShaders, EveryShaderCompilesAsGlslEs300) {
         const char* source;
         const char* defines;
     };
-    const char* all = "#define HAS_MAIN\n#define HAS_EMISSION\n#define HAS_DETAIL\n#define SHADOWS\n#define VERTEX_COLOR\n#define SKINNED\n";
+    const char* all = "#define HAS_MAIN\n#define HAS_EMISSION\n#define HAS_DETAIL\n#define SHADOWS\n#define VERTEX_COLOR\n#define SKINNED\n#define NORMAL_MAP\n";
     const std::vector<Case> cases = {
         {"lit vertex, skinned with vertex colours", GL_VERTEX_SHADER, engine::shaders::kLitVertex, all},
         {"lit vertex, plain", GL_VERTEX_SHADER, engine::shaders::kLitVertex, ""},
+        {"lit vertex, rigid skin with a normal map", GL_VERTEX_SHADER, engine::shaders::kLitVertex, "#define SKINNED\n#define SKIN_JOINTS 1\n#define NORMAL_MAP\n"},
+        {"lit vertex, two joints a vertex", GL_VERTEX_SHADER, engine::shaders::kLitVertex, "#define SKINNED\n#define SKIN_JOINTS 2\n"},
         {"lit fragment, every map and shadows", GL_FRAGMENT_SHADER, engine::shaders::kLitFragment, all},
         {"lit fragment, unlit", GL_FRAGMENT_SHADER, engine::shaders::kLitFragment, "#define UNLIT\n"},
         {"lit fragment, plain", GL_FRAGMENT_SHADER, engine::shaders::kLitFragment, ""},
         {"shadow vertex", GL_VERTEX_SHADER, engine::shaders::kShadowVertex, ""},
         {"shadow vertex, skinned", GL_VERTEX_SHADER, engine::shaders::kShadowVertex, "#define SKINNED\n"},
+        {"shadow vertex, rigid skin", GL_VERTEX_SHADER, engine::shaders::kShadowVertex, "#define SKINNED\n#define SKIN_JOINTS 1\n"},
+        {"shadow vertex, two joints a vertex", GL_VERTEX_SHADER, engine::shaders::kShadowVertex, "#define SKINNED\n#define SKIN_JOINTS 2\n"},
         {"shadow fragment", GL_FRAGMENT_SHADER, engine::shaders::kShadowFragment, ""},
         {"effect vertex", GL_VERTEX_SHADER, engine::shaders::kEffectVertex, ""},
         {"effect fragment", GL_FRAGMENT_SHADER, engine::shaders::kEffectFragment, ""},

@@ -29,6 +29,7 @@ PALETTE = {
     "wall_cream": "#F3E3C3",
     "roof_clay": "#D8643A",
     "door_wood": "#8A5A3B",
+    "crate_wood": "#C48A4E",
     "leaf_green": "#5DBB63",
 }
 
@@ -219,7 +220,9 @@ def output_path(name):
     return os.path.join(here, "..", "..", "content", "models", name + ".glb")
 
 
-def export(name, animations=False):
+def export(name, animations=False, tangents=False):
+    """Writes the scene as content/models/<name>.glb. `tangents`: also TANGENT, for the
+    models whose material has a normal map (the game makes them when a file has none)."""
     path = output_path(name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     bpy.ops.export_scene.gltf(
@@ -237,5 +240,6 @@ def export(name, animations=False):
         export_frame_step=2,
         export_def_bones=animations,
         export_current_frame=False,
+        export_tangents=tangents,
     )
     print("wrote", path)
