@@ -20,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/kits/squad/SquadCaptain.h"
 #include "engine/kits/squad/SquadFollower.h"
+#include "engine/kits/squad/SquadMember.h"
 
 using namespace engine;
 
@@ -58,6 +59,12 @@ std::unique_ptr<World> loadBattle(std::string& error) {
             wing.emplace_back(f);
         }
         captain->setMembers(wing);
+    }
+    // A steady battle: every raider engages wherever the fighter is, and none is lost (a
+    // death builds its wreck: an event, not a steady frame).
+    for (SquadMember* m : world->findAll<SquadMember>()) {
+        m->engageRange = 5000;
+        if (auto* d = m->object().component<DamageManager>()) d->HP = 1 << 30;
     }
     return world;
 }
