@@ -13,6 +13,7 @@
 #include "engine/kits/ads/AdsService.h"
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/minimap/MinimapController.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
 #include "level/missions.h"
@@ -116,11 +117,17 @@ void levelmanager::onFirstFrame() {
     Animals[selectedgun]->setActive(true);
     Animalfortrans[selectedgun]->setActive(true);
     auto& animal = players[levelrules::Animal]->getComponent<AnimationController>().deref();
-    animal.setAvatar(animalavatars[selectedgun]);
-    animal.setController(animalanims[selectedgun]);
+    // Every animal's tracks are found now: a token's change of animal binds nothing in play.
+    for (int i = 0; i < animalanims.size() && i < animalavatars.size(); ++i) animal.prepare(animalanims[i], animalavatars[i]);
+    animal.setControllerAndAvatar(animalanims[selectedgun], animalavatars[selectedgun]);
     auto& walk = players[levelrules::Animal]->getComponent<CharacterLocomotion>().deref();
     walk.setMoveSpeedMultiplier(0.2f);
     walk.setAnimSpeedMultiplier(4.5f);
+
+    // Pickups, zones and the level's content wait inactive: their collision objects are
+    // built now, so that showing them in play builds nothing.
+    if (auto* physics = world().system<PhysicsWorld>())
+        for (SceneObject* root : world().roots()) physics->prepareInactive(*root);
 
     AdsService::initialize();
 }

@@ -10,6 +10,8 @@
 #include "bench/support/FrameLoop.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/Register.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/World.h"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@ public:
     void coinscount(int) override {}
     void failcall() override {}
     ObjectRef rewardBurst() const override { return {}; }
+    ObjectRef rewardBurstAt(const Vec3&) override { return {}; }
     ObjectRef controlledForm() const override { return form; }
     const CheckedArray<ObjectRef>& formRoster() const override { return roster; }
 };
@@ -190,17 +192,24 @@ void B_CombatFrame(benchmark::State& state) {
     const int sentries = int(state.range(0));
     Fight fight(sentries);
     const float dt = 1.0f / 60.0f;
-    for (int i = 0; i < 600; ++i) fight.frame(dt); // warm up: pools out, pair caches grown
+    // Warm up: pools out, pair caches grown, and the most Bullet objects the fight ever has
+    // in the world at once reached (the physics keeps their memory from then on).
+    for (int i = 0; i < 1200; ++i) fight.frame(dt);
 
     std::vector<double> ms;
     ms.reserve(size_t(state.max_iterations));
-    uint64_t allocations = 0, frames = 0;
+    const bool trace = std::getenv("FORMSHIFT_ALLOC_TRACE") != nullptr;
+    uint64_t allocations = 0, frames = 0, allocatingFrames = 0;
     for (auto _ : state) {
+        bench::setAllocationTrace(trace);
         bench::AllocationScope scope;
         const auto t0 = std::chrono::steady_clock::now();
         fight.frame(dt);
         const auto t1 = std::chrono::steady_clock::now();
-        allocations += scope.count();
+        const uint64_t n = scope.count();
+        bench::setAllocationTrace(false);
+        allocations += n;
+        allocatingFrames += n ? 1 : 0;
         ++frames;
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
@@ -208,6 +217,11 @@ void B_CombatFrame(benchmark::State& state) {
     state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
     state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
     state.counters["in_flight"] = fight.inFlight();
+    if (allocations > 0) {
+        const std::string what = std::to_string(allocations) + " heap allocations in " + std::to_string(allocatingFrames) +
+                                 " of " + std::to_string(frames) + " frames (FORMSHIFT_ALLOC_TRACE=1 under a debugger shows them)";
+        state.SkipWithError(what.c_str());
+    }
     fight.world.reset();
     StaticState::resetAll();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Systems.h"
+#include "combat/DamageManager.h"
 #include "bench/support/FrameLoop.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/AssetCache.h"
@@ -70,6 +71,8 @@ void B_LevelFrame(benchmark::State& state) {
     level->StartGamePlay();
     world->tick(1.0f / 60.0f);
     level->object().component<mygamemanager>()->Startmission();
+    // The form stands the run (level 40's sentries shoot back): play, not the failure panel.
+    DamageManager::playerHP = 2000000000;
     engine::Input::setAxisOverride("Vertical", 0.3f);
     for (int i = 0; i < 60; ++i) world->tick(1.0f / 60.0f);
 
@@ -84,7 +87,8 @@ BENCHMARK(B_LevelFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 // Level 9 as the robot, walking up its road of coins, tokens and health packs while the
 // power-up check runs, turning into the animal and back in a loop: a transformation is under
 // way in most frames. "allocs_per_transformation" counts every heap allocation of one whole
-// robot -> animal -> robot cycle (start steps, rigs, completions), after a first cycle.
+// robot -> animal -> robot cycle (start steps, rigs, completions), after a first cycle; the
+// benchmark fails on one, or on one in any timed frame.
 void B_LevelFrameForms(benchmark::State& state) {
     auto world = makeWorld();
     progress::selectedlevel.set(9);
@@ -126,6 +130,11 @@ void B_LevelFrameForms(benchmark::State& state) {
     state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
     state.counters["allocs_per_transformation"] = double(cycleAllocations) / 2.0;
     state.counters["coins"] = level->coinsearned;
+    if (allocations + cycleAllocations > 0) {
+        const std::string what = std::to_string(cycleAllocations) + " heap allocations in a robot -> animal -> robot cycle, " +
+                                 std::to_string(allocations) + " in " + std::to_string(frames) + " frames";
+        state.SkipWithError(what.c_str());
+    }
     engine::Input::clearAxisOverride("Vertical");
     world.reset();
     engine::StaticState::resetAll();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/physics/BulletBlockPool.h"
+
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 std::atomic<bool> g_trace{false};
@@ -16,7 +18,9 @@ void count(std::size_t n) {
 } // namespace
 
 namespace bench {
-uint64_t allocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t allocationCount() {
+    return g_allocations.load(std::memory_order_relaxed) + engine::BulletBlockPool::heapAllocations();
+}
 void setAllocationTrace(bool on) { g_trace.store(on, std::memory_order_relaxed); }
 // Kept out of line so that a debugger's breakpoint on it sees every traced allocation.
 __attribute__((noinline)) void allocationTraced(std::size_t bytes) { asm volatile("" ::"r"(bytes)); }

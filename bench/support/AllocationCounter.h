@@ -4,8 +4,9 @@
 
 namespace bench {
 
-/// Heap allocations made through the global operator new since the start of the program.
-/// Linking bench_support replaces operator new/delete with counting versions.
+/// Heap allocations since the start of the program: through the global operator new (linking
+/// bench_support replaces operator new/delete with counting versions) and Bullet's own, the
+/// blocks engine::BulletBlockPool had to take from the heap.
 uint64_t allocationCount();
 
 /// While on, every counted allocation also calls allocationTraced(): break on that function in

@@ -6,13 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "bench/physics/BulletAllocations.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
@@ -157,23 +160,31 @@ struct BareScene {
 };
 
 template <class Scene>
-void runCars(benchmark::State& state) {
+void runCars(benchmark::State& state, bool allocationsFail) {
     StaticState::resetAll();
     Log::setEcho(false);
     Scene scene;
     for (int i = 0; i < kWarmup; ++i) scene.step();
+    const bool trace = std::getenv("FORMSHIFT_ALLOC_TRACE") != nullptr;
     uint64_t allocs = 0, steps = 0;
     for (auto _ : state) {
+        bench::setAllocationTrace(trace);
         const uint64_t before = physicsbench::allHeapAllocations();
         scene.step();
         allocs += physicsbench::allHeapAllocations() - before;
+        bench::setAllocationTrace(false);
         ++steps;
     }
     state.counters["allocs/step"] = double(allocs) / double(std::max<uint64_t>(1, steps));
+    if (allocationsFail && allocs > 0) {
+        const std::string what = std::to_string(allocs) + " heap allocations in " + std::to_string(steps) + " steps";
+        state.SkipWithError(what.c_str());
+    }
 }
 
-void Cars40_Ours(benchmark::State& state) { runCars<OurScene>(state); }
-void Cars40_BareBullet(benchmark::State& state) { runCars<BareScene>(state); }
+// Ours fails on a heap allocation in a steady step; bare Bullet is only the yardstick.
+void Cars40_Ours(benchmark::State& state) { runCars<OurScene>(state, true); }
+void Cars40_BareBullet(benchmark::State& state) { runCars<BareScene>(state, false); }
 
 void CameraLateFrame(benchmark::State& state) {
     StaticState::resetAll();

@@ -41,29 +41,80 @@ void AnimationController::bind() {
 }
 
 void AnimationController::bindTracks() {
+    // What is bound now is kept for its pair; a pair bound before is taken back as it was.
+    if (tracksController_) {
+        KeptTracks* slot = keptFor(tracksController_.get(), tracksAvatar_.get());
+        if (!slot) slot = &freeKeptSlot();
+        slot->controller = std::move(tracksController_);
+        slot->avatar = std::move(tracksAvatar_);
+        std::swap(slot->bound, bound_);
+    }
     boundAvatar_ = avatar;
+    tracksController_.reset();
+    tracksAvatar_.reset();
     bound_.clear();
     if (!controller) return;
-    for (auto& layer : controller->layers)
+    tracksController_ = controller;
+    tracksAvatar_ = avatar;
+    if (KeptTracks* k = keptFor(controller.get(), avatar.get())) {
+        std::swap(k->bound, bound_);
+        k->controller.reset(); // the slot is free again; its lists keep their room
+        k->avatar.reset();
+        return;
+    }
+    findTracks(*controller, avatar.get(), bound_);
+}
+
+void AnimationController::findTracks(const AnimationControllerAsset& asset, const Avatar* a,
+                                     std::vector<BoundClip>& out) const {
+    out.clear();
+    for (auto& layer : asset.layers)
         for (auto& state : layer.states) {
-            if (!state.clip || boundClip(state.clip.get())) continue;
+            if (!state.clip) continue;
+            bool known = false;
+            for (auto& b : out) known = known || b.clip == state.clip.get();
+            if (known) continue;
             BoundClip bc;
             bc.clip = state.clip.get();
             for (auto& track : state.clip->tracks) {
                 // A bone goes through the avatar; a plain path (or a bone the avatar lacks)
                 // names the descendant directly.
                 const std::string* path = nullptr;
-                if (!track.bone.empty() && avatar) path = avatar->pathOf(track.bone);
+                if (!track.bone.empty() && a) path = a->pathOf(track.bone);
                 if (!path) path = track.path.empty() && !track.bone.empty() ? &track.bone : &track.path;
                 SceneObject* target = path->empty() ? &object() : object().find(*path);
                 if (!target)
-                    controller->reportOnce("AnimationController: track path \"" + *path + "\" of clip \"" +
-                                           state.clip->name + "\" matches nothing (" +
-                                           controller->file + (avatar ? ", avatar " + avatar->name : std::string()) + ")");
+                    asset.reportOnce("AnimationController: track path \"" + *path + "\" of clip \"" + state.clip->name +
+                                     "\" matches nothing (" + asset.file + (a ? ", avatar " + a->name : std::string()) + ")");
                 bc.tracks.push_back(BoundTrack{&track, Ref<SceneObject>(target)});
             }
-            bound_.push_back(std::move(bc));
+            out.push_back(std::move(bc));
         }
+}
+
+AnimationController::KeptTracks* AnimationController::keptFor(const AnimationControllerAsset* asset, const Avatar* a) {
+    for (auto& k : kept_)
+        if (k.controller && k.controller.get() == asset && k.avatar.get() == a) return &k;
+    return nullptr;
+}
+
+AnimationController::KeptTracks& AnimationController::freeKeptSlot() {
+    for (auto& k : kept_)
+        if (!k.controller) return k;
+    if (kept_.size() < kKeptBindings) return kept_.emplace_back();
+    KeptTracks& k = kept_[nextEvicted_++ % kKeptBindings];
+    return k;
+}
+
+void AnimationController::prepare(const std::shared_ptr<AnimationControllerAsset>& asset, const std::shared_ptr<Avatar>& a) {
+    if (!asset || keptFor(asset.get(), a.get()) || (tracksController_ == asset && tracksAvatar_ == a)) return;
+    KeptTracks& slot = freeKeptSlot();
+    findTracks(*asset, a.get(), slot.bound);
+    slot.controller = asset;
+    slot.avatar = a;
+    // Room for its layers and parameters too, so that switching to it resizes nothing.
+    layers_.reserve(std::max(layers_.capacity(), asset->layers.size()));
+    params_.reserve(std::max(params_.capacity(), asset->parameters.size()));
 }
 
 const AnimationController::BoundClip* AnimationController::boundClip(const AnimationClip* clip) const {
@@ -191,6 +242,12 @@ void AnimationController::setController(std::shared_ptr<AnimationControllerAsset
     controller = std::move(asset);
     bind();
     for (size_t i = 0; i < layers_.size(); ++i) applyPose(int(i));
+}
+
+void AnimationController::setControllerAndAvatar(std::shared_ptr<AnimationControllerAsset> asset,
+                                                 std::shared_ptr<Avatar> a) {
+    avatar = std::move(a);
+    setController(std::move(asset));
 }
 
 void AnimationController::setAvatar(std::shared_ptr<Avatar> a) {

@@ -48,6 +48,13 @@ public:
     void setController(std::shared_ptr<AnimationControllerAsset> asset);
     /// Replaces the avatar: tracks are bound again through the new bone mapping.
     void setAvatar(std::shared_ptr<Avatar> a);
+    /// Both at once: one binding, for the new pair only.
+    void setControllerAndAvatar(std::shared_ptr<AnimationControllerAsset> asset, std::shared_ptr<Avatar> a);
+    /// Binds a controller with an avatar now (at load) without playing it, so that switching
+    /// to that pair later takes no memory. The last kKeptBindings pairs bound are kept (the
+    /// tracks of each pair, found once); a form that cycles through its looks binds each once.
+    void prepare(const std::shared_ptr<AnimationControllerAsset>& asset, const std::shared_ptr<Avatar>& a);
+    static constexpr size_t kKeptBindings = 16;
 
     /// Advances by `dt` seconds of game time (the frame does this; tests and tools may too).
     void advance(float dt);
@@ -70,10 +77,21 @@ private:
         const AnimationClip* clip = nullptr;
         std::vector<BoundTrack> tracks;
     };
+    /// The tracks of a pair bound before (the assets held, so that the tracks stay valid).
+    struct KeptTracks {
+        std::shared_ptr<AnimationControllerAsset> controller;
+        std::shared_ptr<Avatar> avatar;
+        std::vector<BoundClip> bound;
+    };
 
     void playState(std::string_view state); ///< the operation "playState" (console, events)
     void bind();
     void bindTracks();
+    /// Finds every clip's tracks of `asset` under this object through `a`.
+    void findTracks(const AnimationControllerAsset& asset, const Avatar* a, std::vector<BoundClip>& out) const;
+    KeptTracks* keptFor(const AnimationControllerAsset* asset, const Avatar* a);
+    /// A slot for a new pair: a free one, a new one, or the oldest.
+    KeptTracks& freeKeptSlot();
     void ensureBound();
     void enterState(int layer, int state, double time);
     bool checkTransition(int layer);
@@ -87,6 +105,10 @@ private:
     std::vector<Layer> layers_;
     std::vector<float> params_;
     std::vector<BoundClip> bound_;
+    std::shared_ptr<AnimationControllerAsset> tracksController_; ///< the pair bound_ was found for
+    std::shared_ptr<Avatar> tracksAvatar_;
+    std::vector<KeptTracks> kept_;
+    size_t nextEvicted_ = 0;
     std::shared_ptr<AnimationControllerAsset> boundController_;
     std::shared_ptr<Avatar> boundAvatar_;
     uint32_t epoch_ = 0; ///< bumped when the controller is bound again

@@ -87,6 +87,9 @@ bool AudioPlayer::isPlaying() const {
 float AudioPlayer::time() const { return AudioMixer::get().time(main_); }
 
 void AudioPlayer::onActivate() {
+    // Room for a few overlapping one-shots (a gun's rounds), taken when the object comes into
+    // play rather than at the first shot.
+    if (shots_.capacity() < kReservedShots) shots_.reserve(kReservedShots);
     if (playOnEnable && clip) play();
 }
 

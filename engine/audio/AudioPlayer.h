@@ -64,6 +64,7 @@ public:
 private:
     VoiceSettings settings() const;
     VoiceId main_;
+    static constexpr size_t kReservedShots = 8;
     std::vector<VoiceId> shots_;
     float syncedVolume_ = 1.0f;
     float syncedPitch_ = 1.0f;

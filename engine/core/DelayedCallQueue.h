@@ -16,6 +16,13 @@ struct OpInfo;
 /// the next frame's call phase (so a 0 s call runs in the next frame).
 class DelayedCallQueue {
 public:
+    /// Room for this many pending calls is made up front: a busy level schedules without
+    /// growing the heap in play.
+    static constexpr size_t kReservedCalls = 1024;
+    DelayedCallQueue() {
+        heap_.reserve(kReservedCalls);
+        deferred_.reserve(kReservedCalls / 4);
+    }
     void schedule(GameComponent& target, const OpInfo& op, double due, uint64_t frame);
     /// Cancels the target's pending calls of `op` (nullptr: all of them).
     void cancel(const GameComponent& target, std::string_view op);

@@ -9,12 +9,19 @@ struct LogState {
     bool echo = true;
     std::function<void(const std::string&)> sink;
 };
-LogState& state() {
-    static LogState s;
-    return s;
-}
 // A long session must not grow without bound: keep the most recent lines.
 constexpr size_t kMaxLines = 100000;
+// Room for the lines of a session's start, so that a short line written in play (one that
+// fits a string's own buffer) takes no memory.
+constexpr size_t kReservedLines = 4096;
+LogState& state() {
+    static LogState s = [] {
+        LogState fresh;
+        fresh.lines.reserve(kReservedLines);
+        return fresh;
+    }();
+    return s;
+}
 } // namespace
 
 void Log::write(std::string_view line) {

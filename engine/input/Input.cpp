@@ -20,9 +20,21 @@ std::string lower(std::string_view s) {
     return out;
 }
 
+/// Key names, found by a string_view too (std::less<>), so that a query builds no string.
+using KeySet = std::set<std::string, std::less<>>;
+
+/// Whether `keys` holds `name` in lower case. Names up to 64 characters (every key name) are
+/// lowered on the stack: a frame that asks for keys allocates nothing.
+bool holds(const KeySet& keys, std::string_view name) {
+    char buf[64];
+    if (name.size() > sizeof buf) return keys.count(lower(name)) > 0;
+    for (size_t i = 0; i < name.size(); ++i) buf[i] = char(std::tolower(static_cast<unsigned char>(name[i])));
+    return keys.find(std::string_view(buf, name.size())) != keys.end();
+}
+
 struct State {
-    std::set<std::string> held, pressed, released;  // lower-case key names
-    std::set<std::string> overrideHeld;              // keys held by the console
+    KeySet held, pressed, released;  // lower-case key names
+    KeySet overrideHeld;             // keys held by the console
     std::map<std::string, float> axisOverrides;      // lower-case axis names
     std::vector<Touch> touches;
     std::vector<TouchEvent> events;
@@ -92,8 +104,8 @@ void touchEvent(int id, Vec2 pos, TouchPhase phase) {
 float keyAxis(const char* neg1, const char* neg2, const char* pos1, const char* pos2) {
     auto& h = st().held;
     float v = 0;
-    if (h.count(neg1) || h.count(neg2)) v -= 1;
-    if (h.count(pos1) || h.count(pos2)) v += 1;
+    if (holds(h, neg1) || holds(h, neg2)) v -= 1;
+    if (holds(h, pos1) || holds(h, pos2)) v += 1;
     return v;
 }
 
@@ -118,9 +130,9 @@ float Input::axis(std::string_view name) {
     return 0;
 }
 
-bool Input::keyHeld(std::string_view name) { return st().held.count(lower(name)) > 0; }
-bool Input::keyPressed(std::string_view name) { return st().pressed.count(lower(name)) > 0; }
-bool Input::keyReleased(std::string_view name) { return st().released.count(lower(name)) > 0; }
+bool Input::keyHeld(std::string_view name) { return holds(st().held, name); }
+bool Input::keyPressed(std::string_view name) { return holds(st().pressed, name); }
+bool Input::keyReleased(std::string_view name) { return holds(st().released, name); }
 
 int Input::touchCount() { return int(st().touches.size()); }
 
@@ -260,7 +272,7 @@ void Input::handleEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Keys and fingers let go while the window is away would otherwise stay held
             // (a hold-to-fire button would keep firing).
-            for (const auto& k : std::set<std::string>(s.held))
+            for (const auto& k : KeySet(s.held))
                 if (!s.overrideHeld.count(k)) keyUp(k);
             std::vector<std::pair<int, Vec2>> live;
             for (const auto& t : s.touches)

@@ -6,9 +6,13 @@
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine {
+
+Collider::Collider() = default;
+Collider::~Collider() = default; // the kept collision object is out of any world: free to go
 
 void Collider::describe(ClassBuilder<Collider>& c) {
     c.fields(FIELD(isTrigger), FIELD(center));

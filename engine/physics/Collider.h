@@ -10,6 +10,7 @@ class btCollisionShape;
 namespace engine {
 
 class PhysicsWorld;
+struct PhysicsEntry;
 class RigidBody;
 
 /// Base of every collider. A collider without a rigid body above it (on its object or an
@@ -20,6 +21,9 @@ class Collider : public GameComponent {
 public:
     bool isTrigger = false; ///< a trigger volume: reports zones, never pushes
     Vec3 center{0, 0, 0};   ///< offset of the shape in the object's space (m, before scale)
+
+    Collider();
+    ~Collider() override;
 
     static void describe(ClassBuilder<Collider>& c);
 
@@ -67,6 +71,9 @@ private:
     bool inWorld_ = false;
     bool pending_ = false;       ///< waiting for the next sync to be (re)placed
     int listIndex_ = -1;         ///< slot in the physics world's list of colliders
+    /// A collider with a collision object of its own (static, trigger, controller) keeps it
+    /// here while it is out of the world, for its return.
+    std::unique_ptr<PhysicsEntry> kept_;
 };
 
 } // namespace engine

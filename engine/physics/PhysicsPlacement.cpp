@@ -20,6 +20,20 @@ namespace engine {
 using namespace physicsdetail;
 using Kind = PhysicsEntry::Kind;
 
+namespace {
+
+/// A collider's shape pose in its entry object's space: its centre, scaled with it.
+btTransform localPose(const Collider& c, const Quat& invRoot, const Vec3& rootPos) {
+    const SceneObject& o = c.object();
+    const Vec3 centreWorld = o.position() + o.rotation() * (c.center * o.lossyScale());
+    return bt::pose(invRoot * (centreWorld - rootPos), invRoot * o.rotation());
+}
+
+/// A body's lone collider that sits at the body's origin needs no compound around it.
+bool sitsAtOrigin(const Collider& c, const PhysicsEntry& e) { return c.center == Vec3(0) && &c.object() == e.object; }
+
+} // namespace
+
 // --- placing colliders and building collision objects ------------------------------------
 
 void PhysicsWorld::processPending() {
@@ -28,6 +42,7 @@ void PhysicsWorld::processPending() {
         RigidBody& b = *im.pendingBodies[i];
         if (b.entry_ >= 0) continue;
         b.entry_ = newEntry(im, Kind::Body);
+        if (b.kept_ && b.kept_->co) takeKept(im, b.entry_, *b.kept_);
         PhysicsEntry& e = im.entries[size_t(b.entry_)];
         e.body = &b;
         e.object = &b.object();
@@ -40,7 +55,10 @@ void PhysicsWorld::processPending() {
         place(c);
     }
     im.pending.clear();
-    for (size_t i = 0; i < im.dirty.size(); ++i) rebuild(im.dirty[i]);
+    // An entry freed (a collider parked) and taken again since it was listed can be listed
+    // twice: it is built once.
+    for (size_t i = 0; i < im.dirty.size(); ++i)
+        if (im.entries[size_t(im.dirty[i])].dirty) rebuild(im.dirty[i]);
     im.dirty.clear();
 }
 
@@ -70,6 +88,8 @@ void PhysicsWorld::place(Collider& c) {
         c.entry_ = body->entry_;
     } else {
         c.entry_ = newEntry(im, kind);
+        if (c.kept_ && c.kept_->co && c.kept_->kind == kind && c.kept_->follows == follows)
+            takeKept(im, c.entry_, *c.kept_);
         PhysicsEntry& e = im.entries[size_t(c.entry_)];
         e.follows = follows;
         e.bodyEntry = follows ? body->entry_ : -1;
@@ -90,6 +110,8 @@ void PhysicsWorld::rebuild(int index) {
         return;
     }
 
+    if (!e.inBullet && e.co && reuseKept(index)) return;
+
     // Velocity survives a rebuild (a collider added, a size changed, kinematic toggled).
     btRigidBody* oldBody = asBody(e.co.get());
     Vec3 lin(0), ang(0);
@@ -104,6 +126,7 @@ void PhysicsWorld::rebuild(int index) {
     e.compoundShape.reset();
     e.shapes.clear();
     e.children.clear();
+    e.built.clear();
     e.compound = false;
     e.offset.setIdentity();
 
@@ -126,16 +149,14 @@ void PhysicsWorld::rebuild(int index) {
         c->placedScale_ = scale;
         c->placedVersion_ = o.transformVersion();
         c->entry_ = index;
+        e.built.push_back(c->serial_);
         if (!shape) continue;
-        // The shape's pose in the entry object's space: the collider's centre, scaled with it.
-        const Vec3 centreWorld = o.position() + o.rotation() * (c->center * scale);
-        const btTransform local = bt::pose(invRoot * (centreWorld - rootPos), invRoot * o.rotation());
-        parts.push_back(Part{c, shape.get(), local});
+        parts.push_back(Part{c, shape.get(), localPose(*c, invRoot, rootPos)});
         e.shapes.push_back(std::move(shape));
     }
 
     btCollisionShape* shape = nullptr;
-    if (parts.size() == 1 && (e.kind != Kind::Body || (parts[0].c->center == Vec3(0) && &parts[0].c->object() == e.object))) {
+    if (parts.size() == 1 && (e.kind != Kind::Body || sitsAtOrigin(*parts[0].c, e))) {
         shape = parts[0].shape;
         // A body keeps its shape at its origin (centre of mass); a lone collider sits at its centre.
         e.offset = e.kind == Kind::Body ? btTransform::getIdentity() : parts[0].local;
@@ -152,9 +173,18 @@ void PhysicsWorld::rebuild(int index) {
     for (size_t i = 0; i < e.children.size(); ++i) e.children[i]->childIndex_ = int(i);
     for (Collider* c : e.colliders) c->inWorld_ = true;
     if (!shape) return; // every collider refused its shape: nothing to simulate
+    {
+        // The owner's room for keeping these parts when it leaves the world, made with them,
+        // so that a deactivation in play allocates nothing.
+        std::unique_ptr<PhysicsEntry>& kept = e.kind == Kind::Body ? e.body->kept_ : e.colliders[0]->kept_;
+        if (!kept) kept = std::make_unique<PhysicsEntry>();
+        kept->shapes.reserve(e.shapes.size());
+        kept->children.reserve(e.children.size());
+        kept->built.reserve(e.built.size());
+        kept->colliders.reserve(e.colliders.size());
+    }
 
     const btTransform pose = bt::pose(rootPos, rootRot) * e.offset;
-    int flags = 0;
     if (e.kind == Kind::Body) {
         RigidBody& b = *e.body;
         const bool kinematic = b.isKinematic;
@@ -171,9 +201,7 @@ void PhysicsWorld::rebuild(int index) {
         if (kinematic) {
             rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb->setActivationState(DISABLE_DEACTIVATION);
-            flags = kMovingFlag;
         } else {
-            flags = kDynamicFlag | kMovingFlag;
             if (!hadBody) {
                 // Velocity and forces written while it was out of the world.
                 lin = b.velocity_;
@@ -192,14 +220,10 @@ void PhysicsWorld::rebuild(int index) {
         co->setWorldTransform(pose);
         co->setFriction(0.6f);
         int cf = 0;
-        if (e.kind == Kind::Trigger) {
-            cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            flags |= kTriggerFlag;
-        }
+        if (e.kind == Kind::Trigger) cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (moving) {
             cf |= btCollisionObject::CF_KINEMATIC_OBJECT;
             co->setActivationState(DISABLE_DEACTIVATION);
-            flags |= kMovingFlag;
         } else {
             cf |= btCollisionObject::CF_STATIC_OBJECT;
             co->setActivationState(ISLAND_SLEEPING);
@@ -207,6 +231,74 @@ void PhysicsWorld::rebuild(int index) {
         co->setCollisionFlags(cf);
         e.co = std::move(co);
     }
+    enterWorld(index);
+}
+
+bool PhysicsWorld::reuseKept(int index) {
+    Impl& im = *impl_;
+    PhysicsEntry& e = im.entries[size_t(index)];
+    // The same colliders in the same order, each of which had its shape, unchanged.
+    if (e.colliders.size() != e.built.size() || e.children.size() != e.colliders.size()) return false;
+    for (size_t i = 0; i < e.colliders.size(); ++i) {
+        Collider& c = *e.colliders[i];
+        if (c.serial_ != e.built[i] || c.shapeChanged()) return false;
+        const Vec3 scale = c.object().lossyScale();
+        if (glm::length(scale - c.placedScale_) > 1e-5f * (1.0f + glm::length(scale))) return false;
+    }
+    if (e.kind == Kind::Body && e.body->isKinematic != e.body->appliedKinematic_) return false;
+    const bool single = e.colliders.size() == 1 && (e.kind != Kind::Body || sitsAtOrigin(*e.colliders[0], e));
+    if (single == e.compound) return false;
+
+    // The colliders may have moved on their object while away: their places are taken again.
+    const Vec3 rootPos = e.object->position();
+    const Quat rootRot = e.object->rotation();
+    const Quat invRoot = glm::inverse(rootRot);
+    for (size_t i = 0; i < e.colliders.size(); ++i) {
+        Collider& c = *e.colliders[i];
+        const btTransform local = localPose(c, invRoot, rootPos);
+        if (!single) e.compoundShape->updateChildTransform(int(i), local, false);
+        else if (e.kind != Kind::Body) e.offset = local;
+        c.placedVersion_ = c.object().transformVersion();
+        c.entry_ = index;
+        c.childIndex_ = int(i);
+        c.inWorld_ = true;
+        e.children[i] = &c;
+    }
+    if (!single) e.compoundShape->recalculateLocalAabb();
+
+    // Back to the state of a new collision object at this pose.
+    const btTransform pose = bt::pose(rootPos, rootRot) * e.offset;
+    e.co->setWorldTransform(pose);
+    if (auto* rb = asBody(e.co.get())) {
+        RigidBody& b = *e.body;
+        rb->clearForces();
+        rb->setInterpolationWorldTransform(pose);
+        rb->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rb->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        rb->setHitFraction(1);
+        rb->setDeactivationTime(0);
+        if (b.isKinematic) {
+            rb->setLinearVelocity(btVector3(0, 0, 0));
+            rb->setAngularVelocity(btVector3(0, 0, 0));
+        } else {
+            rb->forceActivationState(ACTIVE_TAG);
+            rb->setLinearVelocity(bt::vec(b.velocity_));
+            rb->setAngularVelocity(bt::vec(b.angularVelocity_));
+            if (b.pendingForce_ != Vec3(0)) rb->applyCentralForce(bt::vec(b.pendingForce_));
+            if (b.pendingTorque_ != Vec3(0)) rb->applyTorque(bt::vec(b.pendingTorque_));
+            b.pendingForce_ = b.pendingTorque_ = Vec3(0);
+        }
+    }
+    enterWorld(index);
+    return true;
+}
+
+void PhysicsWorld::enterWorld(int index) {
+    Impl& im = *impl_;
+    PhysicsEntry& e = im.entries[size_t(index)];
+    int flags = 0;
+    if (e.kind == Kind::Body) flags = e.body->isKinematic ? kMovingFlag : kDynamicFlag | kMovingFlag;
+    else flags = (e.kind == Kind::Trigger ? kTriggerFlag : 0) | (isMoving(e) ? kMovingFlag : 0);
     e.layer = e.object->layer();
     if (e.kind == Kind::Body) e.bodyEntry = index;
     e.co->setUserIndex(index);

@@ -7,6 +7,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/BulletBlockPool.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
@@ -34,13 +35,26 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphasePro
 }
 
 PhysicsWorld::Impl::Impl() {
+    // The pair cache grows its hash table only as pairs arrive: kReservedPairs stand-in pairs,
+    // added and taken out before anything else, leave it that big.
+    {
+        std::vector<btBroadphaseProxy> standIns(size_t(kReservedPairs) + 1);
+        for (size_t i = 0; i < standIns.size(); ++i) {
+            standIns[i].m_uniqueId = int(i) + 1;
+            standIns[i].m_collisionFilterGroup = standIns[i].m_collisionFilterMask = 1;
+        }
+        for (size_t i = 1; i < standIns.size(); ++i) pairCache.addOverlappingPair(&standIns[0], &standIns[i]);
+        for (size_t i = 1; i < standIns.size(); ++i) pairCache.removeOverlappingPair(&standIns[0], &standIns[i], &dispatcher);
+    }
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static objects move only when game code moves them; their boxes are updated then.
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0, -9.81f, 0));
     entries.reserve(64);
-    previous.reserve(64);
-    current.reserve(64);
+    previous.reserve(1024);
+    current.reserve(1024);
+    merged.reserve(1024);
+    details.reserve(256);
     contacts.resize(4);
     for (auto& c : contacts) c.points.reserve(4);
 }
@@ -61,7 +75,8 @@ Collider* PhysicsWorld::Impl::colliderAt(int entry, int child) const {
     return e.children.empty() ? nullptr : e.children[0];
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+// The pool serves Bullet before the world's first Bullet object (it also installs itself at start-up).
+PhysicsWorld::PhysicsWorld() : impl_((BulletBlockPool::install(), std::make_unique<Impl>())) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
@@ -126,6 +141,9 @@ int newEntry(PhysicsWorld::Impl& im, Kind kind) {
     } else {
         i = int(im.entries.size());
         im.entries.emplace_back();
+        // Every entry may be freed at once (a level that deactivates everything): room for
+        // that, made while the world grows, so that freeing one in play allocates nothing.
+        if (im.freeEntries.capacity() < im.entries.capacity()) im.freeEntries.reserve(im.entries.capacity());
     }
     PhysicsEntry& e = im.entries[size_t(i)];
     e.reset();
@@ -146,6 +164,34 @@ void freeEntry(PhysicsWorld::Impl& im, int i) {
     removeFromBullet(im, e);
     e.reset();
     im.freeEntries.push_back(i);
+}
+
+void parkEntry(PhysicsWorld::Impl& im, int i, std::unique_ptr<PhysicsEntry>& kept) {
+    PhysicsEntry& e = im.entries[size_t(i)];
+    removeFromBullet(im, e);
+    if (!e.co) {
+        freeEntry(im, i);
+        return;
+    }
+    ++im.placements;
+    if (!kept) kept = std::make_unique<PhysicsEntry>();
+    kept->reset();
+    std::swap(*kept, e); // the entry gets the kept one's empty lists, so neither side allocates again
+    kept->dirty = false;
+    kept->colliders.clear();
+    e.reset();
+    im.freeEntries.push_back(i);
+}
+
+void takeKept(PhysicsWorld::Impl& im, int i, PhysicsEntry& kept) {
+    PhysicsEntry& e = im.entries[size_t(i)];
+    const Kind kind = e.kind;
+    std::swap(e, kept);
+    kept.reset();
+    e.kind = kind;
+    e.dirty = false;
+    e.inBullet = false;
+    e.colliders.clear();
 }
 
 void markDirty(PhysicsWorld::Impl& im, int i) {
@@ -184,6 +230,32 @@ void PhysicsWorld::colliderAdded(Collider& c) {
     markPending(c);
 }
 
+void PhysicsWorld::prepareInactive(SceneObject& root) {
+    Impl& im = *impl_;
+    std::vector<Collider*>& cs = im.subtree;
+    cs.clear();
+    collectSubtreeColliders(root, cs);
+    for (Collider* c : cs) {
+        if (c->listIndex_ >= 0 || !c->enabled() || (c->kept_ && c->kept_->co)) continue;
+        bool onBody = false;
+        for (SceneObject* o = &c->object(); o && !onBody; o = o->parent())
+            for (auto& comp : o->allComponents())
+                if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->enabled()) onBody = true;
+        if (onBody) continue;
+        const bool controller = dynamic_cast<CharacterController*>(c) != nullptr;
+        if (c->serial_ == 0) c->serial_ = im.nextSerial++;
+        const int i = newEntry(im, controller ? Kind::Controller : c->isTrigger ? Kind::Trigger : Kind::Static);
+        im.entries[size_t(i)].object = &c->object();
+        im.entries[size_t(i)].colliders.push_back(c);
+        // Built into the world and taken out again at once: no step sees it, no event goes out.
+        rebuild(i);
+        parkEntry(im, i, c->kept_);
+        c->entry_ = -1;
+        c->inWorld_ = false;
+    }
+    cs.clear();
+}
+
 void PhysicsWorld::colliderRemoved(Collider& c) {
     Impl& im = *impl_;
     if (c.listIndex_ < 0) return;
@@ -217,11 +289,16 @@ void PhysicsWorld::colliderRemoved(Collider& c) {
     if (c.entry_ >= 0) {
         ++im.placements;
         PhysicsEntry& e = im.entries[size_t(c.entry_)];
-        for (auto& slot : e.colliders)
-            if (slot == &c) slot = nullptr;
-        for (auto& slot : e.children)
-            if (slot == &c) slot = nullptr;
-        markDirty(im, c.entry_);
+        if (e.kind != Kind::Body) {
+            // Its own collision object: kept with it for its return.
+            parkEntry(im, c.entry_, c.kept_);
+        } else {
+            for (auto& slot : e.colliders)
+                if (slot == &c) slot = nullptr;
+            for (auto& slot : e.children)
+                if (slot == &c) slot = nullptr;
+            markDirty(im, c.entry_);
+        }
         c.entry_ = -1;
     }
     if (c.pending_) {
@@ -265,7 +342,7 @@ void PhysicsWorld::bodyRemoved(RigidBody& b) {
                 c->entry_ = -1;
                 markPending(*c);
             }
-        freeEntry(im, b.entry_);
+        parkEntry(im, b.entry_, b.kept_); // its collision object and shapes wait for its return
         b.entry_ = -1;
     }
     // Triggers that rode on it stand still from now on.

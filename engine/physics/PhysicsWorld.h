@@ -52,6 +52,11 @@ public:
     /// Brings the Bullet world in line with the components and transforms now (the step
     /// and the first cast of each frame and step do this by themselves).
     void sync();
+    /// Builds now the collision objects of the colliders under `root` that are not in play
+    /// yet (their objects inactive) and that have no body above them, and keeps them with
+    /// their colliders: a pickup or a zone placed at load and shown later then enters the
+    /// world without building anything. Bodies are built when they first enter.
+    void prepareInactive(SceneObject& root);
 
     bool lineCast(const Vec3& from, const Vec3& to, LayerMask mask, RaycastHit& hit);
     Vec3 gravity() const;
@@ -90,6 +95,11 @@ private:
     void processPending();
     void place(Collider& c);
     void rebuild(int entry);
+    /// Re-adds the kept collision object of an entry whose colliders, sizes, scales and
+    /// layout are the ones it was built from; false (nothing done) when it must be built anew.
+    bool reuseKept(int entry);
+    /// Puts a built entry's collision object into Bullet's world with its layer and pose.
+    void enterWorld(int entry);
     void applyBodySettings(int entry);
     /// Sees what game code changed (fields, transforms, layers) and brings it to Bullet.
     void pollAndSync(bool stepping);

@@ -37,6 +37,7 @@ struct PhysicsEntry {
     std::vector<std::unique_ptr<btCollisionShape>> shapes; ///< owned; outlive their colliders
     std::vector<Collider*> colliders;  ///< placed colliders; nullptr = removed since the build
     std::vector<Collider*> children;   ///< compound child index -> collider
+    std::vector<uint32_t> built;       ///< serials of the colliders the shapes were built from, in order
     btTransform offset = btTransform::getIdentity(); ///< single shape: pose in the object's space
 
     /// Back to a fresh entry, keeping the room of its lists: entries are reused, so freeing
@@ -45,13 +46,16 @@ struct PhysicsEntry {
         auto keptShapes = std::move(shapes);
         auto keptColliders = std::move(colliders);
         auto keptChildren = std::move(children);
+        auto keptBuilt = std::move(built);
         *this = PhysicsEntry(); // the collision object goes before the shapes it uses
         keptShapes.clear();
         keptColliders.clear();
         keptChildren.clear();
+        keptBuilt.clear();
         shapes = std::move(keptShapes);
         colliders = std::move(keptColliders);
         children = std::move(keptChildren);
+        built = std::move(keptBuilt);
     }
 };
 
@@ -100,15 +104,33 @@ protected:
     }
 };
 
+/// Bullet's solver with its working lists sized once, for the contacts of a busy scene, so
+/// that a step with more contacts than any before does not grow them.
+class ReservedSolver : public btSequentialImpulseConstraintSolver {
+public:
+    explicit ReservedSolver(int contacts) {
+        m_tmpSolverBodyPool.reserve(contacts);
+        m_tmpSolverContactConstraintPool.reserve(contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+        m_orderTmpConstraintPool.reserve(contacts);
+        m_orderFrictionConstraintPool.reserve(2 * contacts);
+    }
+};
+
 struct LayerFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
 struct PhysicsWorld::Impl {
+    /// Room made up front (pairs of the broadphase, contacts of the solver), so that a busy
+    /// moment does not grow Bullet's lists in play.
+    static constexpr int kReservedPairs = 4096;
+    static constexpr int kReservedContacts = 1024;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    btHashedOverlappingPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
+    ReservedSolver solver{kReservedContacts};
     SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
 
@@ -149,6 +171,13 @@ bool isMoving(const PhysicsEntry& e);
 int newEntry(PhysicsWorld::Impl& im, PhysicsEntry::Kind kind);
 void removeFromBullet(PhysicsWorld::Impl& im, PhysicsEntry& e);
 void freeEntry(PhysicsWorld::Impl& im, int i);
+/// Takes entry i out of the world and frees it, moving its Bullet parts (collision object,
+/// shapes, what they were built from) into `kept`, the owner's: a deactivated body or lone
+/// collider keeps them for its return. The first park of an owner allocates `kept`.
+void parkEntry(PhysicsWorld::Impl& im, int i, std::unique_ptr<PhysicsEntry>& kept);
+/// Moves kept parts into the fresh entry i (taken by newEntry for the same owner); the next
+/// rebuild re-adds them if nothing that shaped them changed.
+void takeKept(PhysicsWorld::Impl& im, int i, PhysicsEntry& kept);
 void markDirty(PhysicsWorld::Impl& im, int i);
 void collectSubtreeColliders(SceneObject& o, std::vector<Collider*>& out);
 template <class T>

@@ -7,8 +7,12 @@
 #include "engine/core/World.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine {
+
+RigidBody::RigidBody() = default;
+RigidBody::~RigidBody() = default; // the kept collision object is out of any world: free to go
 
 void RigidBody::describe(ClassBuilder<RigidBody>& c) {
     c.fields(FIELD(mass), FIELD(drag), FIELD(angularDrag), FIELD(useGravity), FIELD(isKinematic),

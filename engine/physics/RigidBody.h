@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "engine/core/EnumNames.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Math.h"
@@ -6,6 +8,7 @@
 namespace engine {
 
 class PhysicsWorld;
+struct PhysicsEntry;
 
 enum class CollisionDetection {
     Discrete,              ///< fast; a small fast body may pass through thin walls
@@ -41,6 +44,8 @@ public:
     bool freezeRotationX = false, freezeRotationY = false, freezeRotationZ = false;
     bool freezePositionX = false, freezePositionY = false, freezePositionZ = false;
 
+    RigidBody();
+    ~RigidBody() override;
     static void describe(ClassBuilder<RigidBody>& c);
 
     Vec3 velocity() const;
@@ -81,6 +86,8 @@ private:
     bool appliedKinematic_ = false;
     uint32_t appliedFlags_ = 0;
     CollisionDetection appliedDetection_ = CollisionDetection::Discrete;
+    /// Its collision object and shapes while it is out of the world, for its return.
+    std::unique_ptr<PhysicsEntry> kept_;
 };
 
 } // namespace engine

@@ -31,6 +31,10 @@ void ParticleSystem::describe(ClassBuilder<ParticleSystem>& c) {
         .ops(OP(play), OP(stop), OP(clear));
 }
 
+void ParticleSystem::onCreate() {
+    particles_.reserve(size_t(std::clamp(maxParticles, 0, kReservedParticles)));
+}
+
 void ParticleSystem::onActivate() {
     if (playOnEnable) play();
 }

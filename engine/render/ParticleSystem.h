@@ -10,7 +10,9 @@ class Texture;
 /// Camera-facing particles emitted from the object: a steady rate and bursts, each particle
 /// living `startLifetime` seconds of game time, its colour going from `startColor` to
 /// `endColor` and its size from `startSize` to `endSize` over its life. Simulated whether or
-/// not anything is drawn, so play/stop/isPlaying behave the same headless.
+/// not anything is drawn, so play/stop/isPlaying behave the same headless. The particle list
+/// is sized for `maxParticles` when the system is created (at most kReservedParticles), so
+/// bursts and emission in play take no memory.
 class ParticleSystem : public GameComponent {
 public:
     float duration = 1;          ///< seconds of emission per cycle
@@ -26,6 +28,7 @@ public:
     float emissionRate = 20;     ///< particles per second
     int burstCount = 0;          ///< particles emitted at once when a cycle starts
     int maxParticles = 500;
+    static constexpr int kReservedParticles = 4096; ///< room taken up front at most
     float gravity = 0;           ///< metres per second squared, downward
     bool worldSpace = true;      ///< particles stay where emitted when the object moves
 
@@ -55,6 +58,7 @@ public:
     /// A particle's position in the world.
     Vec3 worldPosition(const Particle& p) const;
 
+    void onCreate() override;
     void onActivate() override;
     void onFrame() override;
 

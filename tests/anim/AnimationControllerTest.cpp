@@ -267,6 +267,33 @@ TEST_F(AnimTest, AnAvatarSwapRetargetsTheClip) {
     EXPECT_NEAR(left.localPosition().y, 0.5f, 0.03f) << "the old bone keeps its last pose";
 }
 
+TEST_F(AnimTest, SwitchingBackToAPairBoundBeforePosesItsOwnBones) {
+    // More looks than the bindings it keeps: each switch must still move the bone of the pair
+    // it switched to, whether its binding was prepared, kept from before or made anew.
+    const char* doc = R"({"layers": [{"states": [{"name": "lift", "clip": {"length": 1, "tracks": [
+        {"bone": "Hand", "property": "position", "keys": [[0, 0,0,0], [1, 0,1,0]]}]}}]}]})";
+    const int looks = int(AnimationController::kKeptBindings) + 4;
+    std::vector<SceneObject*> hands;
+    std::vector<std::shared_ptr<AnimationControllerAsset>> controllers;
+    std::vector<std::shared_ptr<Avatar>> avatars;
+    for (int i = 0; i < looks; ++i) {
+        hands.push_back(&world->createObject("Hand" + std::to_string(i), body));
+        controllers.push_back(asset(doc));
+        avatars.push_back(std::make_shared<Avatar>());
+        avatars.back()->bones = {{"Hand", "Body/Hand" + std::to_string(i)}};
+        if (i % 2 == 0) anim->prepare(controllers.back(), avatars.back());
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < looks; ++i) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", look " + std::to_string(i));
+            for (SceneObject* h : hands) h->setLocalPosition(Vec3(0));
+            anim->setControllerAndAvatar(controllers[size_t(i)], avatars[size_t(i)]);
+            simulate(0.5f);
+            for (int j = 0; j < looks; ++j)
+                EXPECT_NEAR(hands[size_t(j)]->localPosition().y, j == i ? 0.5f : 0.0f, 0.03f) << "hand " << j;
+        }
+}
+
 // --- bad input: one log line each, once per asset, and nothing else happens -----------------
 
 TEST_F(AnimTest, BadNamesAreReportedOncePerAsset) {
