@@ -441,6 +441,9 @@ def mode_panel():
         # SelectScene(n) opens build index n + 3: the axe arena stands at 4.
         ("AxeButton", "AXE", "Throw your axe, call it back, and bring down every target in the arena.",
          [menu("SelectScene", 1)], RED),
+        # SelectScene(n) opens build index n + 3: the air battle stands at 5.
+        ("AirBattleButton", "AIR BATTLE", "Fly a fighter against two enemy squads. Score kills until you are shot down.",
+         [menu("SelectScene", 2)], ORANGE),
     ]), id="modes", active=False)
 
 
