@@ -11,16 +11,8 @@
 using namespace engine;
 
 void levelmusic::describe(ClassBuilder<levelmusic>& c) {
-    c.field("calm", &levelmusic::calm)
-        .field("tense", &levelmusic::tense)
-        .field("success", &levelmusic::success)
-        .field("failure", &levelmusic::failure)
-        .field("clock", &levelmusic::clock)
-        .field("successpanel", &levelmusic::successpanel)
-        .field("failpanel", &levelmusic::failpanel)
-        .field("timeuppanel", &levelmusic::timeuppanel)
-        .field("volume", &levelmusic::volume)
-        .field("fadeSeconds", &levelmusic::fadeSeconds);
+    c.fields(FIELD(calm), FIELD(tense), FIELD(success), FIELD(failure), FIELD(clock), FIELD(successpanel),
+             FIELD(failpanel), FIELD(timeuppanel), FIELD(volume), FIELD(fadeSeconds));
 }
 
 int levelmusic::seasonOf(int level) { return std::clamp((level - 1) / 10, 0, 3); }

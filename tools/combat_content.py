@@ -187,33 +187,37 @@ def heavy_walker():
 
 
 def drone():
-    """A hovering gun drone, the spawners' wave: it comes in 20 m up, tilts toward the form it
-    sees and fires down at it. Widths are modelled at SPAWN_WIDTH (the spawner stretches x)."""
-    w = SPAWN_WIDTH
+    """A gun drone, the spawners' wave: it comes in 20 m up and sinks onto its pad (drag holds
+    its fall to about 6 m/s), tilting toward the form it sees and firing at it on the way and
+    from the ground. Widths are modelled at SPAWN_WIDTH (the spawner stretches x); `k` sizes
+    the whole drone (m)."""
+    w, k = SPAWN_WIDTH, 1.7
     rotors = []
     for i, (x, z) in enumerate(((-0.75, 0.6), (0.75, 0.6), (-0.75, -0.6), (0.75, -0.6))):
-        rotors += [mesh("Arm%d" % i, "box", "#263238", (x * w / 2, 0, z / 2), (0.75 * w, 0.08, 0.12)),
-                   mesh("Rotor%d" % i, "cylinder", "#B0BEC5", (x * w, 0.12, z), (0.7 * w, 0.02, 0.7))]
-    gun = launcher("DroneGun", "bullet", (0, -0.3, 0.7), "audio/sfx/bullet_shot.wav", damage=14, fireInterval=0.5,
+        rotors += [mesh("Arm%d" % i, "box", "#263238", (k * x * w / 2, 0, k * z / 2), (k * 0.75 * w, k * 0.08, k * 0.12)),
+                   mesh("Rotor%d" % i, "cylinder", "#B0BEC5", (k * x * w, k * 0.12, k * z), (k * 0.7 * w, 0.02, k * 0.7))]
+    gun = launcher("DroneGun", "bullet", (0, -0.3 * k, 0.7 * k), "audio/sfx/bullet_shot.wav", damage=14, fireInterval=0.5,
                    magazine=10, reloadTime=2.0, spread=2.5, range=90, lockAngle=70, lockRange=70,
                    tracerColor=[1, 0.4, 0.2, 1])
     bar = obj("HealthBar", [], [
         mesh("Back", "box", "#212121", (0, 0, 0), (1.3 * w, 0.16, 0.1)),
         obj("Bar", [], [mesh("Fill", "box", "#E53935", (0, 0, 0), (1.2 * w, 0.12, 0.14))], id="bar"),
-    ], position=[0, 0.8, 0])
-    body = [mesh("Hull", "sphere", "#455A64", (0, 0, 0), (1.1 * w, 0.45, 1.2)),
-            mesh("Eye", "box", "#FF1744", (0, 0, 0.6), (0.5 * w, 0.1, 0.05)),
-            mesh("Skid", "box", "#212121", (0, -0.32, 0), (0.9 * w, 0.05, 0.9))]
+    ], position=[0, 0.8 * k, 0])
+    body = [mesh("Hull", "sphere", "#455A64", (0, 0, 0), (k * 1.1 * w, k * 0.45, k * 1.2)),
+            mesh("Eye", "box", "#FF1744", (0, 0, 0.6 * k), (k * 0.5 * w, k * 0.1, 0.05)),
+            mesh("Skid", "box", "#212121", (0, -0.32 * k, 0), (k * 0.9 * w, 0.05, k * 0.9))]
     return {"template": obj("Drone", [
         comp("DamageManager", HP=180, HitSound=["audio/sfx/impact_metal.wav"], Effect="templates/combat/wreck.json",
-             enemybar="#bar", OnFireParticle="#fire", rewardcoins=100, hitRadius=1.1),
-        comp("PathFollower", speed=0.0, mode="loop", faceDirection=False),  # hovers where it came in
+             enemybar="#bar", OnFireParticle="#fire", rewardcoins=100, hitRadius=1.1 * k),
+        comp("PathFollower", speed=0.0, mode="loop", faceDirection=False),  # no route: it holds its pad
         comp("objstopass"),
         comp("WeaponController", TargetTag=["Player"]),
         comp("enemywatch1"),
-        comp("RigidBody", isKinematic=True, useGravity=False),
-        comp("BoxCollider", center=[0, 0, 0], size=[1.6 * w, 0.6, 1.3]),
-    ], [obj("Model", [], body + rotors), gun, bar, obj("Fire", fire()["components"], id="fire", position=[0, 0.3, 0])],
+        # Falls under drag; the sentry alone turns it.
+        comp("RigidBody", mass=30.0, drag=1.5, useGravity=True, freezeRotationX=True, freezeRotationY=True,
+             freezeRotationZ=True),
+        comp("BoxCollider", center=[0, -0.05 * k, 0], size=[k * 1.6 * w, k * 0.6, k * 1.3]),
+    ], [obj("Model", [], body + rotors), gun, bar, obj("Fire", fire()["components"], id="fire", position=[0, 0.3 * k, 0])],
         tag="Drone", layer="Enemy", active=False)}
 
 
@@ -437,8 +441,8 @@ def patrol_path(pid, name, points):
 
 
 def drone_pad(level, start, blocks):
-    """A landing pad, the spawner above it (its marker hidden in play) and the point the pad
-    assigns: drones come in 20 m over it, one more each time one is shot down."""
+    """A landing pad, the spawner on it (its marker hidden in play) and the point the pad
+    assigns: drones come in 20 m over it and land, one more each time one is shot down."""
     x, z = open_spot(start, hazard_bearing(level), 60.0, blocks, 8.0)
     pad = obj("DronePad", [], [
         mesh("Pad", "cylinder", "#37474F", (0, 0.03, 0), (9, 0.03, 9)),
@@ -452,7 +456,7 @@ def drone_pad(level, start, blocks):
     spawner = obj("DroneSpawner", [
         comp("MeshRenderer", mesh="cone", color="#FF5252"),
         comp("Spawner", Objectman="templates/combat/drone.json", timeSpawnMax=240, enemyCount=drone_population(level),
-             radiun=6),
+             radiun=4),
         comp("SpawnPointassigner", spawnpoint="#dronepad"),
     ], position=[x, 0, z])
     return [pad, spawner]
