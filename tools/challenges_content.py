@@ -198,3 +198,11 @@ def place(level, kinds, start, blocks, world_half=200.0):
 def hint_text(g):
     """The line that tells a form held back by a challenge which form passes."""
     return g.text(HINT_NAME, "", (0, 230), (900, 56), font=30, color="#FFE082", id="gatehint", active=False)
+
+
+def mission_tip(g):
+    """The mission panel's reminder of which form gets past which place."""
+    return obj("PlacesTip", [g.centered((0, -100), (1100, 60)), comp(
+        "UiText", text="Barricades fall to the TANK, rivers to the FLYING CAR, vents to the TOY, rubble alleys to "
+                       "the ANIMAL, toll roads to the CAR and AUTO-RICKSHAW.",
+        fontSize=22, color="#FFE082", alignment="middle-center", wrap=True)], layer="UI")

@@ -392,6 +392,7 @@ def gameplay_canvas():
         obj("MissionLine", [centered((0, 40), (1000, 200)),
                             comp("UiText", text="", fontSize=34, color="#FFFFFF", alignment="middle-center", wrap=True)],
             id="missionline", layer="UI"),
+        challenges_content.mission_tip(sys.modules[__name__]),
         button("StartButton", "START", (0, -180), (280, 90), "Startmission", color="#2E7D32", font=40),
     ])
     pause = panel("PausePanel", "pausedpanel", "PAUSED", [

@@ -367,11 +367,11 @@ TEST_P(GameplayGates, RefusesEveryWrongFormWithAHintAndLetsTheRightOneThrough) {
         gate.onZoneLeft(collider(slot));
         EXPECT_EQ(gate.isOpen(), GetParam().smash) << "a gate shuts behind the form it let through";
     }
-    if (GetParam().smash) {
-        // A smashed barricade stays down for every form.
-        gate.onZoneEntered(collider(levelrules::Robot));
-        EXPECT_TRUE(gate.isOpen());
-    }
+    gate.onZoneEntered(collider(through[0]));
+    // The right form turns into the robot inside: a barricade once smashed stays down, any
+    // other place shuts on the robot.
+    gate.onZoneEntered(collider(levelrules::Robot));
+    EXPECT_EQ(gate.isOpen(), GetParam().smash);
     world->destroyNow(content);
 }
 
