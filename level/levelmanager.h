@@ -113,6 +113,7 @@ public:
     ObjectRef rewardBurstAt(const engine::Vec3& where) override;
     ObjectRef controlledForm() const override { return currentplayer; }
     const engine::CheckedArray<ObjectRef>& formRoster() const override { return players; }
+    void formSwitched(engine::SceneObject& from, engine::SceneObject& to) override;
 
     // --- forms: transformations (targets of the control panels' buttons) -------------------
     // The robot is the hub: each of these hands control from one form to another through a

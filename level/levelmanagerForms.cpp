@@ -120,6 +120,22 @@ void levelmanager::switchDirectly(int from, int to) {
     takeControl(to);
 }
 
+void levelmanager::formSwitched(SceneObject& from, SceneObject& to) {
+    int f = -1, t = -1;
+    for (int i = 0; i < players.size(); ++i) {
+        if (players[i].get() == &from) f = i;
+        if (players[i].get() == &to) t = i;
+    }
+    if (t < 0 || t == f) return; // a vehicle outside the roster: the level keeps its form
+    if (f >= 0) {
+        controls[f]->setActive(false);
+        cameras[f]->setActive(false);
+    }
+    cameras[t]->setActive(true);
+    controls[t]->setActive(true);
+    takeControl(t);
+}
+
 void levelmanager::dropTransformation() {
     for (const char* completion : {"rt", "tr", "rto", "tor", "rc", "cr", "rcrikshaw", "robot", "rtk", "tkr"})
         cancelInvoke(completion);

@@ -494,7 +494,10 @@ def level_opponents(level, start, goal, buildings):
         damage = 90 + 3 * level if robot else 25 + level // 2
         eid = "enemy%02d" % (i + 1)
         enemy_ids.append("#" + eid)
-        paths.append(patrol_path("route" + eid, "Route%02d" % (i + 1), patrol(x, z, 4.0 if robot else 5.0)))
+        half = 4.0 if robot else 5.0
+        if i == 0:  # the one in sight of the start patrols beside the coin line, not across it
+            half = max(1.0, min(half, abs(x - start[0]) - 3.0))
+        paths.append(patrol_path("route" + eid, "Route%02d" % (i + 1), patrol(x, z, half)))
         out.append({"id": eid, "name": "Enemy%02d" % (i + 1),
                     "template": "templates/combat/%s.json" % ("combatrobot" if robot else "soldier"),
                     "position": [round(x, 2), 0, round(z, 2)], "rotation": [0, 180, 0], "active": i == 0,

@@ -312,12 +312,13 @@ def colour_menu(g, form):
     """The paint button and the colour menu of a robot, car, toy or tank panel: "open" shows
     the scheme swatches one after another, "close" hides them again."""
     colours = SKINS[form][3]
+    n = len(colours)
     swatches = []
     for n, c in enumerate(colours):
         b = {"target": "#manager", "component": "levelmanager", "operation": "rccolours", "argument": str(n)}
-        swatches.append(obj("Colour%d" % n, [g.rect((0.5, 1), (0.5, 1), (0, -30 - 56 * n), (180, 50)),
+        swatches.append(obj("Colour%d" % n, [g.rect((0, 0.5), (0, 0.5), (8 + 54 + 112 * n, 0), (108, 48)),
                                              comp("UiImage", color=c), comp("UiButton", interactable=True, onClick=[b])],
-                            [g.text("Label", SCHEMES[n], (0, 0), (180, 50), font=18,
+                            [g.text("Label", SCHEMES[n], (0, 0), (108, 48), font=16,
                                     color="#101820" if sum(rgb(c)) > 2.2 else "#FFFFFF")],
                             layer="UI", active=False))
     n = len(colours)
@@ -332,7 +333,9 @@ def colour_menu(g, form):
                    [{"path": "Colour%d" % i, "property": "active", "keys": [[0, 0]]} for i in range(n)]}},
         "layers": [{"name": "Base", "default": "hidden", "states": [
             {"name": "hidden", "clip": "hidden"}, {"name": "open", "clip": "open"}, {"name": "close", "clip": "close"}]}]}
-    menu = obj("ColourMenu", [g.rect((1, 0.5), (1, 0.5), (-110, -208), (200, 300)),
+    # A strip under the timer: it opens by itself for 3 s when a mission starts, so it must not
+    # cover the driving and fire buttons at the bottom or the form buttons at the sides.
+    menu = obj("ColourMenu", [g.rect((0.5, 1), (0.5, 1), (0, -118), (16 + 112 * n, 60)),
                               comp("AnimationController", controller="anim/forms/colourmenu_%s.json" % form)],
                [obj("Frame", [g.rect((0, 0), (1, 1)), comp("UiImage", color=[0.05, 0.1, 0.16, 0.7])], layer="UI",
                     active=False)] + swatches,

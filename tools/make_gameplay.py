@@ -16,7 +16,8 @@ Output, under DIR (default: the repository; commit it with this script):
     content/templates/coinburst.json     the coin burst shown for enemy rewards
     content/templates/combat/, content/anim/combat/   opponents, traffic, wrecks, pets (tools/combat_content.py)
     content/anim/level/*.json            the animal form's avatars and controllers
-    the vehicles on their raycast bodies and the city's colliders (tools/vehicles_content.py)
+    the vehicles on their raycast bodies and the city's colliders, the switch zones
+    (content/templates/vehicles/switchzone.json) and the traffic's stops (tools/vehicles_content.py)
     the forms' rigs, buttons, colour menus, pickups and skins (tools/forms_content.py)
 
 The mission recordings are made by tools/make_mission_audio.sh from the same table.
@@ -377,6 +378,7 @@ def gameplay_canvas():
                     obj("TimerWarning", [comp("AudioPlayer", enabled=False, clip="audio/sfx/timer_tick.wav", loop=True,
                                               playOnEnable=True, volume=0.6)], id="timerwarning")], id="timepanel", layer="UI")
     gameplay = obj("GameplayControls", [full()], forms.hud(sys.modules[__name__]) + [
+        vehicles.shared_drive_controls(sys.modules[__name__]),
         coin_counter, time_box,
         button("PauseButton", "II", (-60, -50), (80, 80), "Paused", color="#37474F", anchor=(1, 1), font=34),
         obj("VideoButton", [rect((1, 1), (1, 1), (-90, -312), (150, 56)), comp("UiImage", color="#6A1B9A"),
@@ -538,6 +540,8 @@ def scene(content_paths):
                     for child, (n, _, _) in zip(f["children"], ANIMALS):
                         child["id"] = "animal_%s" % n.lower()
     combat_content.arm_scene(objects)
+    vehicles.wire_fire_buttons(sys.modules[__name__], objects)
+    objects.append(vehicles.switch_handler(sys.modules[__name__]))
     return {"scene": "gameplay", "objects": objects}
 
 
@@ -558,7 +562,8 @@ def level_content(level):
                                                                  city(36, 11, True) + city(14, 11, False))))
     opponents = combat_content.level_opponents(level, start_position(level), coin_goal(level),
                                                city(36, 11, True) + city(14, 11, False))
-    return {"template": obj("Level%02d" % level, [], coins + pickups + opponents, active=False)}
+    zones = vehicles.switch_zones(sys.modules[__name__], level, (sx, 0, sz))
+    return {"template": obj("Level%02d" % level, [], coins + pickups + opponents + zones, active=False)}
 
 
 def coin_burst():
@@ -593,7 +598,8 @@ def main():
         write(rel, level_content(l))
         content_paths.append(rel)
     write("templates/coinburst.json", coin_burst())
-    combat_content.write_assets(write)
+    write(vehicles.SWITCH_TEMPLATE, vehicles.switch_zone_template(sys.modules[__name__]))
+    combat_content.write_assets(lambda rel, data: write(rel, vehicles.dress_traffic(rel, data)))
     me = sys.modules[__name__]
     extra = forms.files(me)
     extra.update(forms.rigs(me)[1])

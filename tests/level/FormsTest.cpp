@@ -286,6 +286,32 @@ TEST_F(Forms, CarAndFlyingCarSwitchWithinTheCall) {
     EXPECT_EQ(tracked(), forms[Car]);
 }
 
+TEST_F(Forms, ASwitchZoneHandsTheLevelToTheVehicleItSwappedIn) {
+    startAs(Tank);
+    // The zone has swapped the vehicles already (PlayersHandler); the level follows.
+    forms[Tank]->setActive(false);
+    forms[Car]->setActive(true);
+    level->formSwitched(*forms[Tank], *forms[Car]);
+    EXPECT_EQ(shown(forms), std::vector<int>{Car});
+    EXPECT_EQ(shown(controls), std::vector<int>{Car});
+    EXPECT_EQ(shown(cameras), std::vector<int>{Car});
+    EXPECT_EQ(level->currentplayer.get(), forms[Car]);
+    EXPECT_EQ(tracked(), forms[Car]);
+
+    // A later transformation starts from the car where it is, and leaves one form on.
+    forms[Car]->setLocalPosition(Vec3(20, 0, 50));
+    op("CartoRobot");
+    run(4.1f);
+    EXPECT_EQ(shown(forms), std::vector<int>{Robot});
+    EXPECT_NEAR(glm::distance(forms[Robot]->localPosition(), Vec3(20, -1.8f, 50)), 0, 1e-3);
+
+    // A vehicle outside the roster leaves the level's form as it is.
+    SceneObject& stranger = world->createObject("Stranger");
+    level->formSwitched(*forms[Robot], stranger);
+    EXPECT_EQ(level->currentplayer.get(), forms[Robot]);
+    EXPECT_EQ(shown(controls), std::vector<int>{Robot});
+}
+
 TEST_F(Forms, TheWayOutOfTheRickshawLeavesOneFormWhateverWasOn) {
     startAs(Rickshaw);
     show(Tank);
@@ -397,6 +423,33 @@ TEST_F(Keys, ANotInteractableButtonIgnoresItsKey) {
     controls[Robot]->find("ToRobotoTiger")->component<UiButton>()->interactable = false;
     tap({"1"});
     EXPECT_EQ(shown(forms), std::vector<int>{Robot});
+}
+
+TEST_F(Keys, AHoldKeyOrItsGamepadButtonHoldsTheButtonWhileDown) {
+    startAs(Tank);
+    SceneObject& fire = world->createObject("FireButton", controls[Tank]);
+    auto& button = fire.addComponent<UiButton>();
+    button.onPress.push_back(UiBinding{manager, "levelmanager", "colormenu", ""});
+    auto& key = fire.addComponent<ButtonKey>();
+    key.key = "X";
+    key.padKey = "joystick a";
+    key.hold = true;
+    for (const char* k : {"X", "joystick a"}) {
+        SCOPED_TRACE(k);
+        Input::setKeyOverride(k, true);
+        step();
+        EXPECT_TRUE(button.held());
+        step();
+        EXPECT_TRUE(button.held()) << "held while down, not clicked once";
+        Input::setKeyOverride(k, false);
+        step();
+        EXPECT_FALSE(button.held());
+    }
+    Input::setKeyOverride("X", true);
+    step();
+    controls[Tank]->setActive(false); // the panel going away lets go
+    EXPECT_FALSE(button.held());
+    Input::setKeyOverride("X", false);
 }
 
 // --- the animal changer ----------------------------------------------------------------------

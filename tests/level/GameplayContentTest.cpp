@@ -1,5 +1,6 @@
 // The shipped "gameplay" scene: every field the level reads is filled for all 40 levels,
-// and every level's content holds enough coins to reach its goal.
+// every level's content holds enough coins to reach its goal, and a traffic car stops for
+// the player's vehicle in front of it.
 #ifdef FORMSHIFT_CONTENT_DIR
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/input/Input.h"
+#include "engine/kits/path/PathFollower.h"
 #include "engine/kits/tween/LoopRotation.h"
 #include "engine/physics/Collider.h"
 #include "combat/DamageManager.h"
@@ -23,7 +25,8 @@
 #include "combat/Spawner.h"
 #include "combat/enemycounter.h"
 #include "combat/enemypaths.h"
-#include "engine/kits/path/PathFollower.h"
+#include "forms/vehicles/avoidtrafic.h"
+#include "forms/vehicles/playhorn.h"
 #include "level/FormGate.h"
 #include "level/newpick.h"
 #include "engine/ui/UiText.h"
@@ -245,6 +248,49 @@ TEST_F(GameplayContent, TheVictoryDanceTurnsTheRobotAboutItsUprightAxis) {
     EXPECT_EQ(spin->degreesPerSecond.x, 0.0f) << "no cartwheel";
     EXPECT_EQ(spin->degreesPerSecond.z, 0.0f);
     EXPECT_NE(spin->degreesPerSecond.y, 0.0f);
+}
+
+TEST_F(GameplayContent, ATrafficCarHonksAndWaitsForTheVehicleAheadThenDrivesOn) {
+    simulate(0.5f);
+    SceneObject* car = world->findPath("/Traffic/Car00");
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(car->activeInScene());
+    for (const char* part : {"Horn", "StopZone", "Model/Wheel00"}) ASSERT_NE(car->find(part), nullptr) << part;
+    auto& path = car->getComponent<PathFollower>().deref();
+    auto& horn = car->find("Horn")->getComponent<playhorn>().deref();
+    auto& stop = car->find("StopZone")->getComponent<avoidtrafic>().deref();
+    SceneObject& wheel = *car->find("Model/Wheel00");
+    EXPECT_TRUE(stop.walk);
+    const Quat turning = wheel.localRotation();
+    simulate(0.1f);
+    EXPECT_LT(std::abs(glm::dot(wheel.localRotation(), turning)), 0.9999f) << "its tyres turn while it drives";
+
+    // The tank pulls up 6 m ahead of the car's centre, inside its stop zone.
+    SceneObject* tank = world->findPath("/Forms/tank");
+    ASSERT_NE(tank, nullptr);
+    tank->setPosition(car->position() + car->forward() * 6.0f + Vec3(0, 0.3f, 0));
+    tank->setRotation(car->rotation());
+    tank->setActive(true);
+    simulate(0.2f);
+    EXPECT_EQ(horn.honks(), 1);
+    EXPECT_TRUE(path.paused());
+    EXPECT_FALSE(stop.walk);
+    const Vec3 held = car->position();
+    const Quat still = wheel.localRotation();
+    simulate(1.5f);
+    EXPECT_LT(glm::distance(car->position(), held), 0.01f) << "it waits while the player stays";
+    EXPECT_GT(std::abs(glm::dot(wheel.localRotation(), still)), 0.9999f) << "with its tyres still";
+    EXPECT_EQ(horn.honks(), 1) << "a stay honks again only after a leave";
+
+    // The tank drives off: the car moves on a second later.
+    tank->setPosition(car->position() + Vec3(0, 0, 40));
+    simulate(0.5f);
+    EXPECT_TRUE(path.paused());
+    EXPECT_TRUE(stop.walk);
+    simulate(0.7f);
+    EXPECT_FALSE(path.paused());
+    simulate(0.5f);
+    EXPECT_GT(glm::distance(car->position(), held), 2.0f);
 }
 
 // A fight of many loud effects takes every ordinary voice; the player's own weapons and the
