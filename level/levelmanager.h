@@ -136,6 +136,9 @@ public:
     void AnimalChanger();
     /// Every 3 s: a new power-up at the player when the shown one was taken or left behind.
     void powerupchk();
+    /// Takes the power-up rotation of a level's content (its "Powerups" object's children, in
+    /// order) and starts it at its first entry. Content without one keeps the scene's rotation.
+    void adoptPowerups(engine::SceneObject& content);
     void AnimalchangerReward(std::string_view rewardtype);
     void ToychangerReward(std::string_view rewardtype);
     void novideopopup();

@@ -209,6 +209,21 @@ void levelmanager::powerupchk() {
     invoke("powerupchk", 3.0f);
 }
 
+void levelmanager::adoptPowerups(SceneObject& content) {
+    SceneObject* rotation = content.find("Powerups");
+    if (!rotation) return;
+    if (rotation->childCount() == 0) {
+        Log::write(content.name() + ": Powerups holds no power-up; the scene's rotation is used");
+        return;
+    }
+    if (currentpickup) currentpickup->setActive(false); // the old rotation's shown one goes
+    pickups.clear();
+    for (const auto& p : rotation->children()) pickups.push_back(ObjectRef(p.get()));
+    // The first check finds the first entry far off (it waits hidden) and brings it in.
+    currentpickup = pickups[0];
+    otherz = 0;
+}
+
 // --- advertising and the video button -------------------------------------------------------
 
 void levelmanager::AnimalchangerReward(std::string_view) { AdsService::showInterstitial(nullptr); }

@@ -5,8 +5,8 @@
 - each form's transformation buttons (with the form's icon and its key) and the colour
   menus of the robot, car, toy and tank panels;
 - the pickup receiver on every form, the on-screen flashes and the pickup bursts;
-- coins, health packs and animal tokens (content/templates/coin.json and templates/pickups/), the
-  power-ups the level manager rotates, and what each level places;
+- coins, health packs and animal tokens (content/templates/coin.json and templates/pickups/), each
+  level's power-up rotation (from the level table) and what each level places;
 - the skin colour schemes: body materials and skin textures of the re-skinnable forms,
   and the forms' icons (content/materials/forms/, content/textures/forms/).
 """
@@ -114,8 +114,6 @@ def level_manager_fields():
     fields = {
         # Rig slots: 0 and 1 share the animal rig, which its controller plays both ways.
         "Trans": ["#rig_animal", "#rig_animal", "#rig_car", "#rig_carback", "#rig_toy", "#rig_tank", "#rig_rickshaw"],
-        "pickups": ["#powerup%d" % i for i, _ in enumerate(POWERUPS)],
-        "currentpickup": "#powerup0",
         "animaltrans": "#rig_animal",
         "toytrans": "#rig_toy",
         "tankanim": "#rig_tank",
@@ -465,18 +463,19 @@ PICKUP_MATERIALS = {
     "materials/forms/token_beam.json": {"color": [0.8, 0.5, 1.0, 0.5], "shader": "unlit"},
 }
 
-# The power-ups the level manager offers near the player, in rotation order: every form is
-# offered the first two; the animal goes on through the rest.
-POWERUPS = [("health", "templates/pickups/health.json"), ("monster", "templates/pickups/token.json"),
-            ("coin", "templates/coin.json"), ("health", "templates/pickups/health.json"),
-            ("monster", "templates/pickups/token.json")]
+# The power-ups a level's table row may list, by kind. The level manager offers them near
+# the player in the row's order: every form is offered the first two; the animal goes on
+# through the rest.
+POWERUP_TEMPLATES = {"health": "templates/pickups/health.json", "monster": "templates/pickups/token.json",
+                     "coin": "templates/coin.json"}
 
 
-def powerups():
+def level_powerups(kinds):
+    """A level's power-up rotation: its "Powerups" object, whose children the level manager
+    takes in order, waiting hidden far below the city until the first check brings one in."""
     return obj("Powerups", [], [
-        {"id": "powerup%d" % i, "name": "Powerup%d" % i, "template": path, "active": False,
-         "position": [0, 0, -300]}
-        for i, (_, path) in enumerate(POWERUPS)])
+        {"name": "Powerup%d" % i, "template": POWERUP_TEMPLATES[kind], "active": False, "position": [0, 0, -300]}
+        for i, kind in enumerate(kinds)])
 
 
 def level_pickups(level, start, ahead):

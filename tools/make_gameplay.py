@@ -10,7 +10,8 @@ output.
 
 Output, under DIR (default: the repository; commit it with this script):
     content/scenes/gameplay.json         the level scene: level manager, forms, panels, intro
-    content/templates/levels/levelNN.json   the 40 level contents (coins to collect)
+    content/templates/levels/levelNN.json   the 40 level contents (coins, pickups, the power-up
+                                         rotation, opponents, the places one form gets past)
     content/templates/coin.json          one coin, placed by the level contents
     content/templates/coinburst.json     the coin burst shown for enemy rewards
     content/templates/combat/, content/anim/combat/   opponents, traffic, wrecks, pets (tools/combat_content.py)
@@ -27,6 +28,7 @@ import math
 import os
 import sys
 
+import challenges_content
 import forms_content as forms
 import vehicle_models
 import vehicles_content as vehicles
@@ -81,6 +83,12 @@ def read_levels(path):
         if len(row["start"]) != 3 or not all(isinstance(v, (int, float)) and not isinstance(v, bool)
                                               for v in row["start"]):
             fail("level %d: field \"start\" must be a list of 3 numbers" % n)
+        pups = row.get("powerups")
+        if not isinstance(pups, list) or len(pups) < 2 or any(p not in forms.POWERUP_TEMPLATES for p in pups):
+            fail("level %d: field \"powerups\" must list at least 2 of %s" % (n, ", ".join(sorted(forms.POWERUP_TEMPLATES))))
+        places = row.get("challenges")
+        if not isinstance(places, list) or any(k not in challenges_content.KINDS for k in places):
+            fail("level %d: field \"challenges\" must list kinds of %s" % (n, ", ".join(sorted(challenges_content.KINDS))))
         if row["coins"] * COIN_VALUE < row["coinGoal"]:
             fail("level %d: field \"coins\" lays out %d coins, too few for the goal of %d"
                  % (n, row["coins"], row["coinGoal"]))
@@ -388,6 +396,7 @@ def gameplay_canvas():
                             comp("UiButton", interactable=True,
                                  onClick=[binding("novideopopup", component="levelmanager")])],
             [text("Label", "VIDEO", (0, 0), (150, 60), font=22)], id="videobtn", layer="UI"),
+        challenges_content.hint_text(sys.modules[__name__]),
         text("NoVideoText", "No video available", (0, 120), (600, 50), font=26, color="#FFCDD2", id="novideotext",
              active=False),
     ], id="gameplaycontrols", layer="UI", active=False)
@@ -396,6 +405,7 @@ def gameplay_canvas():
         obj("MissionLine", [centered((0, 40), (1000, 200)),
                             comp("UiText", text="", fontSize=34, color="#FFFFFF", alignment="middle-center", wrap=True)],
             id="missionline", layer="UI"),
+        challenges_content.mission_tip(sys.modules[__name__]),
         button("StartButton", "START", (0, -180), (280, 90), "Startmission", color="#2E7D32", font=40),
     ])
     pause = panel("PausePanel", "pausedpanel", "PAUSED", [
@@ -522,7 +532,6 @@ def scene(content_paths):
                                  for l in range(1, LEVELS + 1)]),
         obj("Forms", [], [form_object(i) for i in range(len(FORMS))]),
         forms.rigs(sys.modules[__name__])[0],
-        forms.powerups(),
         forms.bursts(),
         windance(),
         story(),
@@ -559,7 +568,9 @@ def level_content(level):
             x, z = sx + 14 * math.sin(a), sz + 36 + 14 * math.cos(a) - 14
         coins.append({"template": "templates/coin.json", "name": "Coin%02d" % (i + 1),
                       "position": [round(x, 2), 0, round(z, 2)]})
-    pickups = forms.level_pickups(level, (sx, 0, sz), 6.0)
+    pickups = forms.level_pickups(level, (sx, 0, sz), 6.0) + [forms.level_powerups(LEVEL[level]["powerups"])]
+    pickups.append(obj("Challenges", [], challenges_content.place(level, LEVEL[level]["challenges"], (sx, 0, sz),
+                                                                 city(36, 11, True) + city(14, 11, False))))
     opponents = combat_content.level_opponents(level, start_position(level), coin_goal(level),
                                                city(36, 11, True) + city(14, 11, False))
     zones = vehicles.switch_zones(sys.modules[__name__], level, (sx, 0, sz))

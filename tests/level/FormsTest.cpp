@@ -574,6 +574,39 @@ TEST_F(Forms, TwoPowerUpsAlternateForEveryForm) {
     }
 }
 
+// Each level's content brings its own rotation: the check then offers the level's power-ups,
+// starting over at the first, and no longer the scene's.
+TEST_F(Forms, TheLevelsOwnRotationReplacesTheScenesAndStartsAtItsFirst) {
+    startAs(Animal);
+    placements(*this, powerups, *level, 3); // the scene's rotation is under way
+    SceneObject& content = world->createObject("Level07", level->currentlevelz.get());
+    SceneObject& rotation = world->createObject("Powerups", &content);
+    std::vector<SceneObject*> own;
+    for (int i = 0; i < 3; ++i) {
+        own.push_back(&world->createObject("Powerup" + std::to_string(i), &rotation));
+        own.back()->setActive(false);
+        own.back()->setPosition(Vec3(0, 0, -300));
+    }
+    level->adoptPowerups(content);
+    ASSERT_EQ(level->pickups.size(), 3);
+    EXPECT_EQ(level->currentpickup.get(), own[0]);
+    EXPECT_EQ(level->nextPowerup(), 0);
+    EXPECT_EQ(placements(*this, own, *level, 4), (std::vector<int>{0, 1, 2, 0}));
+    for (SceneObject* p : powerups) EXPECT_FALSE(p->activeSelf()) << "the scene's power-ups stay hidden";
+}
+
+TEST_F(Forms, ContentWithoutARotationKeepsTheScenesAndAnEmptyOneIsReported) {
+    start();
+    SceneObject& plain = world->createObject("Level03", level->currentlevelz.get());
+    level->adoptPowerups(plain);
+    EXPECT_EQ(level->pickups.size(), 4);
+    world->createObject("Powerups", &plain);
+    level->adoptPowerups(plain);
+    EXPECT_EQ(level->pickups.size(), 4);
+    EXPECT_EQ(level->currentpickup.get(), powerups[0]);
+    EXPECT_EQ(logCount("Level03: Powerups holds no power-up; the scene's rotation is used"), 1);
+}
+
 TEST_F(Forms, ATakenPowerUpIsReplacedAtThePlayerWithinThreeSeconds) {
     startAs(Robot, Vec3(10, 0, 10), 0);
     op("powerupchk"); // far away: pickups[0] comes to the robot

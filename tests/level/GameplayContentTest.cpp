@@ -4,6 +4,9 @@
 #ifdef FORMSHIFT_CONTENT_DIR
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "app/Systems.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioClip.h"
@@ -25,7 +28,9 @@
 #include "combat/enemypaths.h"
 #include "forms/vehicles/avoidtrafic.h"
 #include "forms/vehicles/playhorn.h"
+#include "level/FormGate.h"
 #include "level/newpick.h"
+#include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
 #include "level/Story.h"
 #include "level/TimeController.h"
@@ -363,6 +368,107 @@ TEST_F(GameplayContent, AFullMixKeepsThePlayersWeaponsAndClicks) {
     EXPECT_TRUE(mixer.audible(clickVoice));
     for (VoiceId v : fight) mixer.stop(v);
 }
+
+// Every level's content carries its own power-up rotation (at least two, each a pickup the
+// receivers take, waiting hidden) and the places that only one form gets past, each with a
+// blocker of solid colliders and the trigger volume that opens it.
+TEST_F(GameplayContent, EveryLevelBringsItsRotationAndAPlaceForEachForm) {
+    for (int l = 1; l <= levelrules::kLevelCount; ++l) {
+        SCOPED_TRACE("level " + std::to_string(l));
+        SceneObject& content = world->instantiate(*level->levels[l - 1]);
+        SceneObject* rotation = content.find("Powerups");
+        ASSERT_NE(rotation, nullptr);
+        EXPECT_GE(rotation->childCount(), 2);
+        for (const auto& p : rotation->children()) {
+            EXPECT_FALSE(p->activeSelf()) << p->name();
+            EXPECT_TRUE(p->compareTag("coin") || p->compareTag("health") || p->compareTag("monster")) << p->name();
+        }
+        level->adoptPowerups(content);
+        EXPECT_EQ(level->pickups.size(), rotation->childCount());
+        EXPECT_EQ(level->currentpickup.get(), &rotation->child(0));
+
+        std::vector<FormGate*> gates;
+        content.componentsInChildren(gates, true);
+        std::set<std::string> passes;
+        for (FormGate* g : gates) {
+            for (const auto& f : g->forms) passes.insert(f);
+            ASSERT_TRUE(g->blocker) << g->object().name();
+            std::vector<Collider*> solid;
+            g->blocker->componentsInChildren(solid, true);
+            ASSERT_FALSE(solid.empty()) << g->object().name();
+            for (Collider* c : solid) EXPECT_FALSE(c->isTrigger) << g->object().name();
+            auto* zone = g->object().component<Collider>();
+            ASSERT_NE(zone, nullptr);
+            EXPECT_TRUE(zone->isTrigger) << g->object().name();
+            EXPECT_FALSE(g->hinttext.empty());
+        }
+        // The robot walks everywhere; each other form has somewhere only it goes.
+        EXPECT_EQ(passes, (std::set<std::string>{"animal", "car", "flyingcar", "toy", "tank", "rickshaw"}));
+        world->destroyNow(content);
+    }
+}
+
+struct GateCase {
+    const char* place;                ///< the first of its kind in level 1
+    std::vector<int> through;         ///< roster slots let through
+    bool smash;                       ///< opened for good
+};
+
+class GameplayGates : public GameplayContent, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(GameplayGates, RefusesEveryWrongFormWithAHintAndLetsTheRightOneThrough) {
+    SceneObject& content = world->instantiate(*level->levels[0]);
+    SceneObject* place = content.find(std::string("Challenges/") + GetParam().place);
+    ASSERT_NE(place, nullptr);
+    auto& gate = place->getComponent<FormGate>().deref();
+    gate.onFirstFrame(); // finds the gameplay controls' hint line
+    ASSERT_TRUE(gate.hint);
+    auto collider = [&](int slot) -> Collider& {
+        Collider* c = level->players[slot]->componentInChildren<Collider>(true);
+        EXPECT_NE(c, nullptr) << slot;
+        return *c;
+    };
+    const auto& through = GetParam().through;
+    auto lets = [&](int slot) { return std::find(through.begin(), through.end(), slot) != through.end(); };
+    // The wrong forms first: each finds the way shut and is told which form passes.
+    for (int slot = 0; slot < 7; ++slot) {
+        if (lets(slot)) continue;
+        SCOPED_TRACE(level->players[slot]->name());
+        gate.hint->object().setActive(false);
+        gate.onZoneEntered(collider(slot));
+        EXPECT_FALSE(gate.isOpen());
+        EXPECT_TRUE(gate.blocker->activeSelf());
+        EXPECT_TRUE(gate.hint->object().activeSelf());
+        EXPECT_EQ(gate.hint->text, gate.hinttext);
+        gate.onZoneLeft(collider(slot));
+        EXPECT_FALSE(gate.isOpen());
+    }
+    simulate(FormGate::kHintSeconds + 0.1f);
+    EXPECT_FALSE(gate.hint->object().activeSelf()) << "the hint goes after 3 s";
+    for (int slot : through) {
+        SCOPED_TRACE(level->players[slot]->name());
+        gate.onZoneEntered(collider(slot));
+        EXPECT_TRUE(gate.isOpen());
+        EXPECT_FALSE(gate.hint->object().activeSelf());
+        gate.onZoneLeft(collider(slot));
+        EXPECT_EQ(gate.isOpen(), GetParam().smash) << "a gate shuts behind the form it let through";
+    }
+    gate.onZoneEntered(collider(through[0]));
+    // The right form turns into the robot inside: a barricade once smashed stays down, any
+    // other place shuts on the robot.
+    gate.onZoneEntered(collider(levelrules::Robot));
+    EXPECT_EQ(gate.isOpen(), GetParam().smash);
+    world->destroyNow(content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, GameplayGates,
+    ::testing::Values(GateCase{"Barricade01", {levelrules::Tank}, true},
+                      GateCase{"River02", {levelrules::FlyingCar}, false},
+                      GateCase{"Vent03", {levelrules::Toy}, false},
+                      GateCase{"Alley04", {levelrules::Animal}, false},
+                      GateCase{"Road05", {levelrules::Car, levelrules::Rickshaw}, false}),
+    [](const auto& info) { return std::string(info.param.place); });
 
 } // namespace
 #endif

@@ -44,6 +44,8 @@ HELPERS = {
     "level_screenshots.sh": "renders docs/ pictures through a built game, not content",
     "forms_screenshots.sh": "renders docs/ pictures of the forms through a built game, not content",
     "forms_content.py": "the forms' part of the gameplay content; make_gameplay.py imports it",
+    "challenges_content.py": "the places only one form gets past; make_gameplay.py imports it",
+    "challenge_screenshots.sh": "renders docs/ pictures of those places through a built game, not content",
     "menu_screenshots.sh": "renders docs/ pictures of the menu through a built game, not content",
     "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
     "scene_parts.py": "the object, component and primitive builders the scene generators share",
