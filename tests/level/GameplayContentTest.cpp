@@ -250,11 +250,11 @@ TEST_F(GameplayContent, ATrafficCarHonksAndWaitsForTheVehicleAheadThenDrivesOn) 
     SceneObject* car = world->findPath("/Traffic/Car00");
     ASSERT_NE(car, nullptr);
     ASSERT_TRUE(car->activeInScene());
-    for (const char* part : {"Horn", "StopZone", "Model/Wheel00"}) ASSERT_NE(car->find(part), nullptr) << part;
+    for (const char* part : {"Horn", "StopZone", "Model/WheelFL"}) ASSERT_NE(car->find(part), nullptr) << part;
     auto& path = car->getComponent<PathFollower>().deref();
     auto& horn = car->find("Horn")->getComponent<playhorn>().deref();
     auto& stop = car->find("StopZone")->getComponent<avoidtrafic>().deref();
-    SceneObject& wheel = *car->find("Model/Wheel00");
+    SceneObject& wheel = *car->find("Model/WheelFL");
     EXPECT_TRUE(stop.walk);
     const Quat turning = wheel.localRotation();
     simulate(0.1f);
