@@ -5,6 +5,10 @@
 #include "engine/core/World.h"
 #include "engine/kits/ads/AdsService.h"
 #include "engine/kits/effects/AnimationEventEffects.h"
+#include "engine/kits/flight/AircraftController.h"
+#include "engine/kits/flight/FlightHud.h"
+#include "engine/kits/flight/FlightViewCamera.h"
+#include "engine/kits/flight/TargetIndicator.h"
 #include "engine/kits/joystick/VirtualJoystick.h"
 #include "engine/kits/launcher/LauncherExplosion.h"
 #include "engine/kits/launcher/LauncherRocket.h"
@@ -14,6 +18,8 @@
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/minimap/MinimapController.h"
 #include "engine/kits/path/PathFollower.h"
+#include "engine/kits/squad/SquadCaptain.h"
+#include "engine/kits/squad/SquadFollower.h"
 #include "engine/kits/tween/LoopRotation.h"
 #include "engine/kits/tween/PulseTween.h"
 #include "engine/kits/tween/TweenService.h"
@@ -51,6 +57,12 @@ void registerKitsComponents() {
     registerComponent<DrivePedal>("DrivePedal");
     registerComponent<HoodCameraMount>("HoodCameraMount");
     registerComponent<WheelCameraMount>("WheelCameraMount");
+    registerComponent<AircraftController>("AircraftController");
+    registerComponent<FlightViewCamera>("FlightViewCamera");
+    registerComponent<TargetIndicator>("TargetIndicator");
+    registerComponent<FlightHud>("FlightHud");
+    registerComponent<SquadCaptain>("SquadCaptain");
+    registerComponent<SquadFollower>("SquadFollower");
 }
 
 void installKits(World& world, const EngineOptions& options) {

@@ -23,6 +23,7 @@ SKIPPED = 77  # CTest's SKIP_RETURN_CODE
 
 # name: (command from the repository root, programs it needs)
 GENERATORS = {
+    "make_airbattle.py": (["python3", "tools/make_airbattle.py"], ["python3"]),
     "make_gameplay.py": (["python3", "tools/make_gameplay.py"], ["python3"]),
     "make_lifegame.py": (["python3", "tools/make_lifegame.py"], ["python3"]),
     "make_lookbook_textures.py": (["python3", "tools/make_lookbook_textures.py"], ["python3"]),
