@@ -388,6 +388,41 @@ INSTANTIATE_TEST_SUITE_P(Robot, GameplayRobotMoves,
                                            MoveCase{"WeaponController", "Weapon2Start", "shoot1", 1},
                                            MoveCase{"neweffects", "Smash", "attack", -1}));
 
+// A walking form does not fall: coming out of a vehicle it stands on the ground under it,
+// wherever its rise would have put it (the car's way back puts it 1.8 m below the car, the
+// rickshaw's 2 m above it).
+struct OutCase {
+    int vehicle;
+    const char* operation;
+    float delay; ///< s until the robot shows
+};
+
+void PrintTo(const OutCase& c, std::ostream* os) { *os << c.operation; }
+
+class GameplayWayOut : public GameplayContent, public ::testing::WithParamInterface<OutCase> {};
+
+TEST_P(GameplayWayOut, TheRobotStandsOnTheGroundUnderTheVehicle) {
+    const OutCase& c = GetParam();
+    step(2); // the level hides every form as it starts
+    SceneObject& vehicle = *level->players[c.vehicle];
+    vehicle.setPosition(Vec3(40, 0.5f, 40));
+    vehicle.setActive(true);
+    level->controls[c.vehicle]->setActive(true);
+    step(1);
+    callOperation(*level, c.operation);
+    simulate(c.delay + 0.3f);
+    SceneObject& robot = *level->players[levelrules::Robot];
+    ASSERT_TRUE(robot.activeInScene());
+    EXPECT_NEAR(robot.position().y, 0.0f, 0.05f) << "on the ground, neither sunk nor hanging";
+    EXPECT_NEAR(robot.position().x, 40.0f, 0.05f);
+    EXPECT_NEAR(robot.position().z, 40.0f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, GameplayWayOut,
+                         ::testing::Values(OutCase{levelrules::Car, "CartoRobot", 4.0f},
+                                           OutCase{levelrules::Rickshaw, "Rikshaw_to_Robot", 1.5f},
+                                           OutCase{levelrules::Tank, "TanktoRobot", 5.0f}));
+
 // Every walker's run clip calls Footstep as each foot lands; its AnimationEventEffects
 // answers with a quiet spatial step from the effects set (never the old loud clips) and a puff
 // of dust at that foot, on the ground.
