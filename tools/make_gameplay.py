@@ -197,7 +197,6 @@ def model(form):
 # form's 2.4 m capsule: the hero stands a head over the soldiers and level with the heavy
 # walkers.
 ROBOT_SCALE = 1.25
-ROBOT_BONES = "Armature/Hips"
 
 
 def robot_model(driven=True, overrides=()):
