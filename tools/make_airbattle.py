@@ -9,17 +9,16 @@ Run from anywhere; paths are relative to the repository. The output is committed
 script; edit the numbers here and run it again rather than editing the JSON by hand. The
 aircraft models come from tools/models/fighter.py and tools/models/raider.py.
 """
-import json
 import math
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_parts import comp, mesh, obj  # noqa: E402
+import scene_parts  # noqa: E402
+from scene_parts import comp, content_dir, mesh, obj, rect, text  # noqa: E402
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-CONTENT = os.path.join(os.environ.get("FORMSHIFT_OUT", ROOT), "content")
+CONTENT = content_dir()
 
 # --- the battle area (metres; the ground is y = 0) ------------------------------------------
 AREA = 1400.0            # half the side of the valley floor
@@ -43,12 +42,7 @@ RNG = random.Random(7)
 
 
 def write_json(rel, data):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
-    print(rel)
+    scene_parts.write_json(CONTENT, rel, data)
 
 
 def r2(v):
@@ -56,19 +50,6 @@ def r2(v):
 
 
 # --- UI helpers -----------------------------------------------------------------------------
-def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return comp("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
-                anchoredPosition=list(pos), sizeDelta=list(size))
-
-
-def text(name, value, pos, size, font, color="#FFFFFF", anchor=(0.5, 0.5), align="middle-center", id_=None):
-    return obj(name, [rect(anchor, anchor, pos, size),
-                      comp("UiText", text=value, fontSize=font, color=color, alignment=align)],
-               id=id_, layer="UI") if id_ else obj(name, [rect(anchor, anchor, pos, size),
-                                                          comp("UiText", text=value, fontSize=font, color=color,
-                                                               alignment=align)], layer="UI")
-
-
 def panel(name, color, anchor, pos, size, children=None, id_=None, active=True, extra=None):
     comps = [rect(anchor, anchor, pos, size), comp("UiImage", color=color)] + (extra or [])
     kw = {"layer": "UI"}
@@ -101,14 +82,14 @@ def hud():
     flying = obj("Flying", [rect((0, 0), (1, 1))], [
         panel("SpeedBack", [0.02, 0.05, 0.1, 0.55], (0, 1), (150, -48), (260, 72), [
             text("Caption", "SPEED", (0, 20), (240, 24), 16, "#9FD3FF"),
-            text("Value", "0 km/h", (0, -10), (240, 40), 32, id_="speedtext")]),
+            text("Value", "0 km/h", (0, -10), (240, 40), 32, id="speedtext")]),
         panel("HeightBack", [0.02, 0.05, 0.1, 0.55], (0, 1), (150, -128), (260, 72), [
             text("Caption", "HEIGHT", (0, 20), (240, 24), 16, "#9FD3FF"),
-            text("Value", "0 m", (0, -10), (240, 40), 32, id_="heighttext")]),
+            text("Value", "0 m", (0, -10), (240, 40), 32, id="heighttext")]),
         panel("ScoreBack", [0.02, 0.05, 0.1, 0.55], (1, 1), (-150, -48), (260, 72), [
-            text("Value", "SCORE 0", (0, 0), (240, 56), 34, "#FFE066", id_="scoretext")]),
+            text("Value", "SCORE 0", (0, 0), (240, 56), 34, "#FFE066", id="scoretext")]),
         panel("KillsBack", [0.02, 0.05, 0.1, 0.55], (1, 1), (-150, -118), (260, 56), [
-            text("Value", "KILLS 0", (0, 0), (240, 48), 26, id_="killstext")]),
+            text("Value", "KILLS 0", (0, 0), (240, 48), 26, id="killstext")]),
         obj("HealthBar", [rect((0.5, 1), (0.5, 1), (0, -36), (420, 26)), comp("UiImage", color=[0, 0, 0, 0.55]),
                           comp("UiSlider", minValue=0, maxValue=PLAYER_HP, value=PLAYER_HP, wholeNumbers=True,
                                interactable=False, fillRect="#healthfill")],
@@ -129,7 +110,7 @@ def hud():
     ], id="flying", layer="UI")
     game_over = obj("GameOver", [rect((0, 0), (1, 1)), comp("UiImage", color=[0.25, 0.02, 0.02, 0.62])], [
         text("Title", "SHOT DOWN", (0, 150), (900, 110), 86, "#FF6B4A"),
-        text("FinalScore", "SCORE 0", (0, 50), (700, 70), 46, "#FFE066", id_="finalscore"),
+        text("FinalScore", "SCORE 0", (0, 50), (700, 70), 46, "#FFE066", id="finalscore"),
         button("RetryButton", "FLY AGAIN", (0.5, 0.5), (-190, -80), (320, 92), "#battle", "AirBattle", "Retry"),
         button("MenuButton", "MENU", (0.5, 0.5), (190, -80), (280, 92), "#battle", "AirBattle", "BackToMenu",
                color="#DDDDDD"),
