@@ -37,6 +37,11 @@ SQUADS = [
 ]
 SCORE_WING = 100         # points for a wing aircraft
 SCORE_CAPTAIN = 250      # points for a squad's captain
+# The raiders' engines: the turbine loop of tools/sfx, lower than the player's own whine,
+# rising with speed. Only the loudest RAIDER_ENGINES_HEARD of them hold a place in the mix.
+RAIDER_ENGINE = {"clip": "audio/sfx/turbine.wav", "volume": 0.45, "idlePitch": 0.62, "maxPitch": 1.05,
+                 "idleVolume": 0.5, "minDistance": 25.0, "maxDistance": 420.0}
+RAIDER_ENGINES_HEARD = 4
 GATES = [(0, 100, -380, 0), (40, 115, -220, 10), (110, 130, -80, 25), (200, 125, 40, 40), (260, 110, 180, 20)]
 RNG = random.Random(7)
 
@@ -200,7 +205,8 @@ def enemy(squad, k, position, heading, captain, livery):
         comp("RigidBody", mass=5000, useGravity=False, collisionDetection="continuous"),
         comp("BoxCollider", size=[7.0, 1.6, 6.6], center=[0, 0.2, 0]),
         comp("AircraftController", controlEnabled=False, minSpeed=26, maxSpeed=64, startSpeed=42, groundHeight=0,
-             minAltitude=MIN_ALTITUDE + 20, ceiling=CEILING, areaRadius=FLY_RADIUS, rollRate=110, pitchRate=40, bankTurnRate=55),
+             minAltitude=MIN_ALTITUDE + 20, ceiling=CEILING, areaRadius=FLY_RADIUS, rollRate=110, pitchRate=40, bankTurnRate=55,
+             engineSound="#%s_engine" % sid),
         comp("DamageManager", HP=ENEMY_HP * (2 if k == 0 else 1), Effect="templates/air/planewreck.json",
              HitSound=["audio/sfx/impact_metal.wav"], rewardcoins=0, hitRadius=3.0),
         comp("EnemyDead", ScoreAdd=SCORE_CAPTAIN if k == 0 else SCORE_WING),
@@ -208,6 +214,7 @@ def enemy(squad, k, position, heading, captain, livery):
     ] + role, [
         {"name": "Model", "template": livery},
         gun("Gun", 0, ["Player"], 14, 0.2, 280, 2.0, color=(1.0, 0.45, 0.3, 1)),
+        obj("Engine", [comp("EngineSound", maxHeard=RAIDER_ENGINES_HEARD, **RAIDER_ENGINE)], id=sid + "_engine"),
     ], id=sid, tag="Enemy", layer="Enemy", position=r2(position), rotation=[0, heading, 0])
 
 
