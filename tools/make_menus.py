@@ -306,13 +306,15 @@ def shop_panel():
         back_button([menu("Back")]),
         button("LeftButton", "<", (-440, 10), (110, 110), [call("#shop", "gunselection", "left")], color=GREY, font=64),
         button("RightButton", ">", (440, 10), (110, 110), [call("#shop", "gunselection", "right")], color=GREY, font=64),
-        ui("Price", [at((0, -160), (320, 64)), comp("UiImage", color=[0, 0, 0, 0.55])], [
-            image("CoinIcon", [1, 1, 1, 1], (-120, 0), (44, 44), texture="textures/menus/coin.png"),
-            ui("PriceText", [at((20, 0), (220, 60)), comp("UiText", text="", fontSize=36, color="#FFFFFF",
-                                                           alignment="middle-center")], id="guncost"),
-        ]),
+        # The price rides on the buy button, so an owned animal's stage shows no empty plate.
         button("BuyButton", "BUY", (0, -250), (300, 90), [call("#shop", "gunselection", "buygun")], color=ORANGE,
-               font=40, id="buybutton", active=False),
+               font=40, id="buybutton", active=False, children=[
+                   ui("Price", [at((0, 90), (320, 64)), comp("UiImage", color=[0, 0, 0, 0.55], raycastTarget=False)], [
+                       image("CoinIcon", [1, 1, 1, 1], (-120, 0), (44, 44), texture="textures/menus/coin.png"),
+                       ui("PriceText", [at((20, 0), (220, 60)), comp("UiText", text="", fontSize=36,
+                                                                      color="#FFFFFF", alignment="middle-center")],
+                          id="guncost"),
+                   ])]),
         button("SelectButton", "SELECT", (0, -250), (300, 90), [menu("Next")], color=GREEN, font=40,
                id="selectbutton"),
         ui("NoCash", [at((0, 40), (560, 120)), comp("UiImage", color=[0.55, 0.05, 0.05, 0.92])], [
