@@ -321,8 +321,10 @@ def hud():
                             comp("UiImage", color=[1, 1, 1, 1], texture="textures/axe/disc.png")], id="knob")])
     others = ui("OtherControls", [rect((0, 0), (1, 1))], [
         stick,
-        text("Hint", "WASD / stick: walk    mouse / right half: look", (0, 40), (900, 36), 20, "#F2EFE8",
-             anchor=(0.5, 0)),
+        # On a dark plate: light text alone is lost on the sunlit flagstones.
+        ui("Hint", [rect((0.5, 0), (0.5, 0), (0, 40), (560, 40)), comp("UiImage", color=[0, 0, 0, 0.45],
+                                                                      raycastTarget=False)],
+           [text("Label", "WASD / stick: walk    mouse / right half: look", (0, 0), (560, 40), 20, "#F2EFE8")]),
     ], id="othercontrols")
     aim = round_button("AimButton", "AIM", (-330, 170), (150, 150), (1, 0), [call(thrower_, "ThrowController", "throwaxe")],
                        [0.18, 0.44, 0.85, 0.9], ["mouse 1", "q"], id="aimbutton")
