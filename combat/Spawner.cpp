@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "combat/DamageManager.h"
+#include "combat/DeadTime.h"
 #include "combat/RestingCopy.h"
+#include "combat/WeaponScript.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/kits/launcher/MissileLauncher.h"
@@ -34,6 +36,12 @@ SceneObject& Spawner::makeCopy() {
         d->keepOnDeath();
         d->prepareRemains();
     }
+    std::vector<DeadTime*> timers;
+    copy.componentsInChildren<DeadTime>(timers, true);
+    for (DeadTime* t : timers) t->keepWhenHidden();
+    std::vector<WeaponScript*> thrown;
+    copy.componentsInChildren<WeaponScript>(thrown, true);
+    for (WeaponScript* w : thrown) w->remember();
     if (auto* physics = world().system<PhysicsWorld>()) physics->prepareInactive(copy);
     return copy;
 }
@@ -67,6 +75,9 @@ void Spawner::revive(SceneObject& copy) {
     std::vector<MissileLauncher*> launchers;
     copy.componentsInChildren<MissileLauncher>(launchers, true);
     for (MissileLauncher* l : launchers) l->refill();
+    std::vector<WeaponScript*> thrown;
+    copy.componentsInChildren<WeaponScript>(thrown, true);
+    for (WeaponScript* w : thrown) w->rearm();
 }
 
 void Spawner::onFrame() {

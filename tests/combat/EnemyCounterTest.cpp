@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "combat/Spawner.h"
+#include "combat/DeadTime.h"
+#include "combat/WeaponScript.h"
 #include "engine/kits/launcher/MissileLauncher.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/RigidBody.h"
 #include "tests/combat/CombatFixture.h"
 
 using namespace engine;
@@ -140,6 +144,47 @@ TEST_F(SpawnerTest, ARecycledDroneComesBackWholeAndThePoolNeverGrows) {
         EXPECT_EQ(countNamed("Drone"), 2) << "round " << round << ": recycled, not made anew";
     }
     EXPECT_EQ(level->coins(), 4 * 500) << "every death pays as before";
+}
+
+/// A bomb of a bombardment zone: spins as it falls, bursts at its first contact, hidden 1 s
+/// after it came in.
+class BombTemplate : public engine::TemplateAsset {
+public:
+    std::unique_ptr<SceneObject> build(World& w) const override {
+        auto o = w.createDetached("Bomb");
+        o->setTag("Bomb");
+        o->setActive(false);
+        o->addComponent<RigidBody>().useGravity = false;
+        auto& bomb = o->addComponent<WeaponScript>();
+        bomb.activated = true;
+        bomb.rotationSpeed = 90;
+        SceneObject& burst = w.createObject("Burst"); // the bomb's own, beside it
+        burst.setActive(false);
+        bomb.explosion = Ref<SceneObject>(burst);
+        o->addComponent<DeadTime>().LifeTime = 1.0f;
+        return o;
+    }
+};
+
+TEST_F(SpawnerTest, AHiddenBombIsThrownAgainSpinningWithItsBurstPutAway) {
+    Spawner& s = spawner(1, 1, 0);
+    s.Objectman = std::make_shared<BombTemplate>();
+    step(2);
+    SceneObject* bomb = world->findWithTag("Bomb");
+    ASSERT_NE(bomb, nullptr);
+    auto& script = *bomb->component<WeaponScript>();
+    script.onContact(Contact{});
+    EXPECT_FALSE(script.activated);
+    EXPECT_TRUE(script.explosion->activeSelf());
+    simulate(1.1f); // hidden by its timer, then at once thrown again
+    ASSERT_TRUE(bomb->activeSelf()) << "the same copy comes back";
+    EXPECT_FALSE(bomb->destroyed());
+    EXPECT_TRUE(script.activated) << "spinning again";
+    EXPECT_FALSE(script.explosion->activeSelf()) << "its burst put away";
+    EXPECT_EQ(countNamed("Bomb"), 1);
+    simulate(1.0f);
+    EXPECT_EQ(countNamed("Bomb"), 1) << "its timer starts over with each throw, and the pool stays one";
+    EXPECT_EQ(world->findAllWithTag("Bomb").size(), 1u);
 }
 
 } // namespace
