@@ -110,7 +110,7 @@ public:
 
 TEST_F(SpawnerTest, ARecycledDroneComesBackWholeAndThePoolNeverGrows) {
     enemyList(1); // the roster a death reports to
-    Spawner& s = spawner(1, 2, 0);
+    Spawner& s = spawner(3, 2, 0);
     s.Objectman = std::make_shared<DroneTemplate>();
     step();
     ASSERT_EQ(s.pool().size(), 2u) << "the whole population is made at the first frame";
@@ -121,7 +121,7 @@ TEST_F(SpawnerTest, ARecycledDroneComesBackWholeAndThePoolNeverGrows) {
     EXPECT_EQ(countNamed("DroneWreck"), 2) << "each copy's wreck is made with it";
 
     for (int round = 0; round < 4; ++round) {
-        step(3);
+        step(8);
         ASSERT_EQ(world->findAllWithTag("Drone").size(), 2u) << "round " << round;
         SceneObject* drone = world->findWithTag("Drone");
         auto& gun = *drone->component<MissileLauncher>();
@@ -136,7 +136,7 @@ TEST_F(SpawnerTest, ARecycledDroneComesBackWholeAndThePoolNeverGrows) {
         ASSERT_TRUE(health.dead());
         EXPECT_FALSE(drone->activeSelf());
         EXPECT_FALSE(drone->destroyed()) << "a pooled drone rests, it is not destroyed";
-        step(3);
+        step(4);
         EXPECT_EQ(world->findAllWithTag("Drone").size(), 2u) << "round " << round;
         EXPECT_TRUE(drone->activeSelf()) << "the resting copy is the one that comes back";
         EXPECT_EQ(health.HP, 300) << "round " << round << ": full health again";
