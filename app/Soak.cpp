@@ -70,8 +70,14 @@ int runSoak(engine::World& world, Platform& platform, const SoakPlan& plan, std:
     // Software GL and the allocator's arenas make single readings swing by a few per cent;
     // the mean of the first tenth of the loops after the warm-up against that of the last
     // tenth shows a trend without the noise.
+    // Fewer than ten judged loops give windows of one reading, which is all noise: such short
+    // runs judge the counts only.
     const size_t judged = memory.size() > size_t(plan.warmupLoops) ? memory.size() - size_t(plan.warmupLoops) : 0;
-    if (plan.memoryTolerance >= 0 && judged >= 2) {
+    constexpr size_t kLoopsToJudgeMemory = 10;
+    if (plan.memoryTolerance >= 0 && judged < kLoopsToJudgeMemory) {
+        std::fprintf(out, "soak: memory not judged over %zu loops (it takes %zu after the warm-up)\n", judged,
+                     kLoopsToJudgeMemory);
+    } else if (plan.memoryTolerance >= 0) {
         const size_t window = std::max<size_t>(1, judged / 10);
         double early = 0, late = 0;
         for (size_t i = 0; i < window; ++i) {

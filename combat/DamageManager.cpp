@@ -5,10 +5,12 @@
 
 #include "combat/LevelLink.h"
 #include "combat/RestingCopy.h"
+#include "combat/air/FlightOnDead.h"
 #include "menus/services/OpponentReport.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameTime.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
@@ -94,12 +96,10 @@ void DamageManager::ApplyDamage(int damage, SceneObject* killer) {
     if (OnFireParticle && h < int(HPmax * 0.5)) OnFireParticle->play();
     if (h <= 0) {
         dead_ = true;
-        if (GameComponent* flight = object().componentByClass("FlightOnDead")) {
-            OpArg arg;
-            arg.object = killer;
-            arg.given = true;
-            callOperation(*flight, "OnDead", arg);
-        }
+        // The air battle's death hook hears of it first, with the killer; a hook that fails
+        // (its scene lacks a GameManager) is logged and the death still happens.
+        if (FlightOnDead* flight = object().component<FlightOnDead>())
+            Guard::run(flight, "OnDead", [&] { flight->OnDead(killer); });
         Dead();
     }
 }

@@ -4,9 +4,9 @@
 #include "engine/core/SceneObject.h"
 #include "menus/services/LevelReport.h"
 
-/// What combat asks of the level it is fought in, beyond what a death reports (coins and
-/// the failure, LevelReport): the shared coin burst, the form under control and the roster
-/// of forms the sentries watch. The level manager implements it, so combat never names the
+/// What combat and the forms ask of the level they are played in, beyond what a death
+/// reports (coins and the failure, LevelReport): the shared coin burst, the form under
+/// control, the roster of forms the sentries watch, and a vehicle swapped by a switch zone. The level manager implements it, so combat never names the
 /// level's classes.
 class LevelLink : public LevelReport {
 public:
@@ -21,6 +21,10 @@ public:
     virtual ObjectRef controlledForm() const = 0;
     /// Every player form by roster slot (0 robot ... 6 auto-rickshaw).
     virtual const engine::CheckedArray<ObjectRef>& formRoster() const = 0;
+    /// A switch zone swapped the vehicle driven, `from`, for `to` (both already swapped):
+    /// a level whose roster holds `to` puts that form's panel and camera on and takes it as
+    /// the form under control, so that a later transformation starts from where it is.
+    virtual void formSwitched(engine::SceneObject& from, engine::SceneObject& to) {}
 
     /// The level being played, or nullptr.
     static LevelLink* current();

@@ -17,6 +17,17 @@
 #include "combat/objstopass.h"
 #include "combat/trafficwatch.h"
 #include "combat/weapons.h"
+#include "combat/air/AirBattle.h"
+#include "combat/air/BattleCenter.h"
+#include "combat/air/EnemyDead.h"
+#include "combat/air/FlightOnDead.h"
+#include "combat/air/GameManager.h"
+#include "combat/air/Plane_AI.h"
+#include "combat/air/Plane_Player.h"
+#include "combat/air/PlayerDead.h"
+#include "combat/air/PlayerManager.h"
+#include "combat/air/RampEffectsManager.h"
+#include "combat/air/SquadMemberSetter.h"
 
 void registerCombatComponents() {
     using engine::registerComponent;
@@ -36,4 +47,16 @@ void registerCombatComponents() {
     registerComponent<PlayerHitFlash>("PlayerHitFlash");
     registerComponent<SmashImpact>("SmashImpact");
     registerComponent<RewardBurst>("RewardBurst");
+    // The air battle.
+    registerComponent<GameManager>("GameManager");
+    registerComponent<FlightOnDead>("FlightOnDead");
+    registerComponent<EnemyDead>("EnemyDead");
+    registerComponent<PlayerDead>("PlayerDead");
+    registerComponent<PlayerManager>("PlayerManager");
+    registerComponent<Plane_AI>("Plane_AI");
+    registerComponent<Plane_Player>("Plane_Player");
+    registerComponent<BattleCenter>("BattleCenter");
+    registerComponent<SquadMemberSetter>("SquadMemberSetter");
+    registerComponent<RampEffectsManager>("RampEffectsManager");
+    registerComponent<AirBattle>("AirBattle");
 }

@@ -3,15 +3,27 @@
 
 #include "engine/core/GameComponent.h"
 
-/// A keyboard key for an on-screen button: pressing `key` presses the button on the same
-/// object, but only while the button is shown (its panel active) and interactable. In one
-/// frame at most one keyed button is pressed, whatever keys are down, so a key can never
-/// start two transformations at once nor reach a button the player cannot see.
+/// A keyboard key and a gamepad button for an on-screen button: pressing `key` (or `padKey`)
+/// presses the button on the same object, but only while the button is shown (its panel
+/// active) and interactable. In one frame at most one keyed button is pressed, whatever keys
+/// are down, so a key can never start two transformations at once nor reach a button the
+/// player cannot see.
+///
+/// With `hold` set the key is the finger on a hold-to-fire button instead: key down runs the
+/// button's press bindings, key up (or the button going away) its release bindings.
 class ButtonKey : public engine::GameComponent {
 public:
-    std::string key; ///< an input key name, e.g. "1", "R", "F"
+    std::string key;    ///< an input key name, e.g. "1", "R", "F"
+    std::string padKey; ///< a gamepad button, e.g. "joystick a"; empty for none
+    bool hold = false;  ///< the key holds the button (hold-to-fire) instead of clicking it
 
     static void describe(engine::ClassBuilder<ButtonKey>& c);
 
     void onFrame() override;
+    void onDeactivate() override;
+
+private:
+    bool pressedNow() const;
+    bool down() const;
+    bool holding_ = false;
 };

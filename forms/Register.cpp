@@ -3,6 +3,9 @@
 #include "engine/core/ClassBuilder.h"
 #include "forms/ButtonKey.h"
 #include "forms/RigAutoPlay.h"
+#include "forms/axe/AxeArena.h"
+#include "forms/axe/MovementInput.h"
+#include "forms/axe/ThrowController.h"
 #include "forms/vehicles/RegisterVehicles.h"
 
 void registerFormsComponents() {
@@ -10,4 +13,7 @@ void registerFormsComponents() {
     registerComponent<ButtonKey>("ButtonKey");
     registerComponent<RigAutoPlay>("RigAutoPlay");
     registerVehicleComponents();
+    registerComponent<ThrowController>("ThrowController");
+    registerComponent<MovementInput>("MovementInput");
+    registerComponent<AxeArena>("AxeArena");
 }

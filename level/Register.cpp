@@ -1,6 +1,7 @@
 #include "level/Register.h"
 
 #include "engine/core/ClassBuilder.h"
+#include "level/FormGate.h"
 #include "level/Story.h"
 #include "level/TimeController.h"
 #include "level/levelmanager.h"
@@ -22,4 +23,5 @@ void registerLevelComponents() {
     registerComponent<levelmusic>("levelmusic");
     registerComponent<objopener2>("objopener2");
     registerComponent<neweffects>("neweffects");
+    registerComponent<FormGate>("FormGate");
 }

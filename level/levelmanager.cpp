@@ -113,6 +113,7 @@ void levelmanager::onFirstFrame() {
                                         transform().rotation());
     content.setActive(false); // shown when the mission starts
     currentlevelz = ObjectRef(content);
+    adoptPowerups(content);
 
     Animals[selectedgun]->setActive(true);
     Animalfortrans[selectedgun]->setActive(true);

@@ -113,6 +113,7 @@ public:
     ObjectRef rewardBurstAt(const engine::Vec3& where) override;
     ObjectRef controlledForm() const override { return currentplayer; }
     const engine::CheckedArray<ObjectRef>& formRoster() const override { return players; }
+    void formSwitched(engine::SceneObject& from, engine::SceneObject& to) override;
 
     // --- forms: transformations (targets of the control panels' buttons) -------------------
     // The robot is the hub: each of these hands control from one form to another through a
@@ -135,6 +136,9 @@ public:
     void AnimalChanger();
     /// Every 3 s: a new power-up at the player when the shown one was taken or left behind.
     void powerupchk();
+    /// Takes the power-up rotation of a level's content (its "Powerups" object's children, in
+    /// order) and starts it at its first entry. Content without one keeps the scene's rotation.
+    void adoptPowerups(engine::SceneObject& content);
     void AnimalchangerReward(std::string_view rewardtype);
     void ToychangerReward(std::string_view rewardtype);
     void novideopopup();

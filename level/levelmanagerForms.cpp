@@ -120,6 +120,22 @@ void levelmanager::switchDirectly(int from, int to) {
     takeControl(to);
 }
 
+void levelmanager::formSwitched(SceneObject& from, SceneObject& to) {
+    int f = -1, t = -1;
+    for (int i = 0; i < players.size(); ++i) {
+        if (players[i].get() == &from) f = i;
+        if (players[i].get() == &to) t = i;
+    }
+    if (t < 0 || t == f) return; // a vehicle outside the roster: the level keeps its form
+    if (f >= 0) {
+        controls[f]->setActive(false);
+        cameras[f]->setActive(false);
+    }
+    cameras[t]->setActive(true);
+    controls[t]->setActive(true);
+    takeControl(t);
+}
+
 void levelmanager::dropTransformation() {
     for (const char* completion : {"rt", "tr", "rto", "tor", "rc", "cr", "rcrikshaw", "robot", "rtk", "tkr"})
         cancelInvoke(completion);
@@ -191,6 +207,21 @@ void levelmanager::powerupchk() {
         }
     }
     invoke("powerupchk", 3.0f);
+}
+
+void levelmanager::adoptPowerups(SceneObject& content) {
+    SceneObject* rotation = content.find("Powerups");
+    if (!rotation) return;
+    if (rotation->childCount() == 0) {
+        Log::write(content.name() + ": Powerups holds no power-up; the scene's rotation is used");
+        return;
+    }
+    if (currentpickup) currentpickup->setActive(false); // the old rotation's shown one goes
+    pickups.clear();
+    for (const auto& p : rotation->children()) pickups.push_back(ObjectRef(p.get()));
+    // The first check finds the first entry far off (it waits hidden) and brings it in.
+    currentpickup = pickups[0];
+    otherz = 0;
 }
 
 // --- advertising and the video button -------------------------------------------------------

@@ -17,6 +17,12 @@ void objopener2::onFirstFrame() {
 
 void objopener2::trafficchecker() {
     player = requireComponent<levelmanager>().currentplayer;
+    // During the intro no form is under control yet: skip this round and keep checking, or the
+    // traffic near the player would never wake for the rest of the level.
+    if (!player) {
+        invoke(&objopener2::trafficchecker, 5.0f);
+        return;
+    }
     for (int i = 0; i < paths.size(); ++i) {
         if (i >= cars.size() || !cars[i]) continue;
         SceneObject& car = *cars[i];

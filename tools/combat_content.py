@@ -6,12 +6,14 @@ player forms' weapons and hit points, the HUD health bar, and each level's list 
     level children += combat_content.level_opponents(level, start, goal)
     combat_content.arm_scene(objects)           # forms, HUD, traffic, colliders
 
-Opponents are built from primitives with clear silhouettes: olive soldiers, red-and-grey
-combat robots, big dark walkers for the "Extra" opponents, and traffic cars in many colours,
-a third of them with a turret. Levels list more and tougher enemies as they rise.
+Opponents and pets are skinned models (tools/models/: the olive soldier with his rifle, the
+red combat robot with its cannon arm, the same robot bigger and darker for the "Extra"
+opponents, the piggy and the chicken); traffic cars come in many colours, a third of them
+with a turret. Levels list more and tougher enemies as they rise.
 """
 import math
-from scene_parts import comp, mesh, obj
+from scene_parts import comp, mesh, model, model_avatar, obj
+import vehicle_models
 
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 # What the player's weapons lock on to: the opponents, not the traffic (a car is still hit
@@ -21,11 +23,6 @@ LOCK_TAGS = ["Enemy", "Extra", "Drone"]
 # to copy); spawned templates are modelled at this fraction of their width, so that an average
 # copy has the designed size.
 SPAWN_WIDTH = 1.0 / 12
-
-
-def limb(name, pivot, parts):
-    """A joint at `pivot` whose parts hang from it, so a rotation swings them."""
-    return obj(name, [], parts, position=list(pivot))
 
 
 def fire(name="Fire", position=(0, 1.2, 0), size=0.6):
@@ -63,25 +60,16 @@ def rot(t, x, y=0, z=0):
     return [t, x, y, z]
 
 
-def walker_controller(name, legs, arms, stride=30):
-    swing = [rot(0, stride), rot(0.3, -stride), rot(0.6, stride)]
-    back = [rot(0, -stride), rot(0.3, stride), rot(0.6, -stride)]
-    aim = [rot(0, -80), rot(1, -80)]
+def walker_controller(name, file, run_speed):
+    """An opponent's poses on its model's clips: "run" while it patrols, "idle" (the sentry's
+    state while it engages: the model's aimed, firing stance) and "rest" (standing at ease).
+    The model is the opponent's child "Model", reached through the avatar."""
     return {
         "controller": name,
-        "clips": {
-            "idle": {"length": 1.2, "loop": True, "tracks": [
-                {"path": arms[0], "property": "rotation", "keys": aim},
-                {"path": legs[0], "property": "rotation", "keys": [rot(0, 0), rot(1.2, 0)]},
-                {"path": legs[1], "property": "rotation", "keys": [rot(0, 0), rot(1.2, 0)]}]},
-            "run": {"length": 0.6, "loop": True, "tracks": [
-                {"path": legs[0], "property": "rotation", "keys": swing},
-                {"path": legs[1], "property": "rotation", "keys": back},
-                {"path": arms[0], "property": "rotation", "keys": [rot(0, -40), rot(0.3, -55), rot(0.6, -40)]},
-                {"path": arms[1], "property": "rotation", "keys": swing}]},
-        },
         "layers": [{"name": "Base", "default": "run", "states": [
-            {"name": "run", "clip": "run"}, {"name": "idle", "clip": "idle"}]}],
+            {"name": "run", "clip": "models/%s.glb#run" % file, "speed": run_speed},
+            {"name": "idle", "clip": "models/%s.glb#shoot" % file},
+            {"name": "rest", "clip": "models/%s.glb#idle" % file}]}],
     }
 
 
@@ -117,38 +105,22 @@ def player_robot_controller():
 # --- opponents ------------------------------------------------------------------------------
 
 def soldier_model():
-    skin, cloth, dark = "#F1C27D", "#556B2F", "#2F3B1C"
-    return obj("Model", [], [
-        limb("LegL", (-0.2, 0.95, 0), [mesh("Mesh", "box", dark, (0, -0.47, 0), (0.26, 0.95, 0.3))]),
-        limb("LegR", (0.2, 0.95, 0), [mesh("Mesh", "box", dark, (0, -0.47, 0), (0.26, 0.95, 0.3))]),
-        mesh("Torso", "box", cloth, (0, 1.3, 0), (0.75, 0.75, 0.42)),
-        mesh("Belt", "box", "#3E2723", (0, 0.97, 0), (0.78, 0.1, 0.44)),
-        mesh("Head", "sphere", skin, (0, 1.9, 0), (0.42, 0.45, 0.42)),
-        mesh("Helmet", "sphere", dark, (0, 2.02, 0), (0.5, 0.32, 0.52)),
-        limb("ArmR", (0.48, 1.6, 0), [mesh("Mesh", "box", cloth, (0, -0.35, 0), (0.2, 0.7, 0.22)),
-                                       mesh("Rifle", "box", "#212121", (-0.05, -0.7, 0.35), (0.1, 0.14, 0.9))]),
-        limb("ArmL", (-0.48, 1.6, 0), [mesh("Mesh", "box", cloth, (0, -0.35, 0), (0.2, 0.7, 0.22))]),
-    ])
+    return model("Model", "soldier", driven=True)
 
 
-def robot_model(body, trim, scale=1.0):
-    s = scale
-    return obj("Model", [], [
-        limb("LegL", (-0.35 * s, 1.2 * s, 0), [mesh("Mesh", "box", "#424242", (0, -0.6 * s, 0), (0.4 * s, 1.2 * s, 0.5 * s))]),
-        limb("LegR", (0.35 * s, 1.2 * s, 0), [mesh("Mesh", "box", "#424242", (0, -0.6 * s, 0), (0.4 * s, 1.2 * s, 0.5 * s))]),
-        mesh("Torso", "box", body, (0, 1.75 * s, 0), (1.3 * s, 1.1 * s, 0.8 * s)),
-        mesh("Chest", "box", trim, (0, 1.85 * s, 0.41 * s), (0.7 * s, 0.4 * s, 0.05 * s)),
-        mesh("Head", "box", "#9E9E9E", (0, 2.55 * s, 0), (0.55 * s, 0.45 * s, 0.55 * s)),
-        mesh("Eye", "box", "#FF1744", (0, 2.58 * s, 0.28 * s), (0.45 * s, 0.1 * s, 0.04 * s)),
-        limb("ArmR", (0.82 * s, 2.15 * s, 0), [mesh("Mesh", "box", body, (0, -0.5 * s, 0), (0.3 * s, 1.0 * s, 0.35 * s)),
-                                                mesh("Cannon", "cylinder", "#212121", (0, -1.0 * s, 0.25 * s),
-                                                     (0.22 * s, 0.4 * s, 0.22 * s), rotation=(90, 0, 0))]),
-        limb("ArmL", (-0.82 * s, 2.15 * s, 0), [mesh("Mesh", "box", body, (0, -0.5 * s, 0), (0.3 * s, 1.0 * s, 0.35 * s))]),
-        mesh("Pod", "box", trim, (0.55 * s, 2.5 * s, -0.1 * s), (0.45 * s, 0.35 * s, 0.7 * s)),
-    ])
+HEAVY_MATERIAL = "materials/combat/heavywalker.json"
 
 
-def opponent(name, tag, model, controller, watch, hp, radius, height, weapon, reward, wreck, speed):
+def robot_model(scale=1.0, material=None):
+    """The combat robot's model; a `material` (white in the file) tints its vertex colours."""
+    overrides = None
+    if material:
+        overrides = [{"path": "Armature/CombatBotBody", "component": "SkinnedMeshRenderer", "field": "material",
+                      "value": material}]
+    return model("Model", "combatbot", driven=True, overrides=overrides, scale=[scale] * 3)
+
+
+def opponent(name, tag, body, controller, watch, hp, radius, height, weapon, reward, wreck, speed):
     return {"template": obj(name, [
         comp("DamageManager", HP=hp, HitSound=["audio/sfx/impact_metal.wav"], Effect=wreck, enemybar="#bar", OnFireParticle="#fire",
              rewardcoins=reward, pets=["templates/combat/piggy.json", "templates/combat/chicken.json"], hitRadius=radius),
@@ -156,34 +128,38 @@ def opponent(name, tag, model, controller, watch, hp, radius, height, weapon, re
         comp("objstopass"),
         comp("WeaponController", TargetTag=["Player"]),
         comp(watch),
-        comp("AnimationController", controller=controller),
+        comp("AnimationController", controller="anim/combat/%s.json" % controller,
+             avatar="anim/combat/%s_avatar.json" % controller),
         comp("RigidBody", isKinematic=True, useGravity=False),
         comp("BoxCollider", center=[0, height / 2, 0], size=[radius * 1.2, height, radius]),
-    ], [model, weapon, health_bar(height + 0.5), obj("Fire", fire()["components"], id="fire",
+    ], [body, weapon, health_bar(height + 0.5), obj("Fire", fire()["components"], id="fire",
                                                      position=[0, height * 0.6, 0])],
         tag=tag, layer="Enemy", active=False)}
 
 
 def soldier():
-    gun = launcher("Rifle", "bullet", (0.4, 1.25, 0.9), "audio/sfx/bullet_shot.wav", damage=30, fireInterval=0.4, magazine=12,
+    # The rifle's muzzle where the model aims it (1.8 m tall, rifle at the chest).
+    gun = launcher("Rifle", "bullet", (0.3, 1.2, 0.85), "audio/sfx/bullet_shot.wav", damage=30, fireInterval=0.4, magazine=12,
                    reloadTime=1.8, spread=1.5, range=120, lockAngle=35, lockRange=70)
-    return opponent("Soldier", "Enemy", soldier_model(), "anim/combat/soldier.json", "enemywatch", 240, 0.9, 2.2,
+    return opponent("Soldier", "Enemy", soldier_model(), "soldier", "enemywatch", 240, 0.9, 2.0,
                     gun, 100, "templates/combat/wreck.json", 2.5)
 
 
 def combat_robot():
-    pod = launcher("RocketPod", "rocket", (0.55, 2.6, 0.5), "audio/sfx/rocket_shot.wav", damage=90, fireInterval=1.6, magazine=4,
+    # The pod's tubes on the model's right shoulder (2.1 m tall).
+    pod = launcher("RocketPod", "rocket", (0.36, 1.85, 0.35), "audio/sfx/rocket_shot.wav", damage=90, fireInterval=1.6, magazine=4,
                    reloadTime=3.0, speed=28, turnRate=90, explosionRadius=3.0, explosionDamage=50, lockAngle=40,
                    lockRange=70)
-    return opponent("CombatRobot", "Enemy", robot_model("#B71C1C", "#FFC107"), "anim/combat/combatrobot.json",
-                    "enemywatch1", 500, 1.3, 3.0, pod, 200, "templates/combat/wreck.json", 1.8)
+    return opponent("CombatRobot", "Enemy", robot_model(), "combatrobot",
+                    "enemywatch1", 500, 1.3, 2.3, pod, 200, "templates/combat/wreck.json", 1.8)
 
 
 def heavy_walker():
-    guns = launcher("TwinGuns", "bullet", (0.9, 2.1, 1.2), "audio/sfx/cannon_shot.wav", damage=40, fireInterval=0.3, magazine=20,
+    # The combat robot 1.15 times as big (2.4 m) and darker; its cannon arm fires.
+    guns = launcher("TwinGuns", "bullet", (0.6, 1.9, 1.3), "audio/sfx/cannon_shot.wav", damage=40, fireInterval=0.3, magazine=20,
                     reloadTime=2.5, spread=2.0, lockAngle=40, lockRange=70, tracerColor=[1, 0.2, 0.2, 1])
-    return opponent("HeavyWalker", "Extra", robot_model("#37474F", "#00E5FF", 1.5), "anim/combat/heavywalker.json",
-                    "enemywatch", 1200, 1.9, 4.5, guns, 0, "templates/combat/wreck.json", 1.2)
+    return opponent("HeavyWalker", "Extra", robot_model(1.15, HEAVY_MATERIAL), "heavywalker",
+                    "enemywatch", 1200, 1.9, 2.6, guns, 0, "templates/combat/wreck.json", 1.2)
 
 
 def drone():
@@ -249,17 +225,14 @@ def bomb():
 CAR_COLOURS = ["#1E88E5", "#FDD835", "#43A047", "#FB8C00", "#8E24AA", "#ECEFF1", "#00ACC1", "#6D4C41"]
 
 
-def car_model(color):
-    wheels = [mesh("Wheel%d%d" % (i, j), "cylinder", "#212121", (x, 0.42, z), (0.84, 0.3, 0.84), rotation=(0, 0, 90))
-              for i, x in enumerate((-0.95, 0.95)) for j, z in enumerate((-1.3, 1.3))]
-    return obj("Model", [], [mesh("Body", "box", color, (0, 0.75, 0), (1.9, 0.65, 4.2), id="paint"),
-                             mesh("Cabin", "box", "#90CAF9", (0, 1.35, -0.2), (1.6, 0.55, 2.1)),
-                             mesh("LightL", "box", "#FFF59D", (-0.6, 0.8, 2.11), (0.35, 0.15, 0.02)),
-                             mesh("LightR", "box", "#FFF59D", (0.6, 0.8, 2.11), (0.35, 0.15, 0.02))] + wheels)
+def car_model(color, kind="saloon"):
+    return obj("Model", [], vehicle_models.traffic_parts(kind, color))
 
 
-def traffic_car(turret):
-    children = [car_model("#1E88E5"), health_bar(2.6, 1.6), obj("Fire", fire()["components"], id="fire",
+def traffic_car(turret, kind="saloon"):
+    size, centre = vehicle_models.TRAFFIC_BOX[kind]
+    children = [car_model(vehicle_models.TAXI_YELLOW if kind == "taxi" else "#1E88E5", kind),
+                health_bar(size[1] + 1.0, 1.6), obj("Fire", fire()["components"], id="fire",
                                                                   position=[0, 1.4, 0])]
     comps = [
         comp("DamageManager", HP=400, HitSound=["audio/sfx/impact_metal.wav"], Effect="templates/combat/carwreck.json",
@@ -267,7 +240,7 @@ def traffic_car(turret):
              pets=["templates/combat/piggy.json", "templates/combat/chicken.json"], hitRadius=1.4),
         comp("PathFollower", speed=9.0, mode="loop", faceDirection=True),
         comp("RigidBody", isKinematic=True, useGravity=False),
-        comp("BoxCollider", center=[0, 0.9, 0], size=[1.9, 1.6, 4.2]),
+        comp("BoxCollider", center=centre, size=size),
     ]
     if turret:
         gun = launcher("TurretGun", "bullet", (0, 0.25, 1.0), "audio/sfx/bullet_shot.wav", damage=18, fireInterval=0.35,
@@ -291,9 +264,11 @@ def wreck(name, size, chunks):
                      position=[0, size[1] + 0.5, 0])], layer="Wreck", active=False)}
 
 
-def pet(name, body, parts):
-    return {"template": obj(name, [comp("LoopRotation")], [mesh("Body", "sphere", body, (0, 0.45, 0), (0.8, 0.7, 1.0))] + parts,
-                            active=False)}
+def pet(name, file, scale):
+    """A pet that pops out of a wreck: its model turning on the spot (about the vertical; the
+    rotation's default rolls it over like a wheel), playing its own idle."""
+    return {"template": obj(name, [comp("LoopRotation", degreesPerSecond=[0, 90, 0])],
+                            [model("Model", file, scale=[scale] * 3)], active=False)}
 
 
 def templates():
@@ -305,30 +280,29 @@ def templates():
         "templates/combat/bomb.json": bomb(),
         "templates/combat/trafficcar.json": traffic_car(False),
         "templates/combat/trafficturret.json": traffic_car(True),
+        "templates/combat/trafficvan.json": traffic_car(False, "van"),
+        "templates/combat/traffictaxi.json": traffic_car(False, "taxi"),
         "templates/combat/wreck.json": wreck("Wreck", (1.4, 0.8, 1.2), [
             mesh("Hull", "box", "#3E2723", (0, 0.4, 0), (1.4, 0.8, 1.2)),
             mesh("Scrap", "box", "#212121", (0.3, 0.9, 0.1), (0.6, 0.3, 0.5), rotation=(20, 30, 10))]),
         "templates/combat/carwreck.json": wreck("CarWreck", (1.9, 1.0, 4.0), [
             mesh("Hull", "box", "#263238", (0, 0.5, 0), (1.9, 0.9, 4.0)),
             mesh("Roof", "box", "#212121", (0, 1.1, -0.3), (1.5, 0.35, 1.8), rotation=(0, 0, 8))]),
-        "templates/combat/piggy.json": pet("Piggy", "#F48FB1", [
-            mesh("Snout", "cylinder", "#F06292", (0, 0.5, 0.52), (0.3, 0.08, 0.3), rotation=(90, 0, 0)),
-            mesh("EarL", "cone", "#F06292", (-0.2, 0.85, 0.3), (0.15, 0.2, 0.15)),
-            mesh("EarR", "cone", "#F06292", (0.2, 0.85, 0.3), (0.15, 0.2, 0.15))]),
-        "templates/combat/chicken.json": pet("Chicken", "#FAFAFA", [
-            mesh("Head", "sphere", "#FAFAFA", (0, 0.95, 0.3), (0.4, 0.4, 0.4)),
-            mesh("Comb", "box", "#E53935", (0, 1.2, 0.3), (0.08, 0.18, 0.25)),
-            mesh("Beak", "cone", "#FFB300", (0, 0.95, 0.55), (0.12, 0.2, 0.12), rotation=(90, 0, 0))]),
+        # The heavy walker's shell: the combat robot's colours darkened to a gunmetal red.
+        HEAVY_MATERIAL: {"color": [0.5, 0.54, 0.62, 1]},
+        "templates/combat/piggy.json": pet("Piggy", "piggy", 1.4),
+        "templates/combat/chicken.json": pet("Chicken", "chicken", 1.4),
     }
 
 
 def animations():
     return {
-        "anim/combat/soldier.json": walker_controller("soldier", ("Model/LegL", "Model/LegR"), ("Model/ArmR", "Model/ArmL")),
-        "anim/combat/combatrobot.json": walker_controller("combatrobot", ("Model/LegL", "Model/LegR"),
-                                                          ("Model/ArmR", "Model/ArmL"), 22),
-        "anim/combat/heavywalker.json": walker_controller("heavywalker", ("Model/LegL", "Model/LegR"),
-                                                          ("Model/ArmR", "Model/ArmL"), 15),
+        "anim/combat/soldier.json": walker_controller("soldier", "soldier", 0.75),
+        "anim/combat/soldier_avatar.json": model_avatar("soldier", "soldier", "Model"),
+        "anim/combat/combatrobot.json": walker_controller("combatrobot", "combatbot", 0.7),
+        "anim/combat/combatrobot_avatar.json": model_avatar("combatrobot", "combatbot", "Model"),
+        "anim/combat/heavywalker.json": walker_controller("heavywalker", "combatbot", 0.5),
+        "anim/combat/heavywalker_avatar.json": model_avatar("heavywalker", "combatbot", "Model"),
         "anim/combat/player_robot.json": player_robot_controller(),
     }
 
@@ -494,7 +468,10 @@ def level_opponents(level, start, goal, buildings):
         damage = 90 + 3 * level if robot else 25 + level // 2
         eid = "enemy%02d" % (i + 1)
         enemy_ids.append("#" + eid)
-        paths.append(patrol_path("route" + eid, "Route%02d" % (i + 1), patrol(x, z, 4.0 if robot else 5.0)))
+        half = 4.0 if robot else 5.0
+        if i == 0:  # the one in sight of the start patrols beside the coin line, not across it
+            half = max(1.0, min(half, abs(x - start[0]) - 3.0))
+        paths.append(patrol_path("route" + eid, "Route%02d" % (i + 1), patrol(x, z, half)))
         out.append({"id": eid, "name": "Enemy%02d" % (i + 1),
                     "template": "templates/combat/%s.json" % ("combatrobot" if robot else "soldier"),
                     "position": [round(x, 2), 0, round(z, 2)], "rotation": [0, 180, 0], "active": i == 0,
@@ -648,9 +625,10 @@ def traffic():
             pts = loop[start:] + loop[:start]
             cid, pid = "traffic%02d" % n, "route%02d" % n
             turret = n % 3 == 2
-            color = CAR_COLOURS[n % len(CAR_COLOURS)]
-            entry = {"id": cid, "name": "Car%02d" % n,
-                     "template": "templates/combat/%s.json" % ("trafficturret" if turret else "trafficcar"),
+            # Saloons (and the turret cars), vans and taxis in turn: a street of many shapes.
+            kind = "turret" if turret else ("car", "van", "car", "taxi")[(n // 3 * 2 + n % 3) % 4]
+            color = vehicle_models.TAXI_YELLOW if kind == "taxi" else CAR_COLOURS[n % len(CAR_COLOURS)]
+            entry = {"id": cid, "name": "Car%02d" % n, "template": "templates/combat/traffic%s.json" % kind,
                      "position": pts[0],
                      "components": [comp("PathFollower", points=pts)],
                      "overrides": [{"path": "Model/Body", "component": "MeshRenderer", "field": "color", "value": color}]}

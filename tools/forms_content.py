@@ -5,8 +5,8 @@
 - each form's transformation buttons (with the form's icon and its key) and the colour
   menus of the robot, car, toy and tank panels;
 - the pickup receiver on every form, the on-screen flashes and the pickup bursts;
-- coins, health packs and animal tokens (content/templates/coin.json and templates/pickups/), the
-  power-ups the level manager rotates, and what each level places;
+- coins, health packs and animal tokens (content/templates/coin.json and templates/pickups/), each
+  level's power-up rotation (from the level table) and what each level places;
 - the skin colour schemes: body materials and skin textures of the re-skinnable forms,
   and the forms' icons (content/materials/forms/, content/textures/forms/).
 """
@@ -114,8 +114,6 @@ def level_manager_fields():
     fields = {
         # Rig slots: 0 and 1 share the animal rig, which its controller plays both ways.
         "Trans": ["#rig_animal", "#rig_animal", "#rig_car", "#rig_carback", "#rig_toy", "#rig_tank", "#rig_rickshaw"],
-        "pickups": ["#powerup%d" % i for i, _ in enumerate(POWERUPS)],
-        "currentpickup": "#powerup0",
         "animaltrans": "#rig_animal",
         "toytrans": "#rig_toy",
         "tankanim": "#rig_tank",
@@ -252,14 +250,18 @@ def rigs(g):
             "rt1": _clip(back_time * 0.92, ("Other", other_parts), ("Robot", robot())),
         }, auto)
 
-    animals = [g.animal_model("Rig" + n, c, s, False) for n, c, s in g.ANIMALS]
+    animals = [g.animal_model("Rig" + n, n, s, False) for n, _, s in g.ANIMALS]
     for child, (n, _, _) in zip(animals, g.ANIMALS):
         child["id"] = "rig_animal_%s" % n.lower()
     rig("animal", obj("Other", [], animals), None, {
         "rt": _clip(5 * 0.92, ("Robot", robot()), ("Other", None)),
         "rt1": _clip(5 * 0.92, ("Other", None), ("Robot", robot())),
     }, False)
-    two_way("toy", "toy", dress(g.model("toy"), "toy"))
+    # The toy is one skinned model: it spins and grows as a whole, like the animals.
+    rig("toy", obj("Other", [], [g.toy_model(driven=False)]), None, {
+        "rt": _clip(RIG_TIMES["toy"][0] * 0.92, ("Robot", robot()), ("Other", None)),
+        "rt1": _clip(RIG_TIMES["toy"][1] * 0.92, ("Other", None), ("Robot", robot())),
+    }, False)
     two_way("tank", "tank", dress(g.model("tank"), "tank"))
     two_way("rickshaw", "rickshaw", g.model("rickshaw"), auto=True)
     car = dress(g.model("car"), "car")
@@ -314,12 +316,13 @@ def colour_menu(g, form):
     """The paint button and the colour menu of a robot, car, toy or tank panel: "open" shows
     the scheme swatches one after another, "close" hides them again."""
     colours = SKINS[form][3]
+    n = len(colours)
     swatches = []
     for n, c in enumerate(colours):
         b = {"target": "#manager", "component": "levelmanager", "operation": "rccolours", "argument": str(n)}
-        swatches.append(obj("Colour%d" % n, [g.rect((0.5, 1), (0.5, 1), (0, -30 - 56 * n), (180, 50)),
+        swatches.append(obj("Colour%d" % n, [g.rect((0, 0.5), (0, 0.5), (8 + 54 + 112 * n, 0), (108, 48)),
                                              comp("UiImage", color=c), comp("UiButton", interactable=True, onClick=[b])],
-                            [g.text("Label", SCHEMES[n], (0, 0), (180, 50), font=18,
+                            [g.text("Label", SCHEMES[n], (0, 0), (108, 48), font=16,
                                     color="#101820" if sum(rgb(c)) > 2.2 else "#FFFFFF")],
                             layer="UI", active=False))
     n = len(colours)
@@ -334,7 +337,9 @@ def colour_menu(g, form):
                    [{"path": "Colour%d" % i, "property": "active", "keys": [[0, 0]]} for i in range(n)]}},
         "layers": [{"name": "Base", "default": "hidden", "states": [
             {"name": "hidden", "clip": "hidden"}, {"name": "open", "clip": "open"}, {"name": "close", "clip": "close"}]}]}
-    menu = obj("ColourMenu", [g.rect((1, 0.5), (1, 0.5), (-110, -208), (200, 300)),
+    # A strip under the timer: it opens by itself for 3 s when a mission starts, so it must not
+    # cover the driving and fire buttons at the bottom or the form buttons at the sides.
+    menu = obj("ColourMenu", [g.rect((0.5, 1), (0.5, 1), (0, -118), (16 + 112 * n, 60)),
                               comp("AnimationController", controller="anim/forms/colourmenu_%s.json" % form)],
                [obj("Frame", [g.rect((0, 0), (1, 1)), comp("UiImage", color=[0.05, 0.1, 0.16, 0.7])], layer="UI",
                     active=False)] + swatches,
@@ -458,18 +463,19 @@ PICKUP_MATERIALS = {
     "materials/forms/token_beam.json": {"color": [0.8, 0.5, 1.0, 0.5], "shader": "unlit"},
 }
 
-# The power-ups the level manager offers near the player, in rotation order: every form is
-# offered the first two; the animal goes on through the rest.
-POWERUPS = [("health", "templates/pickups/health.json"), ("monster", "templates/pickups/token.json"),
-            ("coin", "templates/coin.json"), ("health", "templates/pickups/health.json"),
-            ("monster", "templates/pickups/token.json")]
+# The power-ups a level's table row may list, by kind. The level manager offers them near
+# the player in the row's order: every form is offered the first two; the animal goes on
+# through the rest.
+POWERUP_TEMPLATES = {"health": "templates/pickups/health.json", "monster": "templates/pickups/token.json",
+                     "coin": "templates/coin.json"}
 
 
-def powerups():
+def level_powerups(kinds):
+    """A level's power-up rotation: its "Powerups" object, whose children the level manager
+    takes in order, waiting hidden far below the city until the first check brings one in."""
     return obj("Powerups", [], [
-        {"id": "powerup%d" % i, "name": "Powerup%d" % i, "template": path, "active": False,
-         "position": [0, 0, -300]}
-        for i, (_, path) in enumerate(POWERUPS)])
+        {"name": "Powerup%d" % i, "template": POWERUP_TEMPLATES[kind], "active": False, "position": [0, 0, -300]}
+        for i, kind in enumerate(kinds)])
 
 
 def level_pickups(level, start, ahead):

@@ -10,12 +10,14 @@ output.
 
 Output, under DIR (default: the repository; commit it with this script):
     content/scenes/gameplay.json         the level scene: level manager, forms, panels, intro
-    content/templates/levels/levelNN.json   the 40 level contents (coins to collect)
+    content/templates/levels/levelNN.json   the 40 level contents (coins, pickups, the power-up
+                                         rotation, opponents, the places one form gets past)
     content/templates/coin.json          one coin, placed by the level contents
     content/templates/coinburst.json     the coin burst shown for enemy rewards
     content/templates/combat/, content/anim/combat/   opponents, traffic, wrecks, pets (tools/combat_content.py)
     content/anim/level/*.json            the animal form's avatars and controllers
-    the vehicles on their raycast bodies and the city's colliders (tools/vehicles_content.py)
+    the vehicles on their raycast bodies and the city's colliders, the switch zones
+    (content/templates/vehicles/switchzone.json) and the traffic's stops (tools/vehicles_content.py)
     the forms' rigs, buttons, colour menus, pickups and skins (tools/forms_content.py)
 
 The mission recordings are made by tools/make_mission_audio.sh from the same table.
@@ -26,11 +28,14 @@ import math
 import os
 import sys
 
+import challenges_content
 import forms_content as forms
+import vehicle_models
 import vehicles_content as vehicles
 
 import combat_content
-from scene_parts import comp, mesh, obj
+from scene_parts import comp, mesh, model_avatar, obj
+from scene_parts import model as model_copy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 TABLE = os.path.join(ROOT, "content", "tables", "levels.json")
@@ -42,10 +47,14 @@ FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 FORM_TITLES = ["ROBOT", "ANIMAL", "CAR", "FLYING CAR", "TOY", "TANK", "AUTO-RICKSHAW"]
 FORM_SPEED = [6.0, 20.0, 12.0, 14.0, 5.0, 8.0, 9.0]  # m/s at full stick (the animal walks at 0.2 of it)
 
-ANIMALS = [  # name, body colour, size
-    ("Dog", "#B5835A", 1.0), ("Cat", "#8C8C8C", 0.8), ("Deer", "#C89B62", 1.2),
-    ("Horse", "#6B4226", 1.5), ("Bear", "#4A3426", 1.4), ("Tiger", "#E8892B", 1.3),
+ANIMALS = [  # name (its model is content/models/<name>.glb), coat colour, the scale the game shows it at
+    ("Dog", "#C98B4F", 1.4), ("Cat", "#8E929C", 1.6), ("Deer", "#C68A4E", 1.15),
+    ("Horse", "#8A5A3B", 1.0), ("Bear", "#6B4A34", 1.15), ("Tiger", "#F08A24", 1.25),
 ]
+# The animal form plays its clips at the locomotion's speed multiplier (4.5, from the level's
+# animal tuning): these state speeds bring a stride back to about 0.45 s at a walk of 4 m/s.
+ANIMAL_RUN_SPEED = 0.33
+ANIMAL_IDLE_SPEED = 0.22
 
 COIN_VALUE = 100  # coins credited by one coin pickup
 
@@ -74,6 +83,12 @@ def read_levels(path):
         if len(row["start"]) != 3 or not all(isinstance(v, (int, float)) and not isinstance(v, bool)
                                               for v in row["start"]):
             fail("level %d: field \"start\" must be a list of 3 numbers" % n)
+        pups = row.get("powerups")
+        if not isinstance(pups, list) or len(pups) < 2 or any(p not in forms.POWERUP_TEMPLATES for p in pups):
+            fail("level %d: field \"powerups\" must list at least 2 of %s" % (n, ", ".join(sorted(forms.POWERUP_TEMPLATES))))
+        places = row.get("challenges")
+        if not isinstance(places, list) or any(k not in challenges_content.KINDS for k in places):
+            fail("level %d: field \"challenges\" must list kinds of %s" % (n, ", ".join(sorted(challenges_content.KINDS))))
         if row["coins"] * COIN_VALUE < row["coinGoal"]:
             fail("level %d: field \"coins\" lays out %d coins, too few for the goal of %d"
                  % (n, row["coins"], row["coinGoal"]))
@@ -154,6 +169,8 @@ def wheels(y, xs, zs, r=0.45, color="#222222"):
 
 
 def model(form):
+    if form in vehicle_models.MODELS:  # the glTF models of tools/models/
+        return vehicle_models.form_parts(form)
     if form == "robot":
         return [mesh("Legs", "box", "#455A64", (0, 0.8, 0), (0.9, 1.6, 0.5)),
                 mesh("Torso", "box", "#1E88E5", (0, 2.1, 0), (1.4, 1.2, 0.8)),
@@ -170,11 +187,6 @@ def model(form):
                 mesh("WingL", "wedge", "#6A1B9A", (-1.6, 0.8, -0.3), (1.6, 0.15, 1.6)),
                 mesh("WingR", "wedge", "#6A1B9A", (1.6, 0.8, -0.3), (1.6, 0.15, 1.6)),
                 mesh("Jet", "cone", "#FF7043", (0, 0.8, -2.2), (0.5, 0.8, 0.5), rotation=(-90, 0, 0))]
-    if form == "toy":
-        return [mesh("Body", "sphere", "#FDD835", (0, 0.9, 0), (1.4, 1.4, 1.4)),
-                mesh("Hat", "cone", "#F4511E", (0, 1.9, 0), (0.7, 0.8, 0.7)),
-                mesh("EyeL", "sphere", "#212121", (-0.25, 1.1, 0.62), (0.18, 0.18, 0.18)),
-                mesh("EyeR", "sphere", "#212121", (0.25, 1.1, 0.62), (0.18, 0.18, 0.18))]
     if form == "tank":
         return [mesh("Hull", "box", "#558B2F", (0, 0.7, 0), (2.4, 0.8, 4.2)),
                 mesh("TrackL", "box", "#263238", (-1.3, 0.45, 0), (0.5, 0.9, 4.4)),
@@ -189,69 +201,76 @@ def model(form):
     raise ValueError(form)
 
 
-def animal_model(name, color, size, active):
-    s = size
-    return obj(name, [], [
-        obj("Body", [comp("MeshRenderer", mesh="capsule", color=color)], position=[0, 0.9 * s, 0],
-            rotation=[90, 0, 0], scale=[0.7 * s, 0.8 * s, 0.7 * s]),
-        obj("Head", [comp("MeshRenderer", mesh="sphere", color=color)], position=[0, 1.3 * s, 0.9 * s],
-            scale=[0.55 * s] * 3),
-        obj("LegFL", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[-0.25 * s, 0.35 * s, 0.45 * s],
-            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
-        obj("LegFR", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[0.25 * s, 0.35 * s, 0.45 * s],
-            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
-        obj("LegBL", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[-0.25 * s, 0.35 * s, -0.45 * s],
-            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
-        obj("LegBR", [comp("MeshRenderer", mesh="cylinder", color="#3E2723")], position=[0.25 * s, 0.35 * s, -0.45 * s],
-            scale=[0.18 * s, 0.35 * s, 0.18 * s]),
-    ], active=active)
+def animal_model(name, species, size, active, driven=False):
+    """A copy of the animal's model (content/models/<species>.glb) at the game's scale for it.
+    A `driven` copy is animated by the object above it (the animal form) through an avatar."""
+    return model_copy(name, species.lower(), driven=driven, active=active, scale=[size] * 3)
+
+
+def walk_controller(key, file, run_speed, idle_speed):
+    """Idle while standing, run while the locomotion's "Forward" is above 0.1: a model's own clips."""
+    return {
+        "controller": key,
+        "parameters": [{"name": "Forward", "type": "float", "default": 0}],
+        "layers": [{"name": "Base", "default": "idle", "states": [
+            {"name": "idle", "clip": "models/%s.glb#idle" % file, "speed": idle_speed},
+            {"name": "run", "clip": "models/%s.glb#run" % file, "speed": run_speed},
+        ], "transitions": [
+            # Transitions belong to the layer (a list inside a state is not read).
+            {"from": "idle", "to": "run", "conditions": [{"parameter": "Forward", "mode": "greater", "value": 0.1}]},
+            {"from": "run", "to": "idle", "conditions": [{"parameter": "Forward", "mode": "less", "value": 0.1}]},
+        ]}],
+    }
 
 
 def animal_assets():
-    """One avatar and one controller per animal: a trot that swings the legs."""
+    """Per animal: the avatar that carries its model's clips from the animal form onto its copy
+    (a child of the form named after it), the form's controller, and a controller that only
+    runs (the intro's running animals)."""
     out = {}
     for name, _, _ in ANIMALS:
         key = name.lower()
-        bones = {"Body": name + "/Body", "Head": name + "/Head", "LegFL": name + "/LegFL", "LegFR": name + "/LegFR",
-                 "LegBL": name + "/LegBL", "LegBR": name + "/LegBR"}
-        out["anim/level/%s_avatar.json" % key] = {"avatar": key, "bones": bones}
-        swing = [[0, 25, 0, 0], [0.25, -25, 0, 0], [0.5, 25, 0, 0]]
-        back = [[0, -25, 0, 0], [0.25, 25, 0, 0], [0.5, -25, 0, 0]]
-        out["anim/level/%s.json" % key] = {
-            "controller": key,
-            "parameters": [{"name": "Forward", "type": "float", "default": 0}],
-            "clips": {
-                "idle": {"length": 1.0, "loop": True, "tracks": [
-                    {"bone": "Head", "property": "rotation", "keys": [[0, 0, 0, 0], [0.5, 8, 0, 0], [1, 0, 0, 0]]}]},
-                "trot": {"length": 0.5, "loop": True, "tracks": [
-                    {"bone": "LegFL", "property": "rotation", "keys": swing},
-                    {"bone": "LegBR", "property": "rotation", "keys": swing},
-                    {"bone": "LegFR", "property": "rotation", "keys": back},
-                    {"bone": "LegBL", "property": "rotation", "keys": back}]},
-            },
-            "layers": [{"name": "Base", "default": "idle", "states": [
-                {"name": "idle", "clip": "idle", "transitions": [
-                    {"to": "trot", "duration": 0.1, "conditions": [{"parameter": "Forward", "mode": "greater", "value": 0.1}]}]},
-                {"name": "trot", "clip": "trot", "transitions": [
-                    {"to": "idle", "duration": 0.1, "conditions": [{"parameter": "Forward", "mode": "less", "value": 0.1}]}]},
-            ]}],
-        }
+        out["anim/level/%s_avatar.json" % key] = model_avatar(key, key, name)
+        out["anim/level/%s.json" % key] = walk_controller(key, key, ANIMAL_RUN_SPEED, ANIMAL_IDLE_SPEED)
+        out["anim/level/%s_run.json" % key] = {"controller": key + "_run", "layers": [{"name": "Base", "states": [
+            {"name": "run", "clip": "models/%s.glb#run" % key, "speed": 1.3}]}]}
+    # The toy form walks on its model's clips the same way (its copy is the form's "Model").
+    out["anim/level/toy_avatar.json"] = model_avatar("toy", "toy", "Model")
+    out["anim/level/toy.json"] = walk_controller("toy", "toy", 1.0, 1.0)
     return out
+
+
+def toy_model(driven=True):
+    """The toy form's model, wearing the body material that the colour menu re-skins. The
+    form drives it; the transformation rig's copy (not driven) plays its own idle."""
+    return model_copy("Model", "toy", driven=driven, overrides=[
+        {"path": "Armature/ToyBody", "component": "SkinnedMeshRenderer", "field": "material",
+         "value": forms.material_path("toy")}])
 
 
 def form_object(slot):
     form = FORMS[slot]
-    parts = forms.dress(model(form), form) if form != "animal" else None
-    children = [obj("Model", [], parts)] if form != "animal" else \
-        [animal_model(n, c, s, False) for n, c, s in ANIMALS]
+    if form == "animal":
+        children = [animal_model(n, n, s, False, driven=True) for n, _, s in ANIMALS]
+    elif form == "toy":
+        children = [toy_model()]
+    else:
+        children = [obj("Model", [], forms.dress(model(form), form))]
     comps = [comp("CharacterLocomotion", moveSpeed=FORM_SPEED[slot], turnSpeed=120.0, useInput=True, steering=True)]
     if form == "animal":
         comps.insert(0, comp("AnimationController", controller="anim/level/dog.json",
                              avatar="anim/level/dog_avatar.json"))
+    if form == "toy":
+        comps.insert(0, comp("AnimationController", controller="anim/level/toy.json",
+                             avatar="anim/level/toy_avatar.json"))
+    if form in ("animal", "toy"):
+        # The run clips' Footstep events: a soft step as each foot lands.
+        comps.append(comp("AnimationEventEffects", footstepSound="audio/step.wav", footstepVolume=0.35))
     comps += forms.receiver(slot)
     cam = vehicles.camera_rig(form, form_camera(slot))
-    return vehicles.camera_parts(vehicles.vehicle_form(obj(form, comps, children + [cam, forms.spawn_point(slot)],
-                                                           id=form, tag="Player", layer="Player"), form), form)
+    form_obj = vehicles.vehicle_form(obj(form, comps, children + [cam, forms.spawn_point(slot)],
+                                         id=form, tag="Player", layer="Player"), form)
+    return vehicle_models.behaviours(vehicles.camera_parts(form_obj, form), form)
 
 
 def form_camera(slot):
@@ -296,8 +315,9 @@ def trees():
 def story():
     # The story root sits high so that the ship's descent (local y -35) ends near the ground.
     animals = []
-    for i, (n, c, s) in enumerate(ANIMALS[:4]):
-        a = animal_model("Runner%d" % i, c, s, False)
+    for i, (n, _, s) in enumerate(ANIMALS[:4]):
+        a = animal_model("Runner%d" % i, n, s, False)
+        a["components"] = [comp("AnimationController", controller="anim/level/%s_run.json" % n.lower())]
         a["id"] = "runner%d" % i
         a["position"] = [40 + 4 * i, -36, 10 + 3 * i]
         a["rotation"] = [0, -90, 0]
@@ -348,7 +368,7 @@ def control_panel(slot):
                 text("Hint", "Arrows / WASD to move", (160, 90), (300, 40), font=18, anchor=(0, 0), color="#E0E0E0")]
     extra, _ = forms.panel_children(sys.modules[__name__], slot)
     children += extra + vehicles.drive_controls(sys.modules[__name__], form) + \
-        vehicles.view_controls(sys.modules[__name__], form)
+        vehicles.view_controls(sys.modules[__name__], form) + vehicle_models.panel_buttons(sys.modules[__name__], form)
     return obj(form.capitalize() + "Controls", [full()], children, id=form + "_controls", layer="UI", active=True)
 
 
@@ -369,12 +389,14 @@ def gameplay_canvas():
                     obj("TimerWarning", [comp("AudioPlayer", enabled=False, clip="audio/sfx/timer_tick.wav", loop=True,
                                               playOnEnable=True, volume=0.6)], id="timerwarning")], id="timepanel", layer="UI")
     gameplay = obj("GameplayControls", [full()], forms.hud(sys.modules[__name__]) + [
+        vehicles.shared_drive_controls(sys.modules[__name__]),
         coin_counter, time_box,
         button("PauseButton", "II", (-60, -50), (80, 80), "Paused", color="#37474F", anchor=(1, 1), font=34),
         obj("VideoButton", [rect((1, 1), (1, 1), (-90, -312), (150, 56)), comp("UiImage", color="#6A1B9A"),
                             comp("UiButton", interactable=True,
                                  onClick=[binding("novideopopup", component="levelmanager")])],
             [text("Label", "VIDEO", (0, 0), (150, 60), font=22)], id="videobtn", layer="UI"),
+        challenges_content.hint_text(sys.modules[__name__]),
         text("NoVideoText", "No video available", (0, 120), (600, 50), font=26, color="#FFCDD2", id="novideotext",
              active=False),
     ], id="gameplaycontrols", layer="UI", active=False)
@@ -383,6 +405,7 @@ def gameplay_canvas():
         obj("MissionLine", [centered((0, 40), (1000, 200)),
                             comp("UiText", text="", fontSize=34, color="#FFFFFF", alignment="middle-center", wrap=True)],
             id="missionline", layer="UI"),
+        challenges_content.mission_tip(sys.modules[__name__]),
         button("StartButton", "START", (0, -180), (280, 90), "Startmission", color="#2E7D32", font=40),
     ])
     pause = panel("PausePanel", "pausedpanel", "PAUSED", [
@@ -509,7 +532,6 @@ def scene(content_paths):
                                  for l in range(1, LEVELS + 1)]),
         obj("Forms", [], [form_object(i) for i in range(len(FORMS))]),
         forms.rigs(sys.modules[__name__])[0],
-        forms.powerups(),
         forms.bursts(),
         windance(),
         story(),
@@ -529,6 +551,8 @@ def scene(content_paths):
                     for child, (n, _, _) in zip(f["children"], ANIMALS):
                         child["id"] = "animal_%s" % n.lower()
     combat_content.arm_scene(objects)
+    vehicles.wire_fire_buttons(sys.modules[__name__], objects)
+    objects.append(vehicles.switch_handler(sys.modules[__name__]))
     return {"scene": "gameplay", "objects": objects}
 
 
@@ -544,10 +568,13 @@ def level_content(level):
             x, z = sx + 14 * math.sin(a), sz + 36 + 14 * math.cos(a) - 14
         coins.append({"template": "templates/coin.json", "name": "Coin%02d" % (i + 1),
                       "position": [round(x, 2), 0, round(z, 2)]})
-    pickups = forms.level_pickups(level, (sx, 0, sz), 6.0)
+    pickups = forms.level_pickups(level, (sx, 0, sz), 6.0) + [forms.level_powerups(LEVEL[level]["powerups"])]
+    pickups.append(obj("Challenges", [], challenges_content.place(level, LEVEL[level]["challenges"], (sx, 0, sz),
+                                                                 city(36, 11, True) + city(14, 11, False))))
     opponents = combat_content.level_opponents(level, start_position(level), coin_goal(level),
                                                city(36, 11, True) + city(14, 11, False))
-    return {"template": obj("Level%02d" % level, [], coins + pickups + opponents, active=False)}
+    zones = vehicles.switch_zones(sys.modules[__name__], level, (sx, 0, sz))
+    return {"template": obj("Level%02d" % level, [], coins + pickups + opponents + zones, active=False)}
 
 
 def coin_burst():
@@ -582,7 +609,8 @@ def main():
         write(rel, level_content(l))
         content_paths.append(rel)
     write("templates/coinburst.json", coin_burst())
-    combat_content.write_assets(write)
+    write(vehicles.SWITCH_TEMPLATE, vehicles.switch_zone_template(sys.modules[__name__]))
+    combat_content.write_assets(lambda rel, data: write(rel, vehicles.dress_traffic(rel, data)))
     me = sys.modules[__name__]
     extra = forms.files(me)
     extra.update(forms.rigs(me)[1])
@@ -596,7 +624,7 @@ def main():
                 f.write(data)
         else:
             write(rel, data)
-    for rel, data in animal_assets().items():
+    for rel, data in list(animal_assets().items()) + list(vehicle_models.files().items()):
         write(rel, data)
     write("scenes/gameplay.json", scene(content_paths))
     print("wrote %s/scenes/gameplay.json, %d level templates" % (os.path.relpath(CONTENT), LEVELS))

@@ -288,8 +288,8 @@ def hero_robot():
 
 
 def animal(i, prefix, active=False):
-    name, colour, size = ANIMALS[i]
-    a = animal_model(prefix + name, colour, size, active)
+    name, _, size = ANIMALS[i]
+    a = animal_model(prefix + name, name, size, active)
     a["id"] = (prefix + name).lower()
     a["rotation"] = [0, 90, 0]
     return a
@@ -403,6 +403,8 @@ def shop_stage():
     models = [animal(i, "Shop", active=(i == 0)) for i in range(len(ANIMALS))]
     for m in models:
         m["position"] = [0, 0.32, 0]
+        # A little smaller than in the level, so the tall ones (the deer's antlers) stay under the name.
+        m["scale"] = [round(v * 0.85, 3) for v in m["scale"]]
     camera = obj("StageCamera", [comp("Camera", fieldOfView=40, clearColor="#101C30", farClip=120, depth=1)],
                  position=[0, 2.9, -9.6], rotation=[9, 0, 0])
     return obj("ShopStage", [], [
@@ -418,11 +420,11 @@ def shop_stage():
     ], id="stage", position=[200, 0, 0], active=False)
 
 
-def mode_card(name, heading, detail, x, actions, color):
-    return button(name, "", (x, -10), (420, 300), actions, color=color, font=10, children=[
-        text("Heading", heading, (0, 80), (400, 60), font=40),
-        ui("Detail", [at((0, -20), (360, 120)), comp("UiText", text=detail, fontSize=24, color="#E3E8EF",
-                                                      alignment="middle-center", wrap=True)]),
+def mode_card(name, heading, detail, x, actions, color, width=420):
+    return button(name, "", (x, -10), (width, 300), actions, color=color, font=10, children=[
+        text("Heading", heading, (0, 80), (width - 20, 60), font=40 if width >= 380 else 34),
+        ui("Detail", [at((0, -20), (width - 60, 120)), comp("UiText", text=detail, fontSize=24, color="#E3E8EF",
+                                                              alignment="middle-center", wrap=True)]),
     ])
 
 
@@ -432,10 +434,26 @@ def mode_panel():
     return ui("ModePanel", [full(), comp("UiImage", color=PANEL), comp("ActiveToggle")], [
         title("SELECT MODE"),
         back_button([menu("Back")]),
-        mode_card("CampaignButton", "CAMPAIGN", "Forty missions in four seasons. Pick any level you have unlocked.",
-                  -240, campaign, BLUE),
-        mode_card("QuickPlayButton", "QUICK PLAY", "Jump straight into your newest level.", 240, quick, GREEN),
-    ], id="modes", active=False)
+    ] + mode_cards([
+        ("CampaignButton", "CAMPAIGN", "Forty missions in four seasons. Pick any level you have unlocked.",
+         campaign, BLUE),
+        ("QuickPlayButton", "QUICK PLAY", "Jump straight into your newest level.", quick, GREEN),
+        # SelectScene(n) opens build index n + 3: the axe arena stands at 4.
+        ("AxeButton", "AXE", "Throw your axe, call it back, and bring down every target in the arena.",
+         [menu("SelectScene", 1)], RED),
+        # SelectScene(n) opens build index n + 3: the air battle stands at 5.
+        ("AirBattleButton", "AIR BATTLE", "Fly a fighter against two enemy squads. Score kills until you are shot down.",
+         [menu("SelectScene", 2)], ORANGE),
+    ]), id="modes", active=False)
+
+
+def mode_cards(cards):
+    """The mode cards side by side, centred, as wide as the row allows."""
+    width = min(420, 1200 // len(cards) - 30)
+    step = width + 30
+    first = -step * (len(cards) - 1) / 2
+    return [mode_card(name, heading, detail, first + step * k, actions, color, width)
+            for k, (name, heading, detail, actions, color) in enumerate(cards)]
 
 
 SEASON_NAMES = ["DOWNTOWN", "HARBOUR", "SKYLINE", "WILD LANDS"]

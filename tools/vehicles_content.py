@@ -5,9 +5,15 @@ while it writes the scene; nothing here writes files.
 """
 
 VEHICLES = ("car", "flyingcar", "tank", "rickshaw")
-# The engine loop of each vehicle form (the layered effects of tools/sfx).
-ENGINE_SOUNDS = {"car": "audio/sfx/engine_car.wav", "rickshaw": "audio/sfx/engine_rickshaw.wav",
-                 "tank": "audio/sfx/engine_tank.wav", "flyingcar": "audio/sfx/turbine.wav"}
+# The engine loop of each vehicle form and the layer that runs along with it, louder with the
+# revolutions (the layered effects of tools/sfx): the tank's tracks, the flying car's turbine.
+ENGINE_SOUNDS = {"car": ("audio/sfx/engine_car.wav", None),
+                 "rickshaw": ("audio/sfx/engine_rickshaw.wav", None),
+                 "tank": ("audio/sfx/engine_tank.wav", "audio/sfx/tank_tracks.wav"),
+                 "flyingcar": ("audio/sfx/turbine.wav", None)}
+# Playback rate at idle and at the red line: the big tank engine stays low, the rickshaw's
+# small one screams.
+ENGINE_PITCH = {"car": (0.7, 1.9), "rickshaw": (0.8, 2.2), "tank": (0.6, 1.5), "flyingcar": (0.75, 1.9)}
 WORLD_HALF = 200.0  # the ground is 400 m square
 
 # Per form: body mass (kg), chassis box (size, centre), wheels (x, y mount, z), wheel radius,
@@ -20,7 +26,7 @@ TUNING = {
     },
     "rickshaw": {
         # Three wheels, light and slow: one steered wheel ahead, two driven behind.
-        "mass": 380.0, "box": ((1.4, 1.7, 3.0), (0, 1.05, 0.2)), "radius": 0.4,
+        "mass": 380.0, "box": ((1.4, 1.7, 3.2), (0, 1.05, 0.3)), "radius": 0.4,
         "wheels": [(0.0, 0.66, 1.6), (-0.7, 0.66, -0.9), (0.7, 0.66, -0.9)],
         "fields": {"kind": "car", "topSpeed": 16.0, "maxTorque": 95.0, "gearRatios": [3.0, 1.9, 1.3, 1.0],
                    "maxSteerAngle": 40.0, "highSpeedSteerAngle": 12.0, "steerFadeSpeed": 16.0,
@@ -66,7 +72,7 @@ def vehicle_form(form_obj, form):
     model = _find(form_obj["children"], "Model")
     model["id"] = form + "_model"
     parts = model.setdefault("children", [])
-    if form == "flyingcar":  # the landing gear it rolls on
+    if form == "flyingcar" and not any(p["name"].startswith("Wheel") for p in parts):  # the landing gear it rolls on
         for i, (x, y, z) in enumerate(t["wheels"]):
             parts.append({"name": "GearWheel%d" % i, "position": [x, t["radius"], z],
                           "rotation": [0, 0, 90], "scale": [t["radius"] * 2, 0.2, t["radius"] * 2],
@@ -93,10 +99,19 @@ def vehicle_form(form_obj, form):
         _comp("VehicleController", **fields),
     ]
     form_obj["components"] = vehicle + comps
-    form_obj["children"].append({
-        "id": form + "_engine", "name": "EngineSound",
-        "components": [_comp("AudioPlayer", clip=ENGINE_SOUNDS.get(form, "audio/sfx/engine_car.wav"), loop=True, playOnEnable=False, volume=0.45)]})
+    form_obj["children"].append(engine_sound(form))
     return form_obj
+
+
+def engine_sound(form):
+    """The vehicle's engine voice: the VehicleController gives it revolutions, load and gear
+    changes. The player's own engine is never dropped for a louder sound."""
+    clip, layer = ENGINE_SOUNDS[form]
+    idle, top = ENGINE_PITCH[form]
+    fields = {"clip": clip, "volume": 0.5, "idlePitch": idle, "maxPitch": top, "essential": True}
+    if layer:
+        fields["layer"] = layer
+    return {"id": form + "_engine", "name": "EngineSound", "components": [_comp("EngineSound", **fields)]}
 
 
 def _collide(o, shape="BoxCollider"):
@@ -128,34 +143,91 @@ def city_colliders(roots):
 
 # --- the on-screen driving controls ------------------------------------------------------------
 
-def _pedal(g, name, label, anchor, pos, size, axis=None, value=1.0, action="axis", color="#37474F"):
+KEYCAP = "#FFD54F"   # a keyboard key, as on the forms' transformation buttons
+PADCAP = "#90A4AE"   # a gamepad control
+
+
+def glyphs(g, size, key, pad):
+    """The keyboard key (yellow, top right) and the gamepad control (grey, top left) that do
+    what the button does, so a desktop or gamepad player learns them from the screen."""
+    out = []
+    if key:
+        w = max(28, 12 + 11 * len(key))
+        out.append(g.obj("Key", [g.rect((1, 1), (1, 1), (-w / 2 - 4, -15), (w, 24)), g.comp("UiImage", color=KEYCAP)],
+                         [g.text("Label", key, (0, 0), (w, 24), font=15, color="#101820")], layer="UI"))
+    if pad:
+        w = max(28, 12 + 11 * len(pad))
+        out.append(g.obj("Pad", [g.rect((0, 1), (0, 1), (w / 2 + 4, -15), (w, 24)), g.comp("UiImage", color=PADCAP)],
+                         [g.text("Label", pad, (0, 0), (w, 24), font=15, color="#101820")], layer="UI"))
+    return out
+
+
+def _pedal(g, name, label, anchor, pos, size, axis=None, value=1.0, action="axis", color="#37474F",
+           key=None, pad=None):
     fields = {"action": action, "value": value}
     if axis:
         fields["axis"] = axis
     return g.obj(name, [g.rect(anchor, anchor, pos, size), g.comp("UiImage", color=color),
                         g.comp("DrivePedal", **fields)],
-                 [g.text("Label", label, (0, 0), size, font=22 if len(label) > 2 else 34)], layer="UI")
+                 [g.text("Label", label, (0, -6 if key or pad else 0), size, font=22 if len(label) > 2 else 34)] +
+                 glyphs(g, size, key, pad), layer="UI")
 
 
 def drive_controls(g, form):
     """Pedals bottom right (clear of the colour menu and the fire button at the right edge), steering
     bottom left, lift for the flying car and look-back (the fight adds the hold-to-fire button):
-    the same inputs as the keys (arrows / WASD, E / Q, B) and the gamepad."""
+    the same inputs as the keys (arrows / WASD, E / Q, B) and the gamepad (left stick, shoulders,
+    Y), each button showing its key and its gamepad control."""
     if form not in VEHICLES:
         return []
     bl, br = (0, 0), (1, 0)
     buttons = [
-        _pedal(g, "SteerLeft", "<", bl, (230, 200), (120, 110), "Horizontal", -1.0),
-        _pedal(g, "SteerRight", ">", bl, (365, 200), (120, 110), "Horizontal", 1.0),
-        _pedal(g, "Gas", "GAS", br, (-305, 110), (130, 150), "Vertical", 1.0, color="#2E7D32"),
-        _pedal(g, "Brake", "BRAKE", br, (-450, 90), (130, 110), "Vertical", -1.0, color="#C62828"),
-        _pedal(g, "LookBack", "BACK", br, (-450, 215), (130, 60), "LookBack", 1.0),
+        _pedal(g, "SteerLeft", "<", bl, (230, 200), (120, 110), "Horizontal", -1.0, key="A", pad="LS"),
+        _pedal(g, "SteerRight", ">", bl, (365, 200), (120, 110), "Horizontal", 1.0, key="D", pad="LS"),
+        _pedal(g, "Gas", "GAS", br, (-305, 110), (130, 150), "Vertical", 1.0, color="#2E7D32", key="W", pad="LS"),
+        _pedal(g, "Brake", "BRAKE", br, (-450, 90), (130, 110), "Vertical", -1.0, color="#C62828", key="S", pad="LS"),
+        # Look-back and the view button sit in the right-hand column above the fire button, clear
+        # of the vehicle in the middle of the picture.
+        _pedal(g, "LookBack", "BACK", br, (-65, 258), (110, 56), "LookBack", 1.0, key="B", pad="Y"),
     ]
     if form == "flyingcar":
-        buttons += [_pedal(g, "LiftUp", "UP", br, (-305, 265), (130, 80), "Lift", 1.0, color="#1565C0"),
-                    _pedal(g, "LiftDown", "DOWN", br, (-305, 355), (130, 80), "Lift", -1.0, color="#1565C0")]
-    return [g.obj("DriveControls", [g.full(), g.comp("MobileDriveControls")], buttons, id=form + "_drive",
-                  layer="UI")]
+        buttons += [_pedal(g, "LiftUp", "UP", br, (-305, 265), (130, 80), "Lift", 1.0, color="#1565C0", key="E", pad="RB"),
+                    _pedal(g, "LiftDown", "DOWN", br, (-305, 355), (130, 80), "Lift", -1.0, color="#1565C0",
+                           key="Q", pad="LB")]
+    return [g.obj("DriveControls", [g.full()], buttons, layer="UI")]
+
+
+# The fire button's key and gamepad button: held, they hold the button.
+FIRE_KEY, FIRE_PAD = "X", "joystick a"
+
+
+def shared_drive_controls(g):
+    """The one MobileDriveControls of the level: every vehicle panel's FIRE button holds its
+    fire, and it reaches the weapon of the vehicle driven (the switch zones hand it over)."""
+    return g.obj("DriveControls", [g.comp("MobileDriveControls")], id="drive", layer="UI")
+
+
+def fire_bindings():
+    """The FIRE button's press and release: through the driving controls to the driven
+    vehicle's weapon."""
+    return ([{"target": "#drive", "component": "MobileDriveControls", "operation": "wstart", "argument": "true"}],
+            [{"target": "#drive", "component": "MobileDriveControls", "operation": "wexit", "argument": "false"}])
+
+
+def wire_fire_buttons(g, objects):
+    """The vehicle panels' FIRE buttons (the fight's) hold the fire of the driving controls,
+    with their key and gamepad button on them."""
+    press, release = fire_bindings()
+    canvas = next(o for o in objects if o["name"] == "GameCanvas")
+    for panel in canvas["children"]:
+        for button in panel.get("children", []):
+            if button["name"] != "FireButton":
+                continue
+            for c in button["components"]:
+                if c["type"] == "UiButton":
+                    c["fields"]["onPress"], c["fields"]["onRelease"] = press, release
+            button["components"].append(g.comp("ButtonKey", key=FIRE_KEY, padKey=FIRE_PAD, hold=True))
+            button.setdefault("children", []).extend(glyphs(g, None, FIRE_KEY, "A"))
 
 
 # --- the follow camera ---------------------------------------------------------------------------
@@ -206,7 +278,101 @@ def view_controls(g, form):
     return [
         g.obj("OrbitArea", [g.rect((0.25, 0.35), (0.75, 0.8)), g.comp("UiImage", color=[0, 0, 0, 0]),
                             g.comp("OrbitDragSurface", rig="#%s_cam" % form)], layer="UI"),
-        g.obj("ViewButton", [g.rect((1, 0), (1, 0), (-595, 215), (120, 60)), g.comp("UiImage", color="#455A64"),
-                             g.comp("UiButton", interactable=True, onClick=[b]), g.comp("ButtonKey", key="C")],
-              [g.text("Label", "VIEW", (0, 0), (120, 60), font=22)], layer="UI"),
+        g.obj("ViewButton", [g.rect((1, 0), (1, 0), (-180, 258), (110, 56)), g.comp("UiImage", color="#455A64"),
+                             g.comp("UiButton", interactable=True, onClick=[b]),
+                             g.comp("ButtonKey", key="C", padKey="joystick x")],
+              [g.text("Label", "VIEW", (0, -6), (110, 56), font=22)] + glyphs(g, None, "C", "X"), layer="UI"),
     ]
+
+
+# --- switch zones ----------------------------------------------------------------------------------
+
+# PlayersHandler.Players: the vehicles the zones hand out, in turn (the index goes on from
+# level to level).
+SWITCH_VEHICLES = ("car", "tank", "rickshaw", "flyingcar")
+# The levels that start in a vehicle (level/LevelRules.cpp) have a switch zone on the road of
+# their coin line, between the third and the fourth coin.
+SWITCH_LEVELS = (1, 3, 6, 7, 8, 10, 12, 13, 15, 18, 19, 20, 21, 24, 26, 28, 29, 30, 32, 35, 36, 38, 40)
+SWITCH_AHEAD = 21.0   # m ahead of the start marker
+GATE_HALF = 6.0       # m from the centre of the road to each post
+GATE_HEIGHT = 5.0     # m, the top bar; the trigger reaches as high
+
+
+def switch_handler(g):
+    """The scene's PlayersHandler and the flash that a switch restarts beside the new vehicle."""
+    flash = g.obj("SwitchFlash", [g.comp("ParticleSystem", duration=0.6, looping=False, playOnEnable=True,
+                                         startLifetime=1.1, startSpeed=9.0, spreadAngle=80, startSize=0.6,
+                                         endSize=0.1, startColor=[0.4, 0.95, 1.0, 1], endColor=[1.0, 1.0, 1.0, 0],
+                                         emissionRate=0, burstCount=90, maxParticles=120, gravity=2.0)],
+                  id="switchflash", active=False)
+    return g.obj("SwitchZones", [g.comp("PlayersHandler", Players=["#" + v for v in SWITCH_VEHICLES],
+                                        Mobilebutton="#drive", Effect="#switchflash")], [flash])
+
+
+def _preview(g, form, n):
+    """A small copy of the vehicle a zone hands out, turning on a pad above the gate."""
+    return g.obj("Preview%d" % n, [], [
+        g.mesh("Pad", "cylinder", "#00E5FF", (0, 0, 0), (2.6, 0.08, 2.6)),
+        g.obj("Spin", [g.comp("LoopRotation", degreesPerSecond=[0, 70, 0])],
+              [g.obj("Model", [], g.model(form), scale=[0.55, 0.55, 0.55])], position=[0, 0.1, 0]),
+    ], id="preview_%s" % form, position=[0, GATE_HEIGHT + 0.35, 0], active=False)
+
+
+SWITCH_TEMPLATE = "templates/vehicles/switchzone.json"
+
+
+def switch_zone_template(g):
+    """A switch zone: a gate across the road with the preview of the vehicle it hands out on
+    top; the player's vehicle driving through it is swapped for that one."""
+    post = (0.45, GATE_HEIGHT, 0.45)
+    stripes = [g.mesh("Stripe%d" % i, "box", "#FFD54F" if i % 2 == 0 else "#263238",
+                      (-GATE_HALF + 0.3 + 0.6 * i, 0.025, 0), (0.6, 0.03, 2.4)) for i in range(int(GATE_HALF * 2 / 0.6))]
+    gate = g.obj("Gate", [], [
+        g.mesh("PostL", "box", "#263238", (-GATE_HALF, GATE_HEIGHT / 2, 0), post),
+        g.mesh("PostR", "box", "#263238", (GATE_HALF, GATE_HEIGHT / 2, 0), post),
+        g.mesh("Bar", "box", "#FFD54F", (0, GATE_HEIGHT, 0), (GATE_HALF * 2 + 0.45, 0.5, 0.5)),
+    ] + stripes)
+    previews = [_preview(g, v, n) for n, v in enumerate(SWITCH_VEHICLES)]
+    zone = g.obj("SwitchZone", [
+        g.comp("BoxCollider", isTrigger=True, size=[GATE_HALF * 2, GATE_HEIGHT, 3.0], center=[0, GATE_HEIGHT / 2, 0]),
+        g.comp("playertriggerhandler", TransformPlayer=["#preview_%s" % v for v in SWITCH_VEHICLES]),
+    ], [gate] + previews, layer="Trigger")
+    return {"template": zone}
+
+
+def switch_zones(g, level, start):
+    """The switch zone of a level that has one, on the road of its coin line."""
+    if level not in SWITCH_LEVELS:
+        return []
+    sx, _, sz = start
+    return [{"template": SWITCH_TEMPLATE, "name": "SwitchZone", "position": [sx, 0, round(sz + SWITCH_AHEAD, 2)]}]
+
+
+# --- traffic ----------------------------------------------------------------------------------------
+
+TRAFFIC_TEMPLATES = ("templates/combat/trafficcar.json", "templates/combat/trafficturret.json",
+                     "templates/combat/trafficvan.json", "templates/combat/traffictaxi.json")
+
+
+def dress_traffic(rel, data):
+    """A traffic car's stop zone ahead of it, its horn and its turning tyres: the car honks
+    and stops while the player is in front of it and moves on a second after the player has
+    left; its tyres turn while it moves. Other templates pass unchanged."""
+    if rel not in TRAFFIC_TEMPLATES:
+        return data
+    car = data["template"]
+    car["id"] = "trafficcar"
+    children = car.setdefault("children", [])
+    horn = {"id": "horn", "name": "Horn", "position": [0, 0.8, 2.0], "components": [
+        _comp("AudioPlayer", spatial=True, playOnEnable=False, minDistance=8.0, maxDistance=90.0, priority=1),
+        _comp("playhorn", impact="audio/sfx/horn.wav", horn1="#horn")]}
+    # From the front bumper (2.1 m ahead of the centre) 6 m on, as wide as the car and a lane.
+    stop = {"id": "stopzone", "name": "StopZone", "layer": "Trigger", "position": [0, 0, 5.1], "components": [
+        _comp("BoxCollider", isTrigger=True, size=[3.2, 2.6, 6.0], center=[0, 1.3, 0]),
+        _comp("avoidtrafic", horn="#horn", car="#trafficcar")]}
+    model = _find(children, "Model")
+    for part in (model or {}).get("children", []):
+        if part["name"].startswith("Wheel"):
+            part.setdefault("components", []).append(_comp("rotatetyre", mycar="#stopzone"))
+    children += [horn, stop]
+    return data

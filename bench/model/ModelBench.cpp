@@ -134,9 +134,11 @@ void street(benchmark::State& state, const std::string& model, bool rigid = fals
         scene.render->present();
         glFinish();
         sum.drawCalls += scene.render->stats().drawCalls;
+        sum.stateChanges += scene.render->stats().stateChanges;
     }
     const double n = double(state.iterations());
     state.counters["draws"] = double(sum.drawCalls) / n;
+    state.counters["binds"] = double(sum.stateChanges) / n;
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
 }
 

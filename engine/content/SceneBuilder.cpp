@@ -209,7 +209,8 @@ std::unique_ptr<SceneObject> SceneBuilder::build(const Value& node, int depth, c
             }
         }
     }
-    if (const Value* ov = member(node, "overrides")) applyOverrides(*obj, *ov, file, innerPrefix);
+    if (const Value* ov = member(node, "overrides")) applyOverrides(*obj, *ov, file, innerPrefix, depth);
+    if (fatal_) return nullptr;
     return obj;
 }
 
@@ -246,7 +247,8 @@ void SceneBuilder::addComponents(SceneObject& o, const Value& list, const std::s
     }
 }
 
-void SceneBuilder::applyOverrides(SceneObject& root, const Value& list, const std::string& file, const std::string& idPrefix) {
+void SceneBuilder::applyOverrides(SceneObject& root, const Value& list, const std::string& file, const std::string& idPrefix,
+                                  int depth) {
     if (!list.IsArray()) {
         report(file, root.path(), "\"overrides\" must be an array");
         return;
@@ -263,6 +265,19 @@ void SceneBuilder::applyOverrides(SceneObject& root, const Value& list, const st
             continue;
         }
         applyObjectProperties(*target, ov, file, target->name());
+        // Entries added below an object of the copy (the axe in a model's hand); their ids
+        // are the copy's, as the copy's own objects' are.
+        if (const Value* children = member(ov, "children")) {
+            if (!children->IsArray()) {
+                report(file, target->name(), "override: \"children\" must be an array");
+            } else {
+                for (const auto& ch : children->GetArray()) {
+                    auto c = build(ch, depth + 1, idPrefix, file, target->path());
+                    if (fatal_) return;
+                    if (c) world_.attach(std::move(c), target);
+                }
+            }
+        }
         const Value* compV = member(ov, "component");
         if (!compV) continue;
         const std::string type = compV->IsString() ? str(*compV) : std::string();

@@ -58,7 +58,8 @@ private:
     void applyObjectProperties(SceneObject& o, const Value& node, const std::string& file, const std::string& path);
     void addComponents(SceneObject& o, const Value& list, const std::string& file, const std::string& path,
                        const std::string& idPrefix);
-    void applyOverrides(SceneObject& root, const Value& list, const std::string& file, const std::string& idPrefix);
+    void applyOverrides(SceneObject& root, const Value& list, const std::string& file, const std::string& idPrefix,
+                        int depth);
     void report(const std::string& file, const std::string& path, const std::string& message);
     void fatal(const std::string& file, const std::string& path, const std::string& message);
     SceneObject* resolve(const std::string& idPrefix, std::string_view id) const;

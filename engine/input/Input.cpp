@@ -41,6 +41,7 @@ struct State {
     Vec2 pointerDelta{0, 0};
     Vec2 stick{0, 0};
     Vec2 lookStick{0, 0};   // the right stick, which looks around like the pointer
+    Vec2 touchStick{0, 0};  // the on-screen stick, which walks like the left stick
     int screenW = 1280, screenH = 720;
     float pixelScale = 1;
     std::function<bool(Vec2)> uiHitTest;
@@ -123,8 +124,8 @@ float Input::axis(std::string_view name) {
     auto& s = st();
     const std::string n = lower(name);
     if (auto it = s.axisOverrides.find(n); it != s.axisOverrides.end()) return it->second;
-    if (n == "horizontal") return combine(keyAxis("left", "a", "right", "d"), deadZone(s.stick.x));
-    if (n == "vertical") return combine(keyAxis("down", "s", "up", "w"), deadZone(s.stick.y));
+    if (n == "horizontal") return combine(combine(keyAxis("left", "a", "right", "d"), deadZone(s.stick.x)), s.touchStick.x);
+    if (n == "vertical") return combine(combine(keyAxis("down", "s", "up", "w"), deadZone(s.stick.y)), s.touchStick.y);
     if (n == "mouse x") return s.pointerDelta.x * kPointerAxisScale + deadZone(s.lookStick.x);
     if (n == "mouse y") return s.pointerDelta.y * kPointerAxisScale + deadZone(s.lookStick.y);
     return 0;
@@ -157,6 +158,7 @@ void Input::setAxisOverride(std::string_view name, float value) {
     st().axisOverrides[lower(name)] = std::clamp(value, -1000.0f, 1000.0f);
 }
 void Input::clearAxisOverride(std::string_view name) { st().axisOverrides.erase(lower(name)); }
+bool Input::axisOverridden(std::string_view name) { return st().axisOverrides.count(lower(name)) > 0; }
 
 void Input::setKeyOverride(std::string_view name, bool down) {
     const std::string n = lower(name);
@@ -177,6 +179,23 @@ void Input::setScreenSize(int w, int h) {
         st().screenH = h;
     }
 }
+void Input::setTouchStick(Vec2 v) {
+    auto ok = [](float x) { return std::isfinite(x) ? std::clamp(x, -1.0f, 1.0f) : 0.0f; };
+    st().touchStick = Vec2(ok(v.x), ok(v.y));
+}
+
+Vec2 Input::screenSize() { return Vec2(float(st().screenW), float(st().screenH)); }
+
+namespace {
+bool cursorShown = true; // kept apart from State: reset() must put the real pointer back too
+} // namespace
+
+void Input::setCursorVisible(bool visible) {
+    cursorShown = visible;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+bool Input::cursorVisible() { return cursorShown; }
+
 void Input::setPixelScale(float scale) {
     if (scale > 0 && std::isfinite(scale)) st().pixelScale = scale;
 }
@@ -311,6 +330,7 @@ void Input::reset() {
     st().filter = std::move(filter);
     st().observer = std::move(observer);
     st().liveBlocked = blocked;
+    if (!cursorShown) setCursorVisible(true);
 }
 
 void Input::configureSdlHints() {

@@ -63,8 +63,13 @@ public:
     // --- overrides (automation console) -------------------------------------------------
     static void setAxisOverride(std::string_view name, float value);
     static void clearAxisOverride(std::string_view name);
+    /// True while an override holds this axis (the devices are not read for it).
+    static bool axisOverridden(std::string_view name);
     /// Holds (down = true) or lets go of a key as if it were typed.
     static void setKeyOverride(std::string_view name, bool down);
+    /// The on-screen stick's value (-1..1 each), read into "Horizontal" and "Vertical" like a
+    /// gamepad's left stick (the larger of the devices wins); 0 when it is let go.
+    static void setTouchStick(Vec2 value);
     /// A scripted touch at a pixel position (bottom-left origin): began, moved or ended.
     static void injectTouch(int id, Vec2 position, TouchPhase phase);
 
@@ -72,6 +77,11 @@ public:
     /// Every SDL event of the window. Drawable height is needed to flip y.
     static void handleEvent(const SDL_Event& event);
     static void setScreenSize(int drawableWidth, int drawableHeight);
+    /// The drawable size last set (pixels): the space of touch positions.
+    static Vec2 screenSize();
+    /// Shows or hides the system pointer over the window (no effect without a window).
+    static void setCursorVisible(bool visible);
+    static bool cursorVisible();
     /// Window size / drawable size ratio for mouse coordinates (high-DPI).
     static void setPixelScale(float scale);
     /// Clears per-frame flags and deltas; ended touches go away.

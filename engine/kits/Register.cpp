@@ -5,6 +5,10 @@
 #include "engine/core/World.h"
 #include "engine/kits/ads/AdsService.h"
 #include "engine/kits/effects/AnimationEventEffects.h"
+#include "engine/kits/flight/AircraftController.h"
+#include "engine/kits/flight/FlightHud.h"
+#include "engine/kits/flight/FlightViewCamera.h"
+#include "engine/kits/flight/TargetIndicator.h"
 #include "engine/kits/joystick/VirtualJoystick.h"
 #include "engine/kits/launcher/LauncherExplosion.h"
 #include "engine/kits/launcher/LauncherRocket.h"
@@ -13,9 +17,13 @@
 #include "engine/kits/launcher/MissileLauncher.h"
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/minimap/MinimapController.h"
+#include "engine/kits/orbit/OrbitCameraRig.h"
 #include "engine/kits/path/PathFollower.h"
+#include "engine/kits/squad/SquadCaptain.h"
+#include "engine/kits/squad/SquadFollower.h"
 #include "engine/kits/tween/LoopRotation.h"
 #include "engine/kits/tween/PulseTween.h"
+#include "engine/kits/touchinput/TouchInput.h"
 #include "engine/kits/tween/TweenService.h"
 #include "engine/kits/vehicle/DrivePedal.h"
 #include "engine/kits/vehicle/HoodCameraMount.h"
@@ -51,11 +59,19 @@ void registerKitsComponents() {
     registerComponent<DrivePedal>("DrivePedal");
     registerComponent<HoodCameraMount>("HoodCameraMount");
     registerComponent<WheelCameraMount>("WheelCameraMount");
+    registerComponent<OrbitCameraRig>("OrbitCameraRig");
+    registerComponent<AircraftController>("AircraftController");
+    registerComponent<FlightViewCamera>("FlightViewCamera");
+    registerComponent<TargetIndicator>("TargetIndicator");
+    registerComponent<FlightHud>("FlightHud");
+    registerComponent<SquadCaptain>("SquadCaptain");
+    registerComponent<SquadFollower>("SquadFollower");
 }
 
 void installKits(World& world, const EngineOptions& options) {
     world.addSystem(std::make_unique<AdsPumpSystem>());
     if (!world.system<TweenSystem>()) world.addSystem(std::make_unique<TweenSystem>());
+    TouchInput::install(world);
 }
 
 } // namespace engine

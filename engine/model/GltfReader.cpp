@@ -673,6 +673,9 @@ private:
                                 " values");
                 AnimationTrack track;
                 track.path = model_.nodePath(ch.target_node);
+                // The node's name is its bone name too: an avatar can then carry the clip onto
+                // a copy that is not the animated object itself (an animal inside its form).
+                track.bone = model_.nodes[size_t(ch.target_node)].name;
                 track.property = prop;
                 track.step = sm.interpolation == "STEP";
                 for (size_t k = 0; k < times.size(); ++k) {

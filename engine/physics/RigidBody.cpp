@@ -67,8 +67,10 @@ void RigidBody::setAngularVelocity(const Vec3& w) {
 
 void RigidBody::addForce(const Vec3& force, ForceMode mode) {
     if (!checkFinite(force, "force")) return;
-    btRigidBody* b = bodyOf(*this);
     if (isKinematic) return;
+    // Made dynamic since the last step: the body in the world is still the kinematic one
+    // (it is rebuilt before the next step), so the push is kept for the rebuilt body.
+    btRigidBody* b = appliedKinematic_ ? nullptr : bodyOf(*this);
     const float m = mass > 0 && std::isfinite(mass) ? mass : 1.0f;
     switch (mode) {
     case ForceMode::Force:

@@ -39,12 +39,18 @@ void UiButton::onPointerDown(const UiPointerEvent&) { hold(); }
 
 void UiButton::onPointerUp(const UiPointerEvent&, bool inside) {
     const bool wasHeld = held_;
+    // A finger lifted from a button that let go already (hidden meanwhile) releases nothing.
+    if (!wasHeld && !live()) return;
     release();
     if (inside && wasHeld) press();
 }
 
 void UiButton::onDeactivate() {
-    held_ = false;
+    // A held button hidden under the finger lets go: hold-to-fire cannot stick.
+    if (held_) {
+        held_ = false;
+        invokeAll(onRelease);
+    }
     if (UiGraphic* g = graphic()) g->setTint(Color(1, 1, 1, 1));
 }
 

@@ -5,9 +5,8 @@
 using namespace engine;
 
 void BlinkerEffect::describe(ClassBuilder<BlinkerEffect>& c) {
-    c.field("Bodymesheslist", &BlinkerEffect::Bodymesheslist)
-        .field("no_ofBlinkingeffect", &BlinkerEffect::no_ofBlinkingeffect)
-        .op("set_StatusBlinker", &BlinkerEffect::set_StatusBlinker);
+    c.fields(FIELD(Bodymesheslist), FIELD(no_ofBlinkingeffect))
+        .op(OP(set_StatusBlinker));
 }
 
 void BlinkerEffect::set_StatusBlinker() { startRoutine(Blinkingeffect()); }

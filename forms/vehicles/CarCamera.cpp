@@ -45,52 +45,19 @@ bool isDescendant(const SceneObject& o, const SceneObject& root) {
 } // namespace
 
 void CarCamera::describe(ClassBuilder<CarCamera>& c) {
-    c.field("isRendering", &CarCamera::isRendering)
-        .field("playerCar", &CarCamera::playerCar)
-        .field("thisCam", &CarCamera::thisCam)
-        .field("pivot", &CarCamera::pivot)
-        .field("cameraMode", &CarCamera::cameraMode)
-        .field("lastCameraMode", &CarCamera::lastCameraMode)
-        .field("useTopCameraMode", &CarCamera::useTopCameraMode)
-        .field("useHoodCameraMode", &CarCamera::useHoodCameraMode)
-        .field("useOrbitInTPSCameraMode", &CarCamera::useOrbitInTPSCameraMode)
-        .field("useOrbitInHoodCameraMode", &CarCamera::useOrbitInHoodCameraMode)
-        .field("useWheelCameraMode", &CarCamera::useWheelCameraMode)
-        .field("useOrthoForTopCamera", &CarCamera::useOrthoForTopCamera)
-        .field("useOcclusion", &CarCamera::useOcclusion)
-        .field("occlusionLayerMask", &CarCamera::occlusionLayerMask)
-        .field("useAutoChangeCamera", &CarCamera::useAutoChangeCamera)
-        .field("topCameraAngle", &CarCamera::topCameraAngle)
-        .field("maximumZDistanceOffset", &CarCamera::maximumZDistanceOffset)
-        .field("topCameraDistance", &CarCamera::topCameraDistance)
-        .field("TPSDistance", &CarCamera::TPSDistance)
-        .field("TPSHeight", &CarCamera::TPSHeight)
-        .field("TPSRotationDamping", &CarCamera::TPSRotationDamping)
-        .field("TPSTiltMaximum", &CarCamera::TPSTiltMaximum)
-        .field("TPSTiltMultiplier", &CarCamera::TPSTiltMultiplier)
-        .field("TPSYawAngle", &CarCamera::TPSYawAngle)
-        .field("TPSPitchAngle", &CarCamera::TPSPitchAngle)
-        .field("targetFieldOfView", &CarCamera::targetFieldOfView)
-        .field("TPSMinimumFOV", &CarCamera::TPSMinimumFOV)
-        .field("TPSMaximumFOV", &CarCamera::TPSMaximumFOV)
-        .field("hoodCameraFOV", &CarCamera::hoodCameraFOV)
-        .field("wheelCameraFOV", &CarCamera::wheelCameraFOV)
-        .field("minimumOrtSize", &CarCamera::minimumOrtSize)
-        .field("maximumOrtSize", &CarCamera::maximumOrtSize)
-        .field("cameraSwitchCount", &CarCamera::cameraSwitchCount)
-        .field("orbitX", &CarCamera::orbitX)
-        .field("orbitY", &CarCamera::orbitY)
-        .field("minOrbitY", &CarCamera::minOrbitY)
-        .field("maxOrbitY", &CarCamera::maxOrbitY)
-        .field("orbitXSpeed", &CarCamera::orbitXSpeed)
-        .field("orbitYSpeed", &CarCamera::orbitYSpeed)
-        .field("playerLayer", &CarCamera::playerLayer)
-        .op("SetTarget", &CarCamera::SetTarget)
-        .op("RemoveTarget", &CarCamera::RemoveTarget)
-        .op("ChangeCamera", &CarCamera::ChangeCamera)
-        .op("ChangeCameraMode", &CarCamera::ChangeCameraMode)
-        .op("ToggleCamera", &CarCamera::ToggleCamera)
-        .op("ResetCamera", &CarCamera::ResetCamera);
+    c.fields(FIELD(isRendering), FIELD(playerCar), FIELD(thisCam), FIELD(pivot), FIELD(cameraMode),
+             FIELD(lastCameraMode), FIELD(useTopCameraMode), FIELD(useHoodCameraMode),
+             FIELD(useOrbitInTPSCameraMode), FIELD(useOrbitInHoodCameraMode), FIELD(useWheelCameraMode),
+             FIELD(useOrthoForTopCamera), FIELD(useOcclusion), FIELD(occlusionLayerMask),
+             FIELD(useAutoChangeCamera), FIELD(topCameraAngle), FIELD(maximumZDistanceOffset),
+             FIELD(topCameraDistance), FIELD(TPSDistance), FIELD(TPSHeight), FIELD(TPSRotationDamping),
+             FIELD(TPSTiltMaximum), FIELD(TPSTiltMultiplier), FIELD(TPSYawAngle), FIELD(TPSPitchAngle),
+             FIELD(targetFieldOfView), FIELD(TPSMinimumFOV), FIELD(TPSMaximumFOV), FIELD(hoodCameraFOV),
+             FIELD(wheelCameraFOV), FIELD(minimumOrtSize), FIELD(maximumOrtSize), FIELD(cameraSwitchCount),
+             FIELD(orbitX), FIELD(orbitY), FIELD(minOrbitY), FIELD(maxOrbitY), FIELD(orbitXSpeed),
+             FIELD(orbitYSpeed), FIELD(playerLayer))
+        .ops(OP(SetTarget), OP(RemoveTarget), OP(ChangeCamera), OP(ChangeCameraMode), OP(ToggleCamera),
+             OP(ResetCamera));
 }
 
 void CarCamera::onCreate() {

@@ -5,9 +5,8 @@
 using namespace engine;
 
 void EffectListener::describe(ClassBuilder<EffectListener>& c) {
-    c.field("Booseffect", &EffectListener::Booseffect)
-        .field("nos_AirEffect", &EffectListener::nos_AirEffect)
-        .op("set_statusAirEffect", &EffectListener::set_statusAirEffect);
+    c.fields(FIELD(Booseffect), FIELD(nos_AirEffect))
+        .op(OP(set_statusAirEffect));
 }
 
 void EffectListener::set_statusAirEffect(bool val) {

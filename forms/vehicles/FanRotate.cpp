@@ -5,7 +5,7 @@
 using namespace engine;
 
 void FanRotate::describe(ClassBuilder<FanRotate>& c) {
-    c.field("speed", &FanRotate::speed).field("RotateAxis", &FanRotate::RotateAxis);
+    c.fields(FIELD(speed), FIELD(RotateAxis));
 }
 
 void FanRotate::onPhysicsStep() {

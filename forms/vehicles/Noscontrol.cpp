@@ -3,10 +3,5 @@
 using namespace engine;
 
 void Noscontrol::describe(ClassBuilder<Noscontrol>& c) {
-    c.op("Spdup", &Noscontrol::Spdup)
-        .op("Spdup1", &Noscontrol::Spdup1)
-        .op("SpeedUpp", &Noscontrol::SpeedUpp)
-        .op("Spdup2", &Noscontrol::Spdup2)
-        .op("Spddown", &Noscontrol::Spddown)
-        .op("Spddown1", &Noscontrol::Spddown1);
+    c.ops(OP(Spdup), OP(Spdup1), OP(SpeedUpp), OP(Spdup2), OP(Spddown), OP(Spddown1));
 }

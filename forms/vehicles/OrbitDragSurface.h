@@ -9,7 +9,7 @@ class OrbitDragSurface : public engine::GameComponent, public engine::UiPointerR
 public:
     engine::Ref<CarCamera> rig; ///< found on activation when empty: the first active CarCamera
 
-    static void describe(engine::ClassBuilder<OrbitDragSurface>& c) { c.field("rig", &OrbitDragSurface::rig); }
+    static void describe(engine::ClassBuilder<OrbitDragSurface>& c) { c.field(FIELD(rig)); }
     void onActivate() override;
     void onDrag(const engine::UiPointerEvent& e) override;
 };

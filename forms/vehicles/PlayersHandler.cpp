@@ -6,6 +6,7 @@
 #include "engine/kits/vehicle/MobileDriveControls.h"
 #include "engine/kits/vehicle/VehicleController.h"
 #include "engine/physics/RigidBody.h"
+#include "combat/LevelLink.h"
 
 using namespace engine;
 
@@ -29,10 +30,8 @@ T& need(SceneObject& o, const char* what) {
 } // namespace
 
 void PlayersHandler::describe(ClassBuilder<PlayersHandler>& c) {
-    c.field("Players", &PlayersHandler::Players)
-        .field("Mobilebutton", &PlayersHandler::Mobilebutton)
-        .field("Effect", &PlayersHandler::Effect)
-        .op("switchplayer", &PlayersHandler::switchplayer);
+    c.fields(FIELD(Players), FIELD(Mobilebutton), FIELD(Effect))
+        .op(OP(switchplayer));
 }
 
 void PlayersHandler::onCreate() {
@@ -44,6 +43,12 @@ void PlayersHandler::switchplayer(SceneObject* currentplayer) {
     if (currentplayerindex < 0 || currentplayerindex >= int(Players.size()))
         throw MissingReference("PlayersHandler.Players[" + std::to_string(currentplayerindex) + "]");
     SceneObject& next = *Players[size_t(currentplayerindex)];
+    if (&next == currentplayer) {
+        // The zone offers the vehicle already driven: swapping it for itself would switch its
+        // own control and engine off. It drives on; the cycle moves on.
+        advance();
+        return;
+    }
     currentplayer->setActive(false);
     next.setPosition(currentplayer->position());
     next.setRotation(currentplayer->rotation());
@@ -60,11 +65,17 @@ void PlayersHandler::switchplayer(SceneObject* currentplayer) {
     auto& oldCar = need<VehicleController>(*currentplayer, "VehicleController");
     auto& newCar = need<VehicleController>(next, "VehicleController");
     newCar.setSpeed(oldCar.speed());
-    newCar.controlEnabled = oldCar.controlEnabled;
-    newCar.engineRunning = oldCar.engineRunning;
-    oldCar.controlEnabled = false;
-    oldCar.engineRunning = false;
+    newCar.setControlEnabled(oldCar.controlEnabled);
+    newCar.setEngineRunning(oldCar.engineRunning);
+    oldCar.setControlEnabled(false);
+    oldCar.setEngineRunning(false);
     if (currentplayer->componentByClass("WeaponController"))
         Mobilebutton->setWeaponController(next.componentByClass("WeaponController"));
+    advance();
+    // The level's panel, camera and form under control follow the vehicle driven.
+    if (LevelLink* level = LevelLink::current()) level->formSwitched(*currentplayer, next);
+}
+
+void PlayersHandler::advance() {
     if (++currentplayerindex >= int(Players.size())) currentplayerindex = 0;
 }

@@ -8,7 +8,9 @@
 
 /// Hands out the next vehicle of `Players` at a switch zone, in place of the one being
 /// driven, with the same pose and motion, so that driving goes on without a pause. One per
-/// scene; the zones reach it through `_instance`.
+/// scene; the zones reach it through `_instance`. The driving controls' weapon is handed
+/// over, and the level being played is told (LevelLink::formSwitched), so that its panel,
+/// camera and form under control follow the vehicle driven.
 class PlayersHandler : public engine::GameComponent {
 public:
     static engine::Ref<PlayersHandler> _instance;
@@ -25,4 +27,7 @@ public:
     void switchplayer(engine::SceneObject* currentplayer);
 
     void onCreate() override;
+
+private:
+    void advance();
 };

@@ -9,9 +9,7 @@
 using namespace engine;
 
 void TankController::describe(ClassBuilder<TankController>& c) {
-    c.field("tankTreadMesh", &TankController::tankTreadMesh)
-        .field("tankTreadMesh2", &TankController::tankTreadMesh2)
-        .field("treadSpeed", &TankController::treadSpeed);
+    c.fields(FIELD(tankTreadMesh), FIELD(tankTreadMesh2), FIELD(treadSpeed));
 }
 
 void TankController::onCreate() {

@@ -9,6 +9,6 @@ public:
     float speed = 0;
     int direction = 1;
     static void describe(engine::ClassBuilder<VehicleData>& c) {
-        c.field("speed", &VehicleData::speed).field("direction", &VehicleData::direction);
+        c.fields(FIELD(speed), FIELD(direction));
     }
 };

@@ -8,11 +8,8 @@
 using namespace engine;
 
 void avoidtrafic::describe(ClassBuilder<avoidtrafic>& c) {
-    c.field("horn", &avoidtrafic::horn)
-        .field("car", &avoidtrafic::car)
-        .field("walk", &avoidtrafic::walk)
-        .op("stop1", &avoidtrafic::stop1)
-        .op("play1", &avoidtrafic::play1);
+    c.fields(FIELD(horn), FIELD(car), FIELD(walk))
+        .ops(OP(stop1), OP(play1));
 }
 
 void avoidtrafic::honk() { horn->getComponent<playhorn>()->playhorn1(); }

@@ -6,7 +6,7 @@
 using namespace engine;
 
 void playhorn::describe(ClassBuilder<playhorn>& c) {
-    c.field("impact", &playhorn::impact).field("horn1", &playhorn::horn1).op("playhorn1", &playhorn::playhorn1);
+    c.fields(FIELD(impact), FIELD(horn1)).op(OP(playhorn1));
 }
 
 void playhorn::playhorn1() {

@@ -7,6 +7,6 @@ class rotatetyre : public engine::GameComponent {
 public:
     engine::Ref<engine::SceneObject> mycar; ///< carries the car's avoidtrafic
 
-    static void describe(engine::ClassBuilder<rotatetyre>& c) { c.field("mycar", &rotatetyre::mycar); }
+    static void describe(engine::ClassBuilder<rotatetyre>& c) { c.field(FIELD(mycar)); }
     void onFrame() override;
 };

@@ -7,7 +7,5 @@
 using namespace engine;
 
 void wheelmove::onFrame() {
-    auto* spin = object().component<LoopRotation>();
-    if (!spin) throw MissingReference("wheelmove on " + object().name() + ": no LoopRotation");
-    spin->setEnabled(player->currentState(0) == "run");
+    requireComponent<LoopRotation>().setEnabled(player->currentState(0) == "run");
 }

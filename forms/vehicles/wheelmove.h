@@ -10,6 +10,6 @@ class wheelmove : public engine::GameComponent {
 public:
     engine::Ref<engine::AnimationController> player;
 
-    static void describe(engine::ClassBuilder<wheelmove>& c) { c.field("player", &wheelmove::player); }
+    static void describe(engine::ClassBuilder<wheelmove>& c) { c.field(FIELD(player)); }
     void onFrame() override;
 };

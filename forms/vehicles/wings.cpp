@@ -5,7 +5,7 @@
 
 using namespace engine;
 
-void wings::describe(ClassBuilder<wings>& c) { c.field("wing", &wings::wing); }
+void wings::describe(ClassBuilder<wings>& c) { c.field(FIELD(wing)); }
 
 void wings::setAll(bool on) {
     for (auto& w : wing) w->getComponent<AnimationController>()->setEnabled(on);

@@ -62,6 +62,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrafficCheck,
                                            TrafficCase{"farIsParked", 130, 121, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class TrafficCheckBeforePlay : public combattest::CombatFixture {};
+
+TEST_F(TrafficCheckBeforePlay, WithNoFormUnderControlLeavesTheCarsAndChecksAgain) {
+    SceneObject& managerObject = world->createObject("Manager");
+    managerObject.setActive(false);
+    managerObject.addComponent<levelmanager>(); // currentplayer not set yet: the intro runs
+    auto& opener = managerObject.addComponent<objopener2>();
+    DamageManager& car = damageable("Taxi", "TrafficCar", 1000, Vec3(0, 0, 0));
+    car.object().addComponent<PathFollower>();
+    car.object().setActive(false);
+    SceneObject& point = world->createObject("Route");
+    opener.cars = {Ref<SceneObject>(car.object())};
+    opener.paths = {Ref<SceneObject>(point)};
+
+    EXPECT_NO_THROW(opener.trafficchecker());
+    EXPECT_FALSE(car.object().activeSelf());
+    EXPECT_TRUE(opener.isInvoking("trafficchecker")) << "the check goes on once a form is driven";
+}
+
 class Smash : public combattest::CombatFixture {};
 
 TEST_F(Smash, HidesTheFireButtonsAndBringsThemBackWithTheEffect) {

@@ -154,7 +154,9 @@ TEST_F(SceneLoading, TemplatesWithOverridesAndLocalIds) {
         "children": [{"id": "mesh", "name": "Mesh", "components": [{"type": "Probe", "fields": {"label": "gold"}}]}]}})");
     write("scenes/s.json", R"({"objects": [
         {"id": "c1", "template": "templates/coin.json", "name": "Coin1", "position": [5, 0, 0],
-         "overrides": [{"path": "Mesh", "component": "Probe", "field": "label", "value": "silver"}],
+         "overrides": [{"path": "Mesh", "component": "Probe", "field": "label", "value": "silver"},
+                       {"path": "Mesh", "children": [{"id": "gem", "name": "Gem",
+                           "components": [{"type": "Probe", "fields": {"target": "#mesh"}}]}]}],
          "components": [{"type": "Probe", "fields": {"count": 9}}]},
         {"id": "c2", "template": "templates/coin.json"},
         {"name": "Picker", "components": [{"type": "Probe", "fields": {"target": "#c1/mesh"}}]}]})");
@@ -172,6 +174,11 @@ TEST_F(SceneLoading, TemplatesWithOverridesAndLocalIds) {
     ASSERT_NE(c2, nullptr);
     EXPECT_EQ(c2->find("Mesh")->component<Probe>()->label, "gold");
     EXPECT_EQ(world->findPath("/Picker")->component<Probe>()->target.get(), c1->find("Mesh"));
+    // An override's children go below its object and resolve their references in the copy.
+    SceneObject* gem = c1->find("Mesh/Gem");
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->component<Probe>()->target.get(), c1->find("Mesh"));
+    EXPECT_EQ(c2->find("Mesh/Gem"), nullptr);
 }
 
 TEST_F(SceneLoading, TemplateAssetFieldInstantiatesAtRunTime) {

@@ -1,5 +1,6 @@
 // The switch zones (motion carried over, the effect, the cycle, a child collider), the
-// tank's treads, fans, wings, the traffic car's horn and stop, and the body blink.
+// tank's treads, fans, wings, the traffic car's horn and stop, the body blink, and the
+// weapon the driving controls' fire button reaches, handed over at a switch.
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/kits/Register.h"
@@ -8,6 +9,8 @@
 #include "engine/kits/vehicle/VehicleController.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Material.h"
+#include "combat/Register.h"
+#include "combat/WeaponController.h"
 #include "forms/Register.h"
 #include "forms/vehicles/BlinkerEffect.h"
 #include "forms/vehicles/FanRotate.h"
@@ -28,6 +31,7 @@ protected:
         PhysicsFixture::SetUp();
         registerKitsComponents();
         registerFormsComponents();
+        registerCombatComponents();
     }
     SceneObject& car(const std::string& name, bool active = true) {
         SceneObject& o = world->createObject(name);
@@ -133,6 +137,29 @@ TEST_F(Vehicles, AZoneShowsItsPreviewAndSwitchesTheWholeVehicleOfAChildCollider)
     EXPECT_TRUE(group.activeSelf());
     EXPECT_TRUE(b.activeSelf());
     EXPECT_GT(b.component<RigidBody>()->velocity().z, 9.0f);
+}
+
+TEST_F(Vehicles, AZoneLetsAWalkingFormPassAndKeepsTheVehicleItOffersDrivable) {
+    SceneObject& a = car("A");
+    PlayersHandler& h = handler({&a});
+    SceneObject& walker = box("Robot", Vec3(0, 0, 10));
+    walker.setTag("Player");
+    body(walker).isKinematic = true;
+    SceneObject& zone = world->createObject("Zone");
+    zone.setPosition(Vec3(0, 0, 10));
+    zone.addComponent<BoxCollider>().isTrigger = true;
+    SceneObject& preview = world->createObject("Preview");
+    zone.addComponent<playertriggerhandler>().TransformPlayer = {Ref<SceneObject>(&preview)};
+    simulate(0.2f);
+    EXPECT_TRUE(zone.activeSelf()) << "a walking form passes through; the zone waits for a vehicle";
+    EXPECT_TRUE(walker.activeSelf());
+
+    // Offered the vehicle it already drives, the switch leaves it driving.
+    h.switchplayer(&a);
+    EXPECT_TRUE(a.activeSelf());
+    EXPECT_TRUE(a.component<VehicleController>()->controlEnabled);
+    EXPECT_TRUE(a.component<VehicleController>()->engineRunning);
+    EXPECT_EQ(PlayersHandler::currentplayerindex, 0);
 }
 
 TEST_F(Vehicles, TreadsScrollForwardAndWrapOnlyBelowMinusOne) {
@@ -245,4 +272,65 @@ TEST_F(Vehicles, TheBodyBlinksTwentyOneTimesOnceAndEndsShown) {
     blink.set_StatusBlinker(); // the count is never reset: a second start ends at once
     EXPECT_TRUE(body.activeSelf());
     EXPECT_EQ(blink.blinks(), 21);
+}
+
+TEST_F(Vehicles, TheFireButtonReachesTheDrivenVehiclesWeaponAcrossASwitch) {
+    SceneObject& a = car("A");
+    SceneObject& b = car("B", false);
+    SceneObject& unarmed = car("Unarmed", false);
+    auto& gunA = a.addComponent<WeaponController>();
+    auto& gunB = b.addComponent<WeaponController>();
+    PlayersHandler& h = handler({&b, &unarmed});
+    step();
+    EXPECT_FALSE(controls->weaponcontroller) << "looked up 1 s after the first frame";
+    simulate(1.1f);
+    EXPECT_EQ(controls->weaponcontroller.get(), &gunA) << "the weapon of the vehicle driven";
+
+    // Hold to fire: the press starts it, it keeps firing while held, the release stops it.
+    controls->wstart(true);
+    simulate(0.5f);
+    EXPECT_TRUE(gunA.shootchk);
+    controls->Fire(2);
+    EXPECT_EQ(gunA.CurrentWeapon, 2) << "Fire selects a weapon";
+    EXPECT_TRUE(gunA.shootchk) << "and fires nothing by itself";
+    controls->wexit(false);
+    EXPECT_FALSE(gunA.shootchk);
+
+    // A to B with the button held: the weapon follows and the fire goes on from B, while
+    // the parked A stops.
+    controls->wstart(true);
+    h.switchplayer(&a);
+    EXPECT_EQ(controls->weaponcontroller.get(), &gunB);
+    EXPECT_TRUE(gunB.shootchk);
+    EXPECT_FALSE(gunA.shootchk);
+    controls->wexit(false);
+    EXPECT_FALSE(gunB.shootchk);
+
+    h.switchplayer(&b); // B to an unarmed vehicle: the fire button has nothing to fire
+    EXPECT_FALSE(controls->weaponcontroller);
+    h.switchplayer(&unarmed); // the unarmed one had no weapon: the reference is left as it is
+    EXPECT_FALSE(controls->weaponcontroller);
+    controls->wstart(true); // but a press finds the armed vehicle now driven
+    EXPECT_EQ(controls->weaponcontroller.get(), &gunB);
+    EXPECT_TRUE(gunB.shootchk);
+}
+
+TEST_F(Vehicles, AFirePressNeverFiresAParkedVehicle) {
+    SceneObject& a = car("A");
+    SceneObject& b = car("B", false);
+    auto& gunA = a.addComponent<WeaponController>();
+    auto& gunB = b.addComponent<WeaponController>();
+    handler({});
+    step();
+    simulate(1.1f);
+    ASSERT_EQ(controls->weaponcontroller.get(), &gunA);
+    // The player turns into another form without a switch zone: A parked, B driven.
+    a.setActive(false);
+    b.setActive(true);
+    controls->wstart(true);
+    EXPECT_EQ(controls->weaponcontroller.get(), &gunB);
+    EXPECT_TRUE(gunB.shootchk);
+    EXPECT_FALSE(gunA.shootchk);
+    controls->object().setActive(false); // the controls hidden under the finger let go
+    EXPECT_FALSE(gunB.shootchk);
 }

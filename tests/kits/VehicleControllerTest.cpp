@@ -1,8 +1,13 @@
 // Driving on the raycast vehicle: the car accelerates, brakes to a stop and turns wider as
 // it goes faster; the tank turns on the spot; the flying car climbs, hovers and lands; the
-// speed and the two flags; nothing passes through a wall at full speed.
+// speed and the two flags; nothing passes through a wall at full speed; the engine sound
+// hears the revolutions, the load and the gears; the vehicle the player drives.
 #include <cmath>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/EngineSound.h"
+#include "engine/audio/Register.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/kits/Register.h"
@@ -183,4 +188,67 @@ TEST_F(Driving, WheelsFollowTheirBodyThroughDeactivation) {
     simulate(0.1f);
     EXPECT_GT(car->speed(), v * 0.8f);
     EXPECT_EQ(car->object().component<VehicleBody>()->groundedWheels(), 4);
+}
+
+TEST_F(Driving, TheEngineSoundHearsRevolutionsLoadAndGears) {
+    EngineOptions headless;
+    headless.headless = true;
+    installAudio(*world, headless);
+    vehicle("car");
+    auto& sound = world->createObject("EngineSound").addComponent<EngineSound>();
+    sound.object().setParent(&car->object());
+    sound.clip = AudioClip::silence(1.0f);
+    car->engineSound = Ref<EngineSound>(sound);
+    drive(0, 0, 0.5f);
+    EXPECT_NEAR(sound.rpm(), 0.0f, 0.02f) << "idling at a standstill";
+    EXPECT_EQ(sound.load(), 0.0f);
+
+    // Flat out in first gear the revolutions climb with the speed, the engine pulling.
+    car->setDriveInput(1, 0);
+    float last = sound.rpm(), shiftedAt = -1;
+    int gear = car->gear();
+    for (int i = 0; i < 250 && shiftedAt < 0; ++i) {
+        step();
+        if (car->gear() != gear) {
+            shiftedAt = car->speed();
+            EXPECT_LT(sound.rpm(), last - 0.1f) << "the revolutions fall at the shift up";
+            // The note glides down from the old revolutions; the dip takes it below the new.
+            for (int k = 0; k < 5; ++k) step();
+            EXPECT_LT(sound.currentPitch(), sound.pitchFor(sound.rpm())) << "the shift dips the note";
+        } else {
+            EXPECT_GE(sound.rpm(), last - 1e-3f) << "at " << car->speed() << " m/s";
+            last = sound.rpm();
+        }
+    }
+    ASSERT_GT(shiftedAt, 0.0f) << "it shifted up";
+    EXPECT_EQ(sound.load(), 1.0f);
+    EXPECT_TRUE(AudioMixer::get().playing(sound.engineVoice()));
+
+    drive(0, 0, 0.5f); // off the pedal it coasts: over-run, no load
+    EXPECT_EQ(sound.load(), 0.0f);
+    EXPECT_GT(sound.rpm(), 0.05f);
+
+    car->engineRunning = false; // a stopped engine is silent
+    step();
+    EXPECT_FALSE(AudioMixer::get().playing(sound.engineVoice()));
+    car->engineRunning = true;
+    step();
+    EXPECT_TRUE(AudioMixer::get().playing(sound.engineVoice()));
+}
+
+TEST_F(Driving, ThePlayerDrivesTheLastVehicleSwitchedOnWithControl) {
+    VehicleController& first = vehicle("car");
+    first.object().setPosition(Vec3(10, 0.3f, 0));
+    VehicleController& second = vehicle("tank", 8000);
+    EXPECT_EQ(VehicleController::activePlayerVehicle(*world), &second);
+    second.controlEnabled = false; // a vehicle out of the player's hands
+    EXPECT_EQ(VehicleController::activePlayerVehicle(*world), &first);
+    second.controlEnabled = true;
+    second.object().setActive(false);
+    EXPECT_EQ(VehicleController::activePlayerVehicle(*world), &first);
+    first.object().setActive(false);
+    second.object().setActive(true);
+    EXPECT_EQ(VehicleController::activePlayerVehicle(*world), &second);
+    second.object().setActive(false);
+    EXPECT_EQ(VehicleController::activePlayerVehicle(*world), nullptr) << "walking";
 }

@@ -286,6 +286,32 @@ TEST_F(Forms, CarAndFlyingCarSwitchWithinTheCall) {
     EXPECT_EQ(tracked(), forms[Car]);
 }
 
+TEST_F(Forms, ASwitchZoneHandsTheLevelToTheVehicleItSwappedIn) {
+    startAs(Tank);
+    // The zone has swapped the vehicles already (PlayersHandler); the level follows.
+    forms[Tank]->setActive(false);
+    forms[Car]->setActive(true);
+    level->formSwitched(*forms[Tank], *forms[Car]);
+    EXPECT_EQ(shown(forms), std::vector<int>{Car});
+    EXPECT_EQ(shown(controls), std::vector<int>{Car});
+    EXPECT_EQ(shown(cameras), std::vector<int>{Car});
+    EXPECT_EQ(level->currentplayer.get(), forms[Car]);
+    EXPECT_EQ(tracked(), forms[Car]);
+
+    // A later transformation starts from the car where it is, and leaves one form on.
+    forms[Car]->setLocalPosition(Vec3(20, 0, 50));
+    op("CartoRobot");
+    run(4.1f);
+    EXPECT_EQ(shown(forms), std::vector<int>{Robot});
+    EXPECT_NEAR(glm::distance(forms[Robot]->localPosition(), Vec3(20, -1.8f, 50)), 0, 1e-3);
+
+    // A vehicle outside the roster leaves the level's form as it is.
+    SceneObject& stranger = world->createObject("Stranger");
+    level->formSwitched(*forms[Robot], stranger);
+    EXPECT_EQ(level->currentplayer.get(), forms[Robot]);
+    EXPECT_EQ(shown(controls), std::vector<int>{Robot});
+}
+
 TEST_F(Forms, TheWayOutOfTheRickshawLeavesOneFormWhateverWasOn) {
     startAs(Rickshaw);
     show(Tank);
@@ -397,6 +423,33 @@ TEST_F(Keys, ANotInteractableButtonIgnoresItsKey) {
     controls[Robot]->find("ToRobotoTiger")->component<UiButton>()->interactable = false;
     tap({"1"});
     EXPECT_EQ(shown(forms), std::vector<int>{Robot});
+}
+
+TEST_F(Keys, AHoldKeyOrItsGamepadButtonHoldsTheButtonWhileDown) {
+    startAs(Tank);
+    SceneObject& fire = world->createObject("FireButton", controls[Tank]);
+    auto& button = fire.addComponent<UiButton>();
+    button.onPress.push_back(UiBinding{manager, "levelmanager", "colormenu", ""});
+    auto& key = fire.addComponent<ButtonKey>();
+    key.key = "X";
+    key.padKey = "joystick a";
+    key.hold = true;
+    for (const char* k : {"X", "joystick a"}) {
+        SCOPED_TRACE(k);
+        Input::setKeyOverride(k, true);
+        step();
+        EXPECT_TRUE(button.held());
+        step();
+        EXPECT_TRUE(button.held()) << "held while down, not clicked once";
+        Input::setKeyOverride(k, false);
+        step();
+        EXPECT_FALSE(button.held());
+    }
+    Input::setKeyOverride("X", true);
+    step();
+    controls[Tank]->setActive(false); // the panel going away lets go
+    EXPECT_FALSE(button.held());
+    Input::setKeyOverride("X", false);
 }
 
 // --- the animal changer ----------------------------------------------------------------------
@@ -519,6 +572,39 @@ TEST_F(Forms, TwoPowerUpsAlternateForEveryForm) {
         else level->currentplayer = forms[Tank];
         EXPECT_EQ(placements(*this, powerups, *level, 4), (std::vector<int>{0, 1, 0, 1}));
     }
+}
+
+// Each level's content brings its own rotation: the check then offers the level's power-ups,
+// starting over at the first, and no longer the scene's.
+TEST_F(Forms, TheLevelsOwnRotationReplacesTheScenesAndStartsAtItsFirst) {
+    startAs(Animal);
+    placements(*this, powerups, *level, 3); // the scene's rotation is under way
+    SceneObject& content = world->createObject("Level07", level->currentlevelz.get());
+    SceneObject& rotation = world->createObject("Powerups", &content);
+    std::vector<SceneObject*> own;
+    for (int i = 0; i < 3; ++i) {
+        own.push_back(&world->createObject("Powerup" + std::to_string(i), &rotation));
+        own.back()->setActive(false);
+        own.back()->setPosition(Vec3(0, 0, -300));
+    }
+    level->adoptPowerups(content);
+    ASSERT_EQ(level->pickups.size(), 3);
+    EXPECT_EQ(level->currentpickup.get(), own[0]);
+    EXPECT_EQ(level->nextPowerup(), 0);
+    EXPECT_EQ(placements(*this, own, *level, 4), (std::vector<int>{0, 1, 2, 0}));
+    for (SceneObject* p : powerups) EXPECT_FALSE(p->activeSelf()) << "the scene's power-ups stay hidden";
+}
+
+TEST_F(Forms, ContentWithoutARotationKeepsTheScenesAndAnEmptyOneIsReported) {
+    start();
+    SceneObject& plain = world->createObject("Level03", level->currentlevelz.get());
+    level->adoptPowerups(plain);
+    EXPECT_EQ(level->pickups.size(), 4);
+    world->createObject("Powerups", &plain);
+    level->adoptPowerups(plain);
+    EXPECT_EQ(level->pickups.size(), 4);
+    EXPECT_EQ(level->currentpickup.get(), powerups[0]);
+    EXPECT_EQ(logCount("Level03: Powerups holds no power-up; the scene's rotation is used"), 1);
 }
 
 TEST_F(Forms, ATakenPowerUpIsReplacedAtThePlayerWithinThreeSeconds) {

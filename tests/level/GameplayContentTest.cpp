@@ -1,9 +1,14 @@
 // The shipped "gameplay" scene: every field the level reads is filled for all 40 levels,
-// and every level's content holds enough coins to reach its goal.
+// every level's content holds enough coins to reach its goal, and a traffic car stops for
+// the player's vehicle in front of it.
 #ifdef FORMSHIFT_CONTENT_DIR
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "app/Systems.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioPlayer.h"
@@ -13,6 +18,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/input/Input.h"
+#include "engine/kits/path/PathFollower.h"
 #include "engine/kits/tween/LoopRotation.h"
 #include "engine/physics/Collider.h"
 #include "combat/DamageManager.h"
@@ -20,8 +26,11 @@
 #include "combat/Spawner.h"
 #include "combat/enemycounter.h"
 #include "combat/enemypaths.h"
-#include "engine/kits/path/PathFollower.h"
+#include "forms/vehicles/avoidtrafic.h"
+#include "forms/vehicles/playhorn.h"
+#include "level/FormGate.h"
 #include "level/newpick.h"
+#include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
 #include "level/Story.h"
 #include "level/TimeController.h"
@@ -242,6 +251,88 @@ TEST_F(GameplayContent, TheVictoryDanceTurnsTheRobotAboutItsUprightAxis) {
     EXPECT_NE(spin->degreesPerSecond.y, 0.0f);
 }
 
+TEST_F(GameplayContent, ATrafficCarHonksAndWaitsForTheVehicleAheadThenDrivesOn) {
+    simulate(0.5f);
+    SceneObject* car = world->findPath("/Traffic/Car00");
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(car->activeInScene());
+    for (const char* part : {"Horn", "StopZone", "Model/WheelFL"}) ASSERT_NE(car->find(part), nullptr) << part;
+    auto& path = car->getComponent<PathFollower>().deref();
+    auto& horn = car->find("Horn")->getComponent<playhorn>().deref();
+    auto& stop = car->find("StopZone")->getComponent<avoidtrafic>().deref();
+    SceneObject& wheel = *car->find("Model/WheelFL");
+    EXPECT_TRUE(stop.walk);
+    const Quat turning = wheel.localRotation();
+    simulate(0.1f);
+    EXPECT_LT(std::abs(glm::dot(wheel.localRotation(), turning)), 0.9999f) << "its tyres turn while it drives";
+
+    // The tank pulls up 6 m ahead of the car's centre, inside its stop zone.
+    SceneObject* tank = world->findPath("/Forms/tank");
+    ASSERT_NE(tank, nullptr);
+    tank->setPosition(car->position() + car->forward() * 6.0f + Vec3(0, 0.3f, 0));
+    tank->setRotation(car->rotation());
+    tank->setActive(true);
+    simulate(0.2f);
+    EXPECT_EQ(horn.honks(), 1);
+    EXPECT_TRUE(path.paused());
+    EXPECT_FALSE(stop.walk);
+    const Vec3 held = car->position();
+    const Quat still = wheel.localRotation();
+    simulate(1.5f);
+    EXPECT_LT(glm::distance(car->position(), held), 0.01f) << "it waits while the player stays";
+    EXPECT_GT(std::abs(glm::dot(wheel.localRotation(), still)), 0.9999f) << "with its tyres still";
+    EXPECT_EQ(horn.honks(), 1) << "a stay honks again only after a leave";
+
+    // The tank drives off: the car moves on a second later.
+    tank->setPosition(car->position() + Vec3(0, 0, 40));
+    simulate(0.5f);
+    EXPECT_TRUE(path.paused());
+    EXPECT_TRUE(stop.walk);
+    simulate(0.7f);
+    EXPECT_FALSE(path.paused());
+    simulate(0.5f);
+    EXPECT_GT(glm::distance(car->position(), held), 2.0f);
+}
+
+// The animal and the toy forms walk on their models' own clips: the form's controller goes
+// to "run" while the locomotion's "Forward" is up and back to "idle" when it drops, and its
+// avatar carries the clip onto the model below the form (a leg swings).
+struct WalkCase {
+    int slot;
+    const char* leg; ///< below the form
+};
+
+class GameplayFormWalk : public GameplayContent, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(GameplayFormWalk, RunsOnItsModelWhileItMoves) {
+    const WalkCase& c = GetParam();
+    SceneObject& form = *level->players[c.slot];
+    form.setActive(true);
+    for (auto& child : form.children()) child->setActive(true);
+    auto* anim = form.component<AnimationController>();
+    ASSERT_NE(anim, nullptr);
+    SceneObject* leg = form.find(c.leg);
+    ASSERT_NE(leg, nullptr) << c.leg;
+    anim->advance(0.05f);
+    EXPECT_TRUE(anim->isInState(0, "idle"));
+    const Quat rest = leg->localRotation();
+    anim->setFloat("Forward", 1.0f);
+    anim->advance(0.05f);
+    anim->advance(0.05f);
+    EXPECT_TRUE(anim->isInState(0, "run"));
+    EXPECT_LT(std::abs(glm::dot(leg->localRotation(), rest)), 0.999f) << "the leg swings";
+    anim->setFloat("Forward", 0.0f);
+    anim->advance(0.05f);
+    EXPECT_TRUE(anim->isInState(0, "idle"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GameplayFormWalk,
+                         ::testing::Values(WalkCase{levelrules::Animal, "Dog/Armature/Hips/Leg.FL"},
+                                           WalkCase{levelrules::Toy, "Model/Armature/Hips/Thigh.L"}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) {
+                             return std::string(info.param.slot == levelrules::Animal ? "Animal" : "Toy");
+                         });
+
 // A fight of many loud effects takes every ordinary voice; the player's own weapons and the
 // level's clicks still sound.
 TEST_F(GameplayContent, AFullMixKeepsThePlayersWeaponsAndClicks) {
@@ -277,6 +368,107 @@ TEST_F(GameplayContent, AFullMixKeepsThePlayersWeaponsAndClicks) {
     EXPECT_TRUE(mixer.audible(clickVoice));
     for (VoiceId v : fight) mixer.stop(v);
 }
+
+// Every level's content carries its own power-up rotation (at least two, each a pickup the
+// receivers take, waiting hidden) and the places that only one form gets past, each with a
+// blocker of solid colliders and the trigger volume that opens it.
+TEST_F(GameplayContent, EveryLevelBringsItsRotationAndAPlaceForEachForm) {
+    for (int l = 1; l <= levelrules::kLevelCount; ++l) {
+        SCOPED_TRACE("level " + std::to_string(l));
+        SceneObject& content = world->instantiate(*level->levels[l - 1]);
+        SceneObject* rotation = content.find("Powerups");
+        ASSERT_NE(rotation, nullptr);
+        EXPECT_GE(rotation->childCount(), 2);
+        for (const auto& p : rotation->children()) {
+            EXPECT_FALSE(p->activeSelf()) << p->name();
+            EXPECT_TRUE(p->compareTag("coin") || p->compareTag("health") || p->compareTag("monster")) << p->name();
+        }
+        level->adoptPowerups(content);
+        EXPECT_EQ(level->pickups.size(), rotation->childCount());
+        EXPECT_EQ(level->currentpickup.get(), &rotation->child(0));
+
+        std::vector<FormGate*> gates;
+        content.componentsInChildren(gates, true);
+        std::set<std::string> passes;
+        for (FormGate* g : gates) {
+            for (const auto& f : g->forms) passes.insert(f);
+            ASSERT_TRUE(g->blocker) << g->object().name();
+            std::vector<Collider*> solid;
+            g->blocker->componentsInChildren(solid, true);
+            ASSERT_FALSE(solid.empty()) << g->object().name();
+            for (Collider* c : solid) EXPECT_FALSE(c->isTrigger) << g->object().name();
+            auto* zone = g->object().component<Collider>();
+            ASSERT_NE(zone, nullptr);
+            EXPECT_TRUE(zone->isTrigger) << g->object().name();
+            EXPECT_FALSE(g->hinttext.empty());
+        }
+        // The robot walks everywhere; each other form has somewhere only it goes.
+        EXPECT_EQ(passes, (std::set<std::string>{"animal", "car", "flyingcar", "toy", "tank", "rickshaw"}));
+        world->destroyNow(content);
+    }
+}
+
+struct GateCase {
+    const char* place;                ///< the first of its kind in level 1
+    std::vector<int> through;         ///< roster slots let through
+    bool smash;                       ///< opened for good
+};
+
+class GameplayGates : public GameplayContent, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(GameplayGates, RefusesEveryWrongFormWithAHintAndLetsTheRightOneThrough) {
+    SceneObject& content = world->instantiate(*level->levels[0]);
+    SceneObject* place = content.find(std::string("Challenges/") + GetParam().place);
+    ASSERT_NE(place, nullptr);
+    auto& gate = place->getComponent<FormGate>().deref();
+    gate.onFirstFrame(); // finds the gameplay controls' hint line
+    ASSERT_TRUE(gate.hint);
+    auto collider = [&](int slot) -> Collider& {
+        Collider* c = level->players[slot]->componentInChildren<Collider>(true);
+        EXPECT_NE(c, nullptr) << slot;
+        return *c;
+    };
+    const auto& through = GetParam().through;
+    auto lets = [&](int slot) { return std::find(through.begin(), through.end(), slot) != through.end(); };
+    // The wrong forms first: each finds the way shut and is told which form passes.
+    for (int slot = 0; slot < 7; ++slot) {
+        if (lets(slot)) continue;
+        SCOPED_TRACE(level->players[slot]->name());
+        gate.hint->object().setActive(false);
+        gate.onZoneEntered(collider(slot));
+        EXPECT_FALSE(gate.isOpen());
+        EXPECT_TRUE(gate.blocker->activeSelf());
+        EXPECT_TRUE(gate.hint->object().activeSelf());
+        EXPECT_EQ(gate.hint->text, gate.hinttext);
+        gate.onZoneLeft(collider(slot));
+        EXPECT_FALSE(gate.isOpen());
+    }
+    simulate(FormGate::kHintSeconds + 0.1f);
+    EXPECT_FALSE(gate.hint->object().activeSelf()) << "the hint goes after 3 s";
+    for (int slot : through) {
+        SCOPED_TRACE(level->players[slot]->name());
+        gate.onZoneEntered(collider(slot));
+        EXPECT_TRUE(gate.isOpen());
+        EXPECT_FALSE(gate.hint->object().activeSelf());
+        gate.onZoneLeft(collider(slot));
+        EXPECT_EQ(gate.isOpen(), GetParam().smash) << "a gate shuts behind the form it let through";
+    }
+    gate.onZoneEntered(collider(through[0]));
+    // The right form turns into the robot inside: a barricade once smashed stays down, any
+    // other place shuts on the robot.
+    gate.onZoneEntered(collider(levelrules::Robot));
+    EXPECT_EQ(gate.isOpen(), GetParam().smash);
+    world->destroyNow(content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, GameplayGates,
+    ::testing::Values(GateCase{"Barricade01", {levelrules::Tank}, true},
+                      GateCase{"River02", {levelrules::FlyingCar}, false},
+                      GateCase{"Vent03", {levelrules::Toy}, false},
+                      GateCase{"Alley04", {levelrules::Animal}, false},
+                      GateCase{"Road05", {levelrules::Car, levelrules::Rickshaw}, false}),
+    [](const auto& info) { return std::string(info.param.place); });
 
 } // namespace
 #endif

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationControllerAsset.h"
+#include "engine/anim/Avatar.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/model/GltfModel.h"
@@ -179,6 +180,34 @@ TEST_F(ModelImport, QuaternionTracksTurnTheShortWay) {
     EXPECT_NEAR(std::abs(glm::dot(half, glm::angleAxis(math::radians(45), Vec3(0, 1, 0)))), 1.0f, 1e-4f);
     EXPECT_FALSE(AnimationClip::fromJson(nlohmann::json::parse(R"({"tracks": [{"property": "quaternion", "keys": [[0, 0, 0, 0, 0]]}]})"),
                                          "zero", error));
+}
+
+// A form holds its model as a child: the form's own controller plays the model's clips, and
+// an avatar names where each of the model's bones is below the form. Without the avatar the
+// tracks' paths are the model's own and reach nothing from the form.
+TEST_F(ModelImport, AnAvatarCarriesAModelsClipsOntoACopyBelowTheAnimatedObject) {
+    writeBytes("models/rig.glb", modeltest::skinned().glb());
+    writeText("anim/pet_avatar.json", R"({"avatar": "pet", "bones": {"Arm": "Pet/Rig/Root/Arm"}})");
+    std::string error;
+    auto tmpl = AssetCache::load<TemplateAsset>("models/rig.glb", error);
+    ASSERT_TRUE(tmpl) << error;
+    SceneObject& form = world->createObject("Form");
+    SceneObject& pet = world->instantiate(*tmpl, &form);
+    pet.setName("Pet");
+    pet.component<AnimationController>()->setEnabled(false); // the form drives it
+    auto& anim = form.addComponent<AnimationController>();
+    anim.controller = AssetCache::load<AnimationControllerAsset>("models/rig.glb#controller", error);
+    ASSERT_TRUE(anim.controller) << error;
+    anim.avatar = AssetCache::load<Avatar>("anim/pet_avatar.json", error);
+    ASSERT_TRUE(anim.avatar) << error;
+    anim.play("wave", -1, 0.5f);
+    const Quat halfway = glm::angleAxis(math::radians(-45), Vec3(0, 0, 1));
+    EXPECT_NEAR(std::abs(glm::dot(pet.find("Rig/Root/Arm")->localRotation(), halfway)), 1.0f, 1e-3f);
+
+    anim.setAvatar(nullptr);
+    anim.play("wave", -1, 0.25f);
+    EXPECT_NEAR(std::abs(glm::dot(pet.find("Rig/Root/Arm")->localRotation(), halfway)), 1.0f, 1e-3f)
+        << "without the avatar the form's clip does not reach the copy";
 }
 
 // A normal map comes in with its scale; tangents the file gives come into our mirrored frame

@@ -205,3 +205,60 @@ INSTANTIATE_TEST_SUITE_P(Skins, SkinnedCrowd,
                                            CrowdCase{"rigid_64_joints_six_copies", 1, 64, 6},
                                            CrowdCase{"four_joints_64_joints_six_copies", 4, 64, 6}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The shadow pass draws skinned copies instanced too, each from its own joints: see-through
+// squares (so only their shadows show) lying flat in a row under a sun straight above leave
+// their shadows on the ground right below them, the sixth copy's from the joint texture's
+// second line.
+TEST_F(SkinnedRender, InstancedShadowsFallUnderEachCopy) {
+    constexpr int kJoints = 64, kCopies = 6;
+    auto mesh = std::make_shared<Mesh>();
+    const float h = 0.35f;
+    const Vec3 up(0, 1, 0);
+    mesh->vertices = {{{-h, 0, -h}, up, {0, 0}}, {{h, 0, -h}, up, {1, 0}}, {{h, 0, h}, up, {1, 1}}, {{-h, 0, h}, up, {0, 1}}};
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    VertexSkin vs;
+    vs.joints[0] = kJoints - 1; // the skin's last joint carries the square
+    mesh->skin.assign(4, vs);
+    mesh->computeBounds();
+    auto skin = std::make_shared<Skin>();
+    skin->inverseBind.assign(kJoints, Mat4(1));
+    skin->includeMesh(*mesh);
+    AssetCache::put<Mesh>("shade.glb#Square", mesh);
+    AssetCache::put<Skin>("shade.glb#Skin", skin);
+
+    auto& cam = world->createObject("Camera");
+    cam.setPosition(Vec3(0, 6, 0));
+    cam.setEulerAngles(Vec3(90, 0, 0)); // straight down: screen x is world x
+    cam.addComponent<Camera>().clearColor = Color(0, 0, 0, 1);
+    auto& sun = world->createObject("Sun");
+    sun.setEulerAngles(Vec3(90, 0, 0));
+    sun.addComponent<Light>().shadowStrength = 1;
+    auto& ground = world->createObject("Ground").addComponent<MeshRenderer>();
+    ground.mesh = "plane";
+    auto clear = std::make_shared<Material>();
+    clear->color = Color(1, 1, 1, 0); // drawn, but nothing of it shows: only its shadow
+    const float halfWidth = 6 * std::tan(math::radians(30.0f)) * float(kW) / float(kH);
+    std::vector<float> places;
+    for (int i = 0; i < kCopies; ++i) {
+        const float x = -halfWidth * 0.8f + halfWidth * 1.6f * float(i) / float(kCopies - 1);
+        places.push_back(x);
+        auto& r = world->createObject("Copy").addComponent<SkinnedMeshRenderer>();
+        r.mesh = "shade.glb#Square";
+        r.skin = "shade.glb#Skin";
+        r.material = clear;
+        for (int j = 0; j < kJoints; ++j) {
+            auto& bone = world->createObject("Bone");
+            bone.setPosition(j == kJoints - 1 ? Vec3(x, 1, 0) : Vec3(x, 30, 30));
+            r.bones.push_back(Ref<SceneObject>(&bone));
+        }
+    }
+    int w = 0, h2 = 0;
+    step(1);
+    ASSERT_TRUE(render->readFrame(pixels, w, h2));
+    auto column = [&](float x) { return kW / 2 + int(x / halfWidth * float(kW) / 2); };
+    const int lit = green(column((places[0] + places[1]) / 2), kH / 2);
+    EXPECT_GT(lit, 150) << "the ground between two copies is in the sun";
+    for (int i = 0; i < kCopies; ++i)
+        EXPECT_LT(green(column(places[size_t(i)]), kH / 2), lit / 2) << "copy " << i << " shades the ground below it";
+}

@@ -45,6 +45,23 @@ TEST_F(PhysicsFixture, ForcesImpulsesAndDrag) {
     EXPECT_NEAR(b.velocity().z - before, 1.0f, 1e-3f);
 }
 
+// A held object let go: made dynamic and pushed in the same frame (a thrown axe), before the
+// step that rebuilds it as a dynamic body.
+TEST_F(PhysicsFixture, APushGivenAsTheBodyStopsBeingKinematicIsKept) {
+    SceneObject& o = box("Axe", Vec3(0, 10, 0));
+    RigidBody& b = body(o, 2);
+    b.useGravity = false;
+    b.isKinematic = true;
+    step(); // in the world, kinematic
+    b.isKinematic = false;
+    b.addImpulse(Vec3(0, 0, 60));         // 30 m/s on 2 kg
+    b.addForce(Vec3(100, 0, 0));          // 100 N for one step: +1 m/s
+    step();
+    EXPECT_NEAR(b.velocity().z, 30.0f, 1e-3f);
+    EXPECT_NEAR(b.velocity().x, 1.0f, 1e-3f);
+    EXPECT_GT(o.position().z, 0.5f);
+}
+
 TEST_F(PhysicsFixture, FrozenRotationAxesStayPut) {
     ground();
     SceneObject& o = box("Runner", Vec3(0, 0.5f, 0));

@@ -11,7 +11,10 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Skin.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/core/AssetCache.h"
 #include "engine/platform/Window.h"
 #include "tests/support/WorldFixture.h"
 
@@ -49,6 +52,10 @@ protected:
         world->addSystem(std::make_unique<RenderSystem>(*window_));
         render = world->system<RenderSystem>();
     }
+    void TearDown() override {
+        WorldFixture::TearDown();
+        AssetCache::clear(); // the meshes and skins a test put there
+    }
     /// Brightness (red) of the centre pixel with the sun shining from `from` toward the origin.
     int litFrom(SceneObject& sun, Vec3 from) {
         sun.setPosition(from);
@@ -59,6 +66,10 @@ protected:
         EXPECT_TRUE(render->readFrame(rgba, w, h));
         return rgba[(size_t(h / 2) * size_t(w) + size_t(w / 2)) * 4];
     }
+    /// Lit from the side `tilt` leans to, the centre is brighter than from the others;
+    /// from the sides across it, alike.
+    void expectTilt(SceneObject& sun, Vec3 tilt);
+    static std::shared_ptr<Texture> leaningMap(Vec3 direction);
     static Window* window_;
     RenderSystem* render = nullptr;
 };
@@ -70,14 +81,18 @@ uint8_t byte(float v) { return uint8_t(std::clamp((v * 0.5f + 0.5f) * 255.0f + 0
 
 } // namespace
 
-TEST_P(NormalMap, TheMapTiltsTheLightTowardItsDirection) {
-    const MapCase c = GetParam();
+std::shared_ptr<Texture> NormalMap::leaningMap(Vec3 direction) {
     auto map = std::make_shared<Texture>(4, 4);
-    const Vec3 d = glm::normalize(c.texel);
+    const Vec3 d = glm::normalize(direction);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) map->setPixel(x, y, Color(float(byte(d.x)) / 255, float(byte(d.y)) / 255, float(byte(d.z)) / 255, 1));
+    return map;
+}
+
+TEST_P(NormalMap, TheMapTiltsTheLightTowardItsDirection) {
+    const MapCase c = GetParam();
     auto material = std::make_shared<Material>();
-    material->setTexture("_NormalMap", map);
+    material->setTexture("_NormalMap", leaningMap(c.texel));
     material->normalScale = c.scale;
 
     auto& cam = world->createObject("Camera");
@@ -92,14 +107,19 @@ TEST_P(NormalMap, TheMapTiltsTheLightTowardItsDirection) {
     r.material = material;
     ASSERT_FALSE(Mesh::primitive("plane")->tangents.empty()) << "the primitives carry tangents";
 
+    expectTilt(sun, c.tilt);
+}
+
+void NormalMap::expectTilt(SceneObject& sun, Vec3 tilt) {
     // A sun 45 degrees up from each side in turn.
     const Vec3 sides[4] = {{3, 3, 0}, {-3, 3, 0}, {0, 3, 3}, {0, 3, -3}};
     int lit[4];
     for (int i = 0; i < 4; ++i) lit[i] = litFrom(sun, sides[i]);
-    if (glm::length(c.tilt) == 0) {
+    if (glm::length(tilt) == 0) {
         for (int i = 1; i < 4; ++i) EXPECT_NEAR(lit[i], lit[0], 2) << "a flat map lights alike from every side";
         return;
     }
+    const MapCase c{"", Vec3(0), 1, tilt};
     for (int i = 0; i < 4; ++i) {
         const float toward = glm::dot(glm::normalize(Vec3(sides[i].x, 0, sides[i].z)), c.tilt);
         for (int k = 0; k < 4; ++k) {
@@ -117,6 +137,37 @@ INSTANTIATE_TEST_SUITE_P(Directions, NormalMap,
                                            MapCase{"toward_v", {0, 1, 1}, 1, {0, 0, 1}}, MapCase{"against_v", {0, -1, 1}, 1, {0, 0, -1}},
                                            MapCase{"flat", {0, 0, 1}, 1, {0, 0, 0}}, MapCase{"scale_zero", {1, 0, 1}, 0, {0, 0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On a skinned mesh the tangents turn with the joints: the ground plane on a bone turned a
+// quarter about the vertical leans its light the way its +u now points.
+TEST_F(NormalMap, OnASkinnedMeshTheTiltTurnsWithTheBone) {
+    auto mesh = std::make_shared<Mesh>(*Mesh::primitive("plane"));
+    mesh->skin.assign(mesh->vertices.size(), VertexSkin{});
+    auto skin = std::make_shared<Skin>();
+    skin->inverseBind = {Mat4(1)};
+    skin->includeMesh(*mesh);
+    AssetCache::put<Mesh>("bent.glb#Ground", mesh);
+    AssetCache::put<Skin>("bent.glb#Skin", skin);
+    auto material = std::make_shared<Material>();
+    material->setTexture("_NormalMap", leaningMap({1, 0, 1}));
+
+    auto& cam = world->createObject("Camera");
+    cam.setPosition(Vec3(0, 4, 0));
+    cam.setEulerAngles(Vec3(90, 0, 0));
+    cam.addComponent<Camera>().clearColor = Color(0, 0, 0, 1);
+    auto& sun = world->createObject("Sun");
+    sun.addComponent<Light>().shadows = false;
+    auto& bone = world->createObject("Bone");
+    bone.setEulerAngles(Vec3(0, 90, 0));
+    auto& r = world->createObject("Ground").addComponent<SkinnedMeshRenderer>();
+    r.mesh = "bent.glb#Ground";
+    r.skin = "bent.glb#Skin";
+    r.bones = {Ref<SceneObject>(&bone)};
+    r.material = material;
+    const Vec3 turned = bone.rotation() * Vec3(1, 0, 0);
+    ASSERT_LT(std::abs(turned.x), 1e-3f) << "a quarter turn takes +u off x";
+    expectTilt(sun, turned);
+}
 
 // Tangents follow the texture: along +u, with the side +v lies on in w, also where the
 // texture is laid on mirrored.

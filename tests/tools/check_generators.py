@@ -23,10 +23,13 @@ SKIPPED = 77  # CTest's SKIP_RETURN_CODE
 
 # name: (command from the repository root, programs it needs)
 GENERATORS = {
+    "make_axe.py": (["python3", "tools/make_axe.py"], ["python3"]),
+    "make_airbattle.py": (["python3", "tools/make_airbattle.py"], ["python3"]),
     "make_gameplay.py": (["python3", "tools/make_gameplay.py"], ["python3"]),
     "make_lifegame.py": (["python3", "tools/make_lifegame.py"], ["python3"]),
     "make_lookbook_textures.py": (["python3", "tools/make_lookbook_textures.py"], ["python3"]),
     "make_menus.py": (["python3", "tools/make_menus.py"], ["python3"]),
+    "make_vehicle_lookbook.py": (["python3", "tools/make_vehicle_lookbook.py"], ["python3"]),
     "gen_base_audio.sh": (["bash", "tools/gen_base_audio.sh"], ["sox", "espeak-ng"]),
     "make_lifegame_audio.sh": (["bash", "tools/make_lifegame_audio.sh"], ["sox", "espeak-ng"]),
     "make_mission_audio.sh": (["bash", "tools/make_mission_audio.sh"], ["sox", "espeak-ng", "python3"]),
@@ -41,10 +44,15 @@ HELPERS = {
     "level_screenshots.sh": "renders docs/ pictures through a built game, not content",
     "forms_screenshots.sh": "renders docs/ pictures of the forms through a built game, not content",
     "forms_content.py": "the forms' part of the gameplay content; make_gameplay.py imports it",
+    "challenges_content.py": "the places only one form gets past; make_gameplay.py imports it",
+    "challenge_screenshots.sh": "renders docs/ pictures of those places through a built game, not content",
     "menu_screenshots.sh": "renders docs/ pictures of the menu through a built game, not content",
     "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
     "scene_parts.py": "the object, component and primitive builders the scene generators share",
     "vehicles_content.py": "the vehicles' part of the gameplay content; make_gameplay.py imports it",
+    "vehicle_models.py": "the vehicles' glTF models as scene parts with their behaviours; make_gameplay.py and "
+                         "combat_content.py import it",
+    "character_screenshots.sh": "renders docs/ pictures of the character models through a built game, not content",
     "vehicle_screenshots.sh": "renders docs/ pictures of the follow camera's views through a built game, not content",
 }
 

@@ -199,6 +199,17 @@ TEST_F(UiInteraction, HoldAndReleaseBindingsFollowTheFinger) {
     Input::injectTouch(2, {300, 300}, TouchPhase::Canceled);
     step();
     EXPECT_EQ(Recorder::calls, (std::vector<std::string>{"PressLog:Hit", "ReleaseLog:Hit"}));
+
+    // a button hidden under the finger (its panel switched off) lets go too
+    Recorder::calls.clear();
+    Input::injectTouch(3, {300, 300}, TouchPhase::Began);
+    step();
+    b.object().setActive(false);
+    EXPECT_EQ(Recorder::calls, (std::vector<std::string>{"PressLog:Hit", "ReleaseLog:Hit"}));
+    EXPECT_FALSE(b.held());
+    Input::injectTouch(3, {300, 300}, TouchPhase::Ended);
+    step();
+    EXPECT_EQ(Recorder::calls.size(), 2u) << "and lets go once";
 }
 
 TEST_F(UiInteraction, ConsoleOperationsRespectInteractable) {

@@ -3,18 +3,34 @@
 attributes, skins, animations with their channels and extras), or, with --compare A B, fails
 when two files differ in it. Blender's export is not byte-identical from run to run, so the
 committed models are checked against a fresh export by structure, not by bytes.
+--triangles FILE... counts what a model draws near: the triangles of every node's mesh (a
+mesh shared by four wheels counts four times), the coarse meshes left out.
 """
 import json
 import struct
 import sys
 
 
-def outline(path):
+def document(path):
     data = open(path, "rb").read()
     if data[:4] != b"glTF":
         raise SystemExit(f"{path}: not a binary glTF file")
     length = struct.unpack_from("<I", data, 12)[0]
-    doc = json.loads(data[20:20 + length])
+    return json.loads(data[20:20 + length])
+
+
+def triangles(path):
+    doc = document(path)
+    acc = doc.get("accessors", [])
+    per_mesh = [sum((acc[p["indices"]]["count"] if "indices" in p else acc[p["attributes"]["POSITION"]]["count"]) // 3
+                    for p in m["primitives"]) for m in doc.get("meshes", [])]
+    nodes = [n for n in doc.get("nodes", []) if "mesh" in n
+             and not doc["meshes"][n["mesh"]].get("name", "").endswith("_coarse")]
+    return sum(per_mesh[n["mesh"]] for n in nodes), {m.get("name", ""): t for m, t in zip(doc.get("meshes", []), per_mesh)}
+
+
+def outline(path):
+    doc = document(path)
     acc = doc.get("accessors", [])
     out = {
         "nodes": sorted((n.get("name", ""), "mesh" in n, "skin" in n, len(n.get("children", []))) for n in doc.get("nodes", [])),
@@ -41,6 +57,11 @@ def main(argv):
                     print(f"{key} differ:\n  {argv[2]}: {a[key]}\n  {argv[3]}: {b.get(key)}")
             return 1
         print(f"{argv[2]} and {argv[3]} have the same structure")
+        return 0
+    if len(argv) >= 3 and argv[1] == "--triangles":
+        for path in argv[2:]:
+            near, meshes = triangles(path)
+            print(f"{path}: {near} triangles near; " + ", ".join(f"{k} {v}" for k, v in sorted(meshes.items())))
         return 0
     for path in argv[1:]:
         print(path, json.dumps(outline(path), indent=1))

@@ -10,7 +10,7 @@
 namespace engine {
 
 void VirtualJoystick::describe(ClassBuilder<VirtualJoystick>& c) {
-    c.fields(FIELD(knob), FIELD(handleRange), FIELD(deadZone), FIELD(useKeys))
+    c.fields(FIELD(knob), FIELD(handleRange), FIELD(deadZone), FIELD(useKeys), FIELD(drivesAxes))
         .op(OP(releaseStick));
 }
 
@@ -41,9 +41,11 @@ void VirtualJoystick::dragTo(Vec2 pixelPosition) {
     const float radius = 0.5f * std::min(size.x, size.y);
     held_ = true;
     touchValue_ = stickValue(pixelPosition, r.center(), radius, deadZone);
+    if (drivesAxes) Input::setTouchStick(touchValue_);
 }
 
 void VirtualJoystick::releaseStick() {
+    if (drivesAxes && held_) Input::setTouchStick(Vec2(0, 0));
     held_ = false;
     touchValue_ = Vec2(0, 0);
 }

@@ -10,12 +10,15 @@ namespace engine {
 /// as a fraction of its inner radius (each in -1..1, the vector at most 1 long). Lifting the
 /// finger sets both back to exactly 0. With no finger on it, the keyboard arrows, WASD and a
 /// gamepad's left stick drive it through the "Horizontal" and "Vertical" input axes.
+/// With `drivesAxes` set it works the other way round too: while a finger holds it, those axes
+/// read its value, so code that reads the axes walks with the on-screen stick.
 class VirtualJoystick : public GameComponent, public UiPointerReceiver {
 public:
     Ref<SceneObject> knob;     ///< optional UI element moved to show the stick (anchored at the centre)
     float handleRange = 1.0f;  ///< how far the knob travels, as a fraction of the radius
     float deadZone = 0.0f;     ///< stick lengths below this read as 0 (fraction of the radius)
     bool useKeys = true;       ///< also read the keyboard and gamepad axes when untouched
+    bool drivesAxes = false;   ///< while held, its value is the "Horizontal" / "Vertical" input axes
 
     static void describe(ClassBuilder<VirtualJoystick>& c);
 

@@ -27,6 +27,12 @@ Vec3 Damageable::hitCentre() const {
     return damageableObject().position() + Vec3(0, r, 0);
 }
 
+void Damageable::hit(int damage, SceneObject* killer) {
+    ++hitsTaken_;
+    lastAttacker_ = Ref<SceneObject>(killer);
+    takeHit(damage, killer);
+}
+
 void Damageable::enlist(GameComponent& component) {
     if (index_ >= 0) return;
     auto& list = entries();

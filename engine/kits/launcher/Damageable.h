@@ -30,6 +30,14 @@ public:
     /// Centre of the hit sphere, in world space.
     Vec3 hitCentre() const;
 
+    /// How every weapon of the kit deals a hit: counts it, remembers who fired, then
+    /// takeHit(). AI that reacts to being shot (breaking off) watches hitsTaken().
+    void hit(int damage, SceneObject* killer);
+    /// Hits dealt through hit() since this damageable was made.
+    int hitsTaken() const { return hitsTaken_; }
+    /// Who fired the last hit (empty when it had no killer or is gone).
+    SceneObject* lastAttacker() const { return lastAttacker_.get(); }
+
     /// Called when it becomes live / stops being live. `component` must be the component
     /// that implements it: it tells a stale entry (a world torn down without hooks) apart.
     void enlist(GameComponent& component);
@@ -52,6 +60,8 @@ public:
 
 private:
     int index_ = -1;
+    int hitsTaken_ = 0;
+    Ref<SceneObject> lastAttacker_;
 };
 
 } // namespace engine

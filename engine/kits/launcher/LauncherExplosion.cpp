@@ -49,7 +49,7 @@ int LauncherExplosion::blast(const Vec3& at, float radius, int damage, SceneObje
     int count = 0;
     for (const auto& h : hits)
         if (Damageable* d = h.entry.get()) {
-            d->takeHit(h.damage, killer);
+            d->hit(h.damage, killer);
             ++count;
         }
     hits.clear();

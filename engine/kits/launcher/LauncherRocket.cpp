@@ -94,7 +94,7 @@ void LauncherRocket::onContact(const Contact& contact) {
 void LauncherRocket::burst(const Vec3& at, Damageable* direct) {
     object().setActive(false);
     SceneObject* killer = owner_.get();
-    if (direct && !isOwn(direct->damageableObject())) direct->takeHit(damage_, killer);
+    if (direct && !isOwn(direct->damageableObject())) direct->hit(damage_, killer);
     if (blastRadius_ > 0) {
         LauncherExplosion::blast(at, blastRadius_, blastDamage_, killer);
         if (MissileLauncher* l = launcher_.get()) l->showExplosion(at);

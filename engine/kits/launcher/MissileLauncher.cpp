@@ -53,6 +53,7 @@ void MissileLauncher::describe(ClassBuilder<MissileLauncher>& c) {
         .field("poolSize", &MissileLauncher::poolSize)
         .field("groundHeight", &MissileLauncher::groundHeight)
         .field("tracerColor", &MissileLauncher::tracerColor)
+        .field("tracerWidth", &MissileLauncher::tracerWidth)
         .field("rocketColor", &MissileLauncher::rocketColor)
         .op("Shoot", &MissileLauncher::Shoot);
 }
@@ -124,7 +125,7 @@ void MissileLauncher::buildPools() {
     } else {
         for (int i = 0; i < n; ++i) {
             SceneObject& t = part(w, "Tracer", root, "box", tracerColor, Vec3(0.05f, 0.05f, 1));
-            t.addComponent<LauncherTracer>();
+            t.addComponent<LauncherTracer>().width = tracerWidth;
             t.setActive(false);
             tracers_.add(t);
         }
@@ -279,7 +280,7 @@ void MissileLauncher::fireBullet(const Vec3& from, const Vec3& dir) {
 
     if (SceneObject* t = tracers_.take()) t->component<LauncherTracer>()->show(from, stop);
     SceneObject* killer = owner();
-    if (struck) struck->takeHit(damage, killer);
+    if (struck) struck->hit(damage, killer);
     if (explosionRadius > 0 && hitSomething) {
         LauncherExplosion::blast(stop, explosionRadius, explosionDamage, killer);
         showExplosion(stop);

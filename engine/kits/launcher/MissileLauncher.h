@@ -61,6 +61,7 @@ public:
     int poolSize = 8;                ///< objects of each pooled kind
     float groundHeight = 0.0f;       ///< world y where shells bounce and rockets burst (m)
     Color tracerColor{1.0f, 0.9f, 0.4f, 1};
+    float tracerWidth = 0.06f;       ///< metres across a bullet's streak (aircraft guns want more)
     Color rocketColor{0.9f, 0.9f, 0.85f, 1};
 
     static void describe(ClassBuilder<MissileLauncher>& c);

@@ -7,18 +7,15 @@
 namespace engine {
 
 void DrivePedal::describe(ClassBuilder<DrivePedal>& c) {
-    c.field("action", &DrivePedal::action)
-        .field("axis", &DrivePedal::axis)
-        .field("value", &DrivePedal::value)
-        .op("press", &DrivePedal::press)
-        .op("release", &DrivePedal::release);
+    c.fields(FIELD(action), FIELD(axis), FIELD(value))
+        .ops(OP(press), OP(release));
 }
 
 void DrivePedal::press() {
     if (held_) return;
     held_ = true;
     if (action == "fire") {
-        if (auto* controls = object().componentInParent<MobileDriveControls>()) controls->Fire(true);
+        if (auto* controls = object().componentInParent<MobileDriveControls>()) controls->wstart(true);
         return;
     }
     Input::setAxisOverride(axis, value);
@@ -28,7 +25,7 @@ void DrivePedal::release() {
     if (!held_) return;
     held_ = false;
     if (action == "fire") {
-        if (auto* controls = object().componentInParent<MobileDriveControls>()) controls->Fire(false);
+        if (auto* controls = object().componentInParent<MobileDriveControls>()) controls->wexit(false);
         return;
     }
     Input::clearAxisOverride(axis);

@@ -10,7 +10,7 @@ namespace engine {
 /// One on-screen driving button. While a finger holds it, the named input `axis` reads
 /// `value` (an override that wins over keys and sticks); lifting the finger, or the button
 /// going away, lets go. `action` "fire" instead holds the fire of the MobileDriveControls
-/// above it.
+/// above it (its wstart on press, wexit on release).
 ///
 /// Typical buttons: gas ("Vertical", 1), brake ("Vertical", -1), left / right ("Horizontal",
 /// -1 / 1), up / down ("Lift", 1 / -1), look back ("LookBack", 1).

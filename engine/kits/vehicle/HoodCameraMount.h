@@ -11,7 +11,7 @@ class HoodCameraMount : public GameComponent {
 public:
     float levelling = 0.8f; ///< how much of the body's pitch and roll the view takes out (0..1)
     static void describe(ClassBuilder<HoodCameraMount>& c) {
-        c.field("levelling", &HoodCameraMount::levelling).op("FixShake", &HoodCameraMount::FixShake);
+        c.field(FIELD(levelling)).op(OP(FixShake));
     }
     void FixShake() { fixing_ = true; }
     bool fixing() const { return fixing_; }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/AudioPlayer.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/audio/EngineSound.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -27,50 +29,16 @@ float keyAxis(const char* plus, const char* minus) {
 } // namespace
 
 void VehicleController::describe(ClassBuilder<VehicleController>& c) {
-    c.field("kind", &VehicleController::kind)
-        .field("controlEnabled", &VehicleController::controlEnabled)
-        .field("engineRunning", &VehicleController::engineRunning)
-        .field("wheelPositions", &VehicleController::wheelPositions)
-        .field("wheelModels", &VehicleController::wheelModels)
-        .field("wheelRadius", &VehicleController::wheelRadius)
-        .field("suspensionRest", &VehicleController::suspensionRest)
-        .field("suspensionStiffness", &VehicleController::suspensionStiffness)
-        .field("suspensionDamping", &VehicleController::suspensionDamping)
-        .field("grip", &VehicleController::grip)
-        .field("rollInfluence", &VehicleController::rollInfluence)
-        .field("drive", &VehicleController::drive)
-        .field("maxTorque", &VehicleController::maxTorque)
-        .field("gearRatios", &VehicleController::gearRatios)
-        .field("reverseRatio", &VehicleController::reverseRatio)
-        .field("finalDrive", &VehicleController::finalDrive)
-        .field("idleRpm", &VehicleController::idleRpm)
-        .field("maxRpm", &VehicleController::maxRpm)
-        .field("shiftUpRpm", &VehicleController::shiftUpRpm)
-        .field("shiftDownRpm", &VehicleController::shiftDownRpm)
-        .field("topSpeed", &VehicleController::topSpeed)
-        .field("brakeForce", &VehicleController::brakeForce)
-        .field("coastBrake", &VehicleController::coastBrake)
-        .field("airDrag", &VehicleController::airDrag)
-        .field("maxSteerAngle", &VehicleController::maxSteerAngle)
-        .field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
-        .field("steerFadeSpeed", &VehicleController::steerFadeSpeed)
-        .field("steerRate", &VehicleController::steerRate)
-        .field("tankTurnRate", &VehicleController::tankTurnRate)
-        .field("climbRate", &VehicleController::climbRate)
-        .field("flyThrust", &VehicleController::flyThrust)
-        .field("flyTopSpeed", &VehicleController::flyTopSpeed)
-        .field("flyTurnRate", &VehicleController::flyTurnRate)
-        .field("bankAngle", &VehicleController::bankAngle)
-        .field("maxAltitude", &VehicleController::maxAltitude)
-        .field("bankModel", &VehicleController::bankModel)
-        .field("engineSound", &VehicleController::engineSound)
-        .field("idlePitch", &VehicleController::idlePitch)
-        .field("maxPitch", &VehicleController::maxPitch)
-        .field("throttleAxis", &VehicleController::throttleAxis)
-        .field("steerAxis", &VehicleController::steerAxis)
-        .op("setControlEnabled", &VehicleController::setControlEnabled)
-        .op("setEngineRunning", &VehicleController::setEngineRunning)
-        .op("setSpeed", &VehicleController::setSpeed);
+    c.fields(FIELD(kind), FIELD(controlEnabled), FIELD(engineRunning), FIELD(wheelPositions),
+             FIELD(wheelModels), FIELD(wheelRadius), FIELD(suspensionRest), FIELD(suspensionStiffness),
+             FIELD(suspensionDamping), FIELD(grip), FIELD(rollInfluence), FIELD(drive), FIELD(maxTorque),
+             FIELD(gearRatios), FIELD(reverseRatio), FIELD(finalDrive), FIELD(idleRpm), FIELD(maxRpm),
+             FIELD(shiftUpRpm), FIELD(shiftDownRpm), FIELD(topSpeed), FIELD(brakeForce), FIELD(coastBrake),
+             FIELD(airDrag), FIELD(maxSteerAngle), FIELD(highSpeedSteerAngle), FIELD(steerFadeSpeed),
+             FIELD(steerRate), FIELD(tankTurnRate), FIELD(climbRate), FIELD(flyThrust), FIELD(flyTopSpeed),
+             FIELD(flyTurnRate), FIELD(bankAngle), FIELD(maxAltitude), FIELD(bankModel), FIELD(engineSound),
+             FIELD(throttleAxis), FIELD(steerAxis))
+        .ops(OP(setControlEnabled), OP(setEngineRunning), OP(setSpeed));
 }
 
 float VehicleController::speed() const {
@@ -108,13 +76,22 @@ void VehicleController::onCreate() {
     if (gearRatios.empty()) gearRatios = {1.0f};
 }
 
+VehicleController* VehicleController::activePlayerVehicle(const World& world) {
+    VehicleController* best = nullptr;
+    for (VehicleController* v : world.findAll<VehicleController>())
+        if (v->live() && v->controlEnabled && (!best || v->activatedAt_ > best->activatedAt_)) best = v;
+    return best;
+}
+
 void VehicleController::onActivate() {
     flying_ = false;
-    if (engineSound && engineRunning && !engineSound->isPlaying()) engineSound->play();
+    activatedAt_ = ++activations_;
+    soundGear_ = gear_;
+    updateSound();
 }
 
 void VehicleController::onDeactivate() {
-    if (engineSound) engineSound->stop();
+    if (engineSound) engineSound->setEnabled(false);
 }
 
 void VehicleController::buildWheels() {
@@ -203,6 +180,7 @@ void VehicleController::stepWheels(float dt) {
 
     const bool braking = pedal_ != 0 && forward * pedal_ < 0 && std::abs(forward) > 0.5f;
     const float force = braking ? 0.0f : driveForce(pedal_, forward);
+    load_ = force != 0 ? std::abs(pedal_) : 0.0f; // pulling; coasting and braking are over-run
     const int count = body_->wheelCount();
     int driven = 0;
     for (int i = 0; i < count; ++i) {
@@ -236,6 +214,7 @@ void VehicleController::stepTank(float dt) {
     const int count = body_->wheelCount();
     const bool braking = pedal_ != 0 && forward * pedal_ < 0 && std::abs(forward) > 0.5f;
     const float force = braking ? 0.0f : driveForce(pedal_, forward);
+    load_ = force != 0 ? std::abs(pedal_) : 0.0f; // pulling; coasting and braking are over-run
     applyAirDrag(forward);
     // Turning, the tracks slide sideways over the ground; straight, they grip.
     const float slip = grip * lerp(1.0f, 0.2f, std::abs(steerIn_));
@@ -319,6 +298,7 @@ void VehicleController::stepFlight(float dt) {
 void VehicleController::onLateFrame() {
     poseWheels();
     updateSound();
+    if (auto* anim = object().component<AnimationController>()) anim->setFloat("Speed", std::abs(speed()));
 }
 
 void VehicleController::poseWheels() {
@@ -341,13 +321,22 @@ void VehicleController::poseWheels() {
 
 void VehicleController::updateSound() {
     if (!engineSound) return;
-    if (!engineRunning) {
-        if (engineSound->isPlaying()) engineSound->stop();
-        return;
+    // A stopped engine is silent; the sound's own component stops its voices.
+    engineSound->setEnabled(engineRunning);
+    if (!engineRunning) return;
+    if (flying_) {
+        // The turbine: its note follows the thrust asked for, not wheels.
+        engineSound->setRpm(0.5f + 0.5f * std::abs(pedal_));
+        engineSound->setLoad(std::abs(pedal_));
+    } else {
+        engineSound->setRpm((rpm_ - idleRpm) / std::max(1.0f, maxRpm - idleRpm));
+        engineSound->setLoad(load_);
     }
-    if (!engineSound->isPlaying()) engineSound->play();
-    const float rev = flying_ ? 0.5f + 0.5f * std::abs(pedal_) : (rpm_ - idleRpm) / std::max(1.0f, maxRpm - idleRpm);
-    engineSound->pitch = lerp(idlePitch, maxPitch, rev);
+    if (gear_ != soundGear_) {
+        // A shift between forward gears dips the note; into or out of reverse it does not.
+        if (gear_ > 0 && soundGear_ > 0) engineSound->gearChange();
+        soundGear_ = gear_;
+    }
 }
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 namespace engine {
 
-class AudioPlayer;
+class EngineSound;
 class RigidBody;
 class VehicleBody;
 
@@ -28,8 +29,16 @@ class VehicleBody;
 ///   turns and banks the `bankModel`; held down near the ground it lands and drives again.
 ///
 /// The game reads and writes `speed()`, `controlEnabled` (input is read only while set) and
-/// `engineRunning` (no drive, no engine sound while clear). The engine sound, if set, plays
-/// while the engine runs with its pitch following the revolutions.
+/// `engineRunning` (no drive, no engine sound while clear). The engine sound, if set, runs
+/// while the engine runs: it hears the revolutions (0 at idle .. 1 at `maxRpm`), the load
+/// (the pedal pulling, 0 coasting or braking) and every gear change.
+///
+/// The vehicle the player drives is the one activated last among the active controllers
+/// whose control is enabled (activePlayerVehicle): what the on-screen controls look up.
+///
+/// An AnimationController on the same object gets how fast the vehicle goes (m/s, forward or
+/// back) in its float "Speed" every frame, so that its states can follow the driving (a
+/// tank's idler wheels).
 class VehicleController : public GameComponent {
 public:
     std::string kind = "car";             ///< "car", "tank" or "flying"
@@ -74,9 +83,7 @@ public:
     float maxAltitude = 60.0f;            ///< m above the take-off height
     Ref<SceneObject> bankModel;           ///< the visual rolled into turns
     // Sound.
-    Ref<AudioPlayer> engineSound;
-    float idlePitch = 0.7f;
-    float maxPitch = 1.8f;
+    Ref<EngineSound> engineSound;
     // Inputs.
     std::string throttleAxis = "Vertical";
     std::string steerAxis = "Horizontal";
@@ -94,6 +101,11 @@ public:
     /// Gear: 1.. forward, -1 reverse.
     int gear() const { return gear_; }
     bool flying() const { return flying_; }
+    /// The engine's load now: the pedal pulling the way it drives, 0..1 (0 coasting or braking).
+    float load() const { return load_; }
+    /// The vehicle under the player's control in `world`: among the active controllers whose
+    /// control is enabled, the one activated last; none while the player walks.
+    static VehicleController* activePlayerVehicle(const World& world);
     /// Inputs as a script or an AI would set them, used while `controlEnabled` is clear
     /// or when no input is given: pedal and steering -1..1, lift -1..1.
     void setDriveInput(float pedal, float steer, float lift = 0, bool handbrake = false);
@@ -124,7 +136,11 @@ private:
     bool scriptHandbrake_ = false;
     float steer_ = 0;     ///< degrees now at the front wheels
     float rpm_ = 0;
+    float load_ = 0;
     int gear_ = 1;
+    int soundGear_ = 1;      ///< the gear the engine sound last heard
+    uint64_t activatedAt_ = 0; ///< order of activation, for activePlayerVehicle
+    static inline uint64_t activations_ = 0;
     bool flying_ = false;
     float takeoffHeight_ = 0;
     float bank_ = 0;

@@ -1,0 +1,5 @@
+#include "combat/air/FlightOnDead.h"
+
+#include "engine/core/Describe.h"
+
+void FlightOnDead::describe(engine::ClassBuilder<FlightOnDead>& c) { c.op(OP(OnDead)); }

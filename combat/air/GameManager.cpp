@@ -1,0 +1,31 @@
+#include "combat/air/GameManager.h"
+
+#include "engine/core/Describe.h"
+#include "engine/core/World.h"
+#include "engine/kits/flight/FlightHud.h"
+
+using namespace engine;
+
+void GameManager::describe(ClassBuilder<GameManager>& c) {
+    c.field(FIELD(Score)).field(FIELD(Killed)).op(OP(AddScore)).op(OP(GameOver));
+}
+
+void GameManager::onFirstFrame() {
+    Score = 0;
+    Killed = 0;
+    showScore();
+}
+
+void GameManager::AddScore(int score) {
+    Score += score;
+    Killed += 1;
+    showScore();
+}
+
+void GameManager::GameOver() {
+    if (FlightHud* hud = world().findFirst<FlightHud>()) hud->SetMode(1);
+}
+
+void GameManager::showScore() {
+    if (FlightHud* hud = world().findFirst<FlightHud>()) hud->setScore(Score, Killed);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/ClassBuilder.h"
+
+/// The air battle's score keeper: points and aircraft destroyed, shown on the flight HUD.
+class GameManager : public engine::GameComponent {
+public:
+    int Score = 0;
+    int Killed = 0;
+
+    static void describe(engine::ClassBuilder<GameManager>& c);
+
+    /// `score` more points and one more kill (a kill worth nothing still counts).
+    void AddScore(int score);
+    /// The HUD's game-over display, when the scene has a HUD.
+    void GameOver();
+
+    void onFirstFrame() override;
+
+private:
+    void showScore();
+};

@@ -1,0 +1,47 @@
+#include "forms/axe/AxeArena.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/content/SceneLoader.h"
+#include "engine/core/GameTime.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+void AxeArena::describe(ClassBuilder<AxeArena>& c) {
+    c.field(FIELD(targets))
+        .field(FIELD(destroyed))
+        .field(FIELD(elapsed))
+        .field(FIELD(counttext))
+        .field(FIELD(timetext))
+        .field(FIELD(winpanel))
+        .ops(OP(BackToMenu), OP(PlayAgain));
+}
+
+void AxeArena::onCreate() { becomeLive(*this, *this); }
+
+void AxeArena::onFirstFrame() { showCount(); }
+
+void AxeArena::onFrame() {
+    if (!won()) elapsed += GameTime::frameTime();
+}
+
+void AxeArena::showCount() {
+    counttext->text = "TARGETS " + std::to_string(destroyed) + " / " + std::to_string(targets);
+}
+
+void AxeArena::deadcounter() {
+    if (won()) return; // a late blast after the round is over changes nothing
+    ++destroyed;
+    showCount();
+    if (!won()) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "ALL %d DOWN IN %.1f s", targets, double(elapsed));
+    timetext->text = line;
+    winpanel->setActive(true);
+}
+
+void AxeArena::BackToMenu() { SceneLoader::loadScene("mainmenu"); }
+
+void AxeArena::PlayAgain() { SceneLoader::loadScene(object().world().sceneName()); }

@@ -1,0 +1,11 @@
+"""The horse (tools/models/critters.py builds every four-legged toy from its table).
+
+    blender --background --python tools/models/horse.py [-- OUT.glb]
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import critters  # noqa: E402
+
+critters.build("horse")
