@@ -26,23 +26,20 @@ void Spawner::onFirstFrame() {
 }
 
 SceneObject& Spawner::makeCopy() {
+    // Launchers' rounds, wreck and pets, collision objects and the rest are made with it.
     SceneObject& copy = makeRestingCopy(world(), *Objectman, transform().position(), math::identity());
-    std::vector<MissileLauncher*> launchers;
-    copy.componentsInChildren<MissileLauncher>(launchers, true);
-    for (MissileLauncher* l : launchers) l->prepare();
-    std::vector<DamageManager*> damageables;
-    copy.componentsInChildren<DamageManager>(damageables, true);
-    for (DamageManager* d : damageables) {
-        d->keepOnDeath();
-        d->prepareRemains();
-    }
+    copy.componentsInChildren<DamageManager>(damageables_, true);
+    for (DamageManager* d : damageables_) d->keepOnDeath();
     std::vector<DeadTime*> timers;
     copy.componentsInChildren<DeadTime>(timers, true);
     for (DeadTime* t : timers) t->keepWhenHidden();
-    std::vector<WeaponScript*> thrown;
-    copy.componentsInChildren<WeaponScript>(thrown, true);
-    for (WeaponScript* w : thrown) w->remember();
-    if (auto* physics = world().system<PhysicsWorld>()) physics->prepareInactive(copy);
+    copy.componentsInChildren<WeaponScript>(thrown_, true);
+    for (WeaponScript* w : thrown_) w->remember();
+    copy.componentsInChildren<MissileLauncher>(launchers_, true);
+    // The lists keep their room for revive(), which fills them again in play.
+    damageables_.clear();
+    thrown_.clear();
+    launchers_.clear();
     return copy;
 }
 
@@ -69,15 +66,15 @@ SceneObject* Spawner::restingCopy() {
 }
 
 void Spawner::revive(SceneObject& copy) {
-    std::vector<DamageManager*> damageables;
-    copy.componentsInChildren<DamageManager>(damageables, true);
-    for (DamageManager* d : damageables) d->revive();
-    std::vector<MissileLauncher*> launchers;
-    copy.componentsInChildren<MissileLauncher>(launchers, true);
-    for (MissileLauncher* l : launchers) l->refill();
-    std::vector<WeaponScript*> thrown;
-    copy.componentsInChildren<WeaponScript>(thrown, true);
-    for (WeaponScript* w : thrown) w->rearm();
+    copy.componentsInChildren<DamageManager>(damageables_, true);
+    for (DamageManager* d : damageables_) d->revive();
+    copy.componentsInChildren<MissileLauncher>(launchers_, true);
+    for (MissileLauncher* l : launchers_) l->refill();
+    copy.componentsInChildren<WeaponScript>(thrown_, true);
+    for (WeaponScript* w : thrown_) w->rearm();
+    damageables_.clear();
+    launchers_.clear();
+    thrown_.clear();
 }
 
 void Spawner::onFrame() {

@@ -7,9 +7,12 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class MissileLauncher;
 class SceneObject;
 class TemplateAsset;
 } // namespace engine
+class DamageManager;
+class WeaponScript;
 
 /// Keeps a population of copies of `Objectman` topped up around its point: while fewer
 /// active objects carry the template's tag than `enemyCount`, one more appears every
@@ -40,9 +43,13 @@ private:
     engine::SceneObject& makeCopy();
     engine::SceneObject* restingCopy();
     /// Health, magazines and escorts back to how the template made them.
-    static void revive(engine::SceneObject& copy);
+    void revive(engine::SceneObject& copy);
 
     std::vector<engine::Ref<engine::SceneObject>> pool_;
+    // A copy's parts, found again at each spawn: lists sized when the copies are made.
+    std::vector<DamageManager*> damageables_;
+    std::vector<engine::MissileLauncher*> launchers_;
+    std::vector<WeaponScript*> thrown_;
     std::string tag_;
     float baseScaleX_ = 1; ///< the template's own x scale, which each spawn's size builds on
     bool prepared_ = false;
