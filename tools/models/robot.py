@@ -18,38 +18,42 @@ import toybox as tb  # noqa: E402
 tb.reset_scene()
 mat = tb.skin_material("RobotToy", "robot_blue")
 
-# Parts: (name, maker, bone). The robot stands 1.85 m tall, faces -Y, feet at z = 0.
-parts = []
+
+def make():
+    """The parts, each following one bone (built twice: full, then the far version). The
+    robot stands 1.85 m tall, faces -Y, feet at z = 0."""
+    parts = []
+
+    def part(bone, obj):
+        tb.weight_to(obj, bone)
+        parts.append(obj)
+
+    part("Hips", tb.box("Pelvis", (0.44, 0.3, 0.2), (0, 0, 0.93), "robot_dark", bevel=0.05))
+    part("Spine", tb.box("Torso", (0.64, 0.42, 0.46), (0, 0, 1.24), tb.PAINT, bevel=0.09, segments=3))
+    part("Spine", tb.box("ChestPlate", (0.36, 0.06, 0.22), (0, -0.215, 1.28), "sun_yellow", bevel=0.025))
+    part("Spine", tb.cylinder("Core", 0.06, 0.05, (0, -0.25, 1.28), "visor_cyan", rotation=(1.5708, 0, 0), vertices=12))
+    part("Spine", tb.box("Pack", (0.4, 0.14, 0.32), (0, 0.27, 1.26), "robot_dark", bevel=0.04))
+    part("Head", tb.box("Helmet", (0.44, 0.38, 0.32), (0, 0, 1.63), "chalk", bevel=0.1, segments=3))
+    part("Head", tb.box("Visor", (0.36, 0.05, 0.11), (0, -0.19, 1.65), "visor_cyan", bevel=0.02))
+    part("Head", tb.cylinder("Antenna", 0.015, 0.14, (0.12, 0, 1.84), "robot_dark", vertices=8, bevel=0))
+    part("Head", tb.sphere("AntennaTip", 0.04, (0.12, 0, 1.92), "sun_yellow", segments=10, rings=6))
+    for side, x in (("L", 0.38), ("R", -0.38)):
+        part("UpperArm." + side, tb.sphere("Shoulder." + side, 0.12, (x, 0, 1.38), "robot_dark", segments=12, rings=8))
+        part("UpperArm." + side, tb.box("Upper." + side, (0.17, 0.17, 0.3), (x, 0, 1.2), tb.PAINT, bevel=0.05))
+        part("LowerArm." + side, tb.box("Fore." + side, (0.19, 0.19, 0.24), (x, 0, 0.96), "chalk", bevel=0.05))
+        part("LowerArm." + side, tb.box("Fist." + side, (0.22, 0.22, 0.16), (x, 0, 0.79), "sun_yellow", bevel=0.06))
+        lx = x * 0.42
+        part("Thigh." + side, tb.box("Thigh." + side, (0.19, 0.21, 0.36), (lx, 0, 0.7), "robot_dark", bevel=0.05))
+        part("Shin." + side, tb.box("Shin." + side, (0.22, 0.24, 0.34), (lx, 0, 0.33), tb.PAINT, bevel=0.06))
+        part("Shin." + side, tb.box("Foot." + side, (0.25, 0.36, 0.11), (lx, -0.05, 0.06), "sun_yellow", bevel=0.04))
+    return parts
 
 
-def part(bone, obj):
-    tb.weight_to(obj, bone)
-    parts.append(obj)
-
-
-part("Hips", tb.box("Pelvis", (0.44, 0.3, 0.2), (0, 0, 0.93), "robot_dark", bevel=0.05))
-part("Spine", tb.box("Torso", (0.64, 0.42, 0.46), (0, 0, 1.24), tb.PAINT, bevel=0.09, segments=3))
-part("Spine", tb.box("ChestPlate", (0.36, 0.06, 0.22), (0, -0.215, 1.28), "sun_yellow", bevel=0.025))
-part("Spine", tb.cylinder("Core", 0.06, 0.05, (0, -0.25, 1.28), "visor_cyan", rotation=(1.5708, 0, 0), vertices=12))
-part("Spine", tb.box("Pack", (0.4, 0.14, 0.32), (0, 0.27, 1.26), "robot_dark", bevel=0.04))
-part("Head", tb.box("Helmet", (0.44, 0.38, 0.32), (0, 0, 1.63), "chalk", bevel=0.1, segments=3))
-part("Head", tb.box("Visor", (0.36, 0.05, 0.11), (0, -0.19, 1.65), "visor_cyan", bevel=0.02))
-part("Head", tb.cylinder("Antenna", 0.015, 0.14, (0.12, 0, 1.84), "robot_dark", vertices=8, bevel=0))
-part("Head", tb.sphere("AntennaTip", 0.04, (0.12, 0, 1.92), "sun_yellow", segments=10, rings=6))
-for side, x in (("L", 0.38), ("R", -0.38)):
-    part("UpperArm." + side, tb.sphere("Shoulder." + side, 0.12, (x, 0, 1.38), "robot_dark", segments=12, rings=8))
-    part("UpperArm." + side, tb.box("Upper." + side, (0.17, 0.17, 0.3), (x, 0, 1.2), tb.PAINT, bevel=0.05))
-    part("LowerArm." + side, tb.box("Fore." + side, (0.19, 0.19, 0.24), (x, 0, 0.96), "chalk", bevel=0.05))
-    part("LowerArm." + side, tb.box("Fist." + side, (0.22, 0.22, 0.16), (x, 0, 0.79), "sun_yellow", bevel=0.06))
-    lx = x * 0.42
-    part("Thigh." + side, tb.box("Thigh." + side, (0.19, 0.21, 0.36), (lx, 0, 0.7), "robot_dark", bevel=0.05))
-    part("Shin." + side, tb.box("Shin." + side, (0.22, 0.24, 0.34), (lx, 0, 0.33), tb.PAINT, bevel=0.06))
-    part("Shin." + side, tb.box("Foot." + side, (0.25, 0.36, 0.11), (lx, -0.05, 0.06), "sun_yellow", bevel=0.04))
-
-body = tb.skin_uvs(tb.join("RobotBody", parts, mat))
-# The far version: the same parts with a third of the triangles, on the same bones (drawn
-# when the robot is small on screen).
-coarse = tb.coarse_copy(body, 0.3)
+body = tb.skin_uvs(tb.join("RobotBody", make(), mat))
+# The far version: the same parts with fewer segments and sides, on the same bones (drawn
+# when the robot is small on screen); built again rather than decimated, so that every run
+# makes the same mesh.
+coarse = tb.skin_uvs(tb.coarse_build("RobotBody", make, mat))
 
 # The armature: bones pointing the way their part hangs.
 bpy.ops.object.armature_add(enter_editmode=True, location=(0, 0, 0))
