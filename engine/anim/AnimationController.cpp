@@ -307,7 +307,7 @@ void AnimationController::fireEvents(const AnimationClip& clip, bool loop, doubl
             handled = true;
             callOperation(*c, e.operation, e.argument.empty() ? OpArg() : OpArg(e.argument));
         }
-        if (!handled && controller)
+        if (!handled && controller && controller->firstReportOf(&e))
             controller->reportOnce("AnimationController: event \"" + e.operation + "\" of clip \"" + clip.name +
                                    "\" matches no operation (" + controller->file + ")");
     };

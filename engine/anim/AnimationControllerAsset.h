@@ -73,11 +73,15 @@ public:
     /// Writes `line` to the log the first time it is reported for this asset: bad names are
     /// reported once per asset, not once per frame.
     void reportOnce(const std::string& line) const;
+    /// True the first time it is asked about `what` (an event, a track) for this asset: the
+    /// line about it is made only then, so that a fault met every frame costs no string.
+    bool firstReportOf(const void* what) const { return reportedOf_.insert(what).second; }
 
 private:
     static std::shared_ptr<AnimationControllerAsset> parse(const nlohmann::json& j, const std::string& file,
                                                            std::string& error);
     mutable std::set<std::string, std::less<>> reported_;
+    mutable std::set<const void*> reportedOf_;
 };
 
 } // namespace engine
