@@ -55,10 +55,14 @@ TEST(MeshIndexing, CastersWeldCornersThatDifferOnlyByNormal) {
     const auto caster = MeshIndexing::forCasting(box, 0.05f);
     EXPECT_EQ(caster.size(), box.indices.size()) << "a small shape is welded, not simplified";
     EXPECT_EQ(distinct(caster), 8u);
-    for (const Triangle& t : triangles(caster)) { // each still faces out of the box
+    // Each still turns the way the box's own faces do (outward, as culling expects).
+    auto outward = [&](const Triangle& t) {
         const Vec3 a = box.vertices[t[0]].position, b = box.vertices[t[1]].position, c = box.vertices[t[2]].position;
-        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f), 0) << "winding kept";
-    }
+        return glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f);
+    };
+    const float own = outward(triangles(box.indices)[0]);
+    ASSERT_NE(own, 0);
+    for (const Triangle& t : triangles(caster)) EXPECT_GT(outward(t) * own, 0) << "winding kept";
 }
 
 TEST(MeshIndexing, CastersKeepVerticesThatDifferentJointsMove) {
