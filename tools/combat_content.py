@@ -12,7 +12,7 @@ opponents, the piggy and the chicken); traffic cars come in many colours, a thir
 with a turret. Levels list more and tougher enemies as they rise.
 """
 import math
-from scene_parts import comp, mesh, model, model_avatar, obj
+from scene_parts import call, comp, mesh, model, model_avatar, obj, rect
 import vehicle_models
 
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
@@ -563,27 +563,18 @@ def arm_form(form_obj):
                   comp("neweffects", effect1="#robot_smash")]
 
 
-def ui_rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return comp("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
-                anchoredPosition=list(pos), sizeDelta=list(size))
-
-
 def ui_button(name, label, pos, size, bindings, color, id_=None, press=None, release=None):
     b = comp("UiButton", interactable=True, onClick=bindings or [])
     if press:
         b["fields"]["onPress"] = press
         b["fields"]["onRelease"] = release
-    o = obj(name, [ui_rect((1, 0), (1, 0), pos, size), comp("UiImage", color=color), b],
-            [obj("Label", [ui_rect((0.5, 0.5), (0.5, 0.5), (0, 0), size),
+    o = obj(name, [rect((1, 0), (1, 0), pos, size), comp("UiImage", color=color), b],
+            [obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), size),
                            comp("UiText", text=label, fontSize=24, color="#FFFFFF", alignment="middle-center")],
                  layer="UI")], layer="UI")
     if id_:
         o["id"] = id_
     return o
-
-
-def call(target, component, operation, argument=""):
-    return {"target": target, "component": component, "operation": operation, "argument": argument}
 
 
 def fire_controls(form):
@@ -672,7 +663,7 @@ def arm_scene(objects):
     for form in FORMS:
         panel = find(canvas["children"], form.capitalize() + "Controls")
         panel.setdefault("children", []).extend(fire_controls(form))
-    canvas["children"].append(obj("HitFlash", [ui_rect((0, 0), (1, 1)), comp("UiImage", color=[0.9, 0, 0, 0.16])],
+    canvas["children"].append(obj("HitFlash", [rect((0, 0), (1, 1)), comp("UiImage", color=[0.9, 0, 0, 0.16])],
                                   id="hitflash", layer="UI", active=False))
     group, car_ids, point_ids = traffic()
     objects.append(group)

@@ -9,17 +9,16 @@ Run from anywhere; paths are relative to the repository. The output is committed
 script; edit the numbers here and run it again rather than editing the JSON by hand. The
 aircraft models come from tools/models/fighter.py and tools/models/raider.py.
 """
-import json
 import math
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_parts import comp, mesh, obj  # noqa: E402
+import scene_parts  # noqa: E402
+from scene_parts import comp, content_dir, mesh, obj, rect, text  # noqa: E402
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-CONTENT = os.path.join(os.environ.get("FORMSHIFT_OUT", ROOT), "content")
+CONTENT = content_dir()
 
 # --- the battle area (metres; the ground is y = 0) ------------------------------------------
 AREA = 1400.0            # half the side of the valley floor
@@ -38,17 +37,17 @@ SQUADS = [
 ]
 SCORE_WING = 100         # points for a wing aircraft
 SCORE_CAPTAIN = 250      # points for a squad's captain
+# The raiders' engines: the turbine loop of tools/sfx, lower than the player's own whine,
+# rising with speed. Only the loudest RAIDER_ENGINES_HEARD of them hold a place in the mix.
+RAIDER_ENGINE = {"clip": "audio/sfx/turbine.wav", "volume": 0.45, "idlePitch": 0.62, "maxPitch": 1.05,
+                 "idleVolume": 0.5, "minDistance": 25.0, "maxDistance": 420.0}
+RAIDER_ENGINES_HEARD = 4
 GATES = [(0, 100, -380, 0), (40, 115, -220, 10), (110, 130, -80, 25), (200, 125, 40, 40), (260, 110, 180, 20)]
 RNG = random.Random(7)
 
 
 def write_json(rel, data):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
-    print(rel)
+    scene_parts.write_json(CONTENT, rel, data)
 
 
 def r2(v):
@@ -56,19 +55,6 @@ def r2(v):
 
 
 # --- UI helpers -----------------------------------------------------------------------------
-def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return comp("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
-                anchoredPosition=list(pos), sizeDelta=list(size))
-
-
-def text(name, value, pos, size, font, color="#FFFFFF", anchor=(0.5, 0.5), align="middle-center", id_=None):
-    return obj(name, [rect(anchor, anchor, pos, size),
-                      comp("UiText", text=value, fontSize=font, color=color, alignment=align)],
-               id=id_, layer="UI") if id_ else obj(name, [rect(anchor, anchor, pos, size),
-                                                          comp("UiText", text=value, fontSize=font, color=color,
-                                                               alignment=align)], layer="UI")
-
-
 def panel(name, color, anchor, pos, size, children=None, id_=None, active=True, extra=None):
     comps = [rect(anchor, anchor, pos, size), comp("UiImage", color=color)] + (extra or [])
     kw = {"layer": "UI"}
@@ -101,14 +87,14 @@ def hud():
     flying = obj("Flying", [rect((0, 0), (1, 1))], [
         panel("SpeedBack", [0.02, 0.05, 0.1, 0.55], (0, 1), (150, -48), (260, 72), [
             text("Caption", "SPEED", (0, 20), (240, 24), 16, "#9FD3FF"),
-            text("Value", "0 km/h", (0, -10), (240, 40), 32, id_="speedtext")]),
+            text("Value", "0 km/h", (0, -10), (240, 40), 32, id="speedtext")]),
         panel("HeightBack", [0.02, 0.05, 0.1, 0.55], (0, 1), (150, -128), (260, 72), [
             text("Caption", "HEIGHT", (0, 20), (240, 24), 16, "#9FD3FF"),
-            text("Value", "0 m", (0, -10), (240, 40), 32, id_="heighttext")]),
+            text("Value", "0 m", (0, -10), (240, 40), 32, id="heighttext")]),
         panel("ScoreBack", [0.02, 0.05, 0.1, 0.55], (1, 1), (-150, -48), (260, 72), [
-            text("Value", "SCORE 0", (0, 0), (240, 56), 34, "#FFE066", id_="scoretext")]),
+            text("Value", "SCORE 0", (0, 0), (240, 56), 34, "#FFE066", id="scoretext")]),
         panel("KillsBack", [0.02, 0.05, 0.1, 0.55], (1, 1), (-150, -118), (260, 56), [
-            text("Value", "KILLS 0", (0, 0), (240, 48), 26, id_="killstext")]),
+            text("Value", "KILLS 0", (0, 0), (240, 48), 26, id="killstext")]),
         obj("HealthBar", [rect((0.5, 1), (0.5, 1), (0, -36), (420, 26)), comp("UiImage", color=[0, 0, 0, 0.55]),
                           comp("UiSlider", minValue=0, maxValue=PLAYER_HP, value=PLAYER_HP, wholeNumbers=True,
                                interactable=False, fillRect="#healthfill")],
@@ -129,7 +115,7 @@ def hud():
     ], id="flying", layer="UI")
     game_over = obj("GameOver", [rect((0, 0), (1, 1)), comp("UiImage", color=[0.25, 0.02, 0.02, 0.62])], [
         text("Title", "SHOT DOWN", (0, 150), (900, 110), 86, "#FF6B4A"),
-        text("FinalScore", "SCORE 0", (0, 50), (700, 70), 46, "#FFE066", id_="finalscore"),
+        text("FinalScore", "SCORE 0", (0, 50), (700, 70), 46, "#FFE066", id="finalscore"),
         button("RetryButton", "FLY AGAIN", (0.5, 0.5), (-190, -80), (320, 92), "#battle", "AirBattle", "Retry"),
         button("MenuButton", "MENU", (0.5, 0.5), (190, -80), (280, 92), "#battle", "AirBattle", "BackToMenu",
                color="#DDDDDD"),
@@ -219,7 +205,8 @@ def enemy(squad, k, position, heading, captain, livery):
         comp("RigidBody", mass=5000, useGravity=False, collisionDetection="continuous"),
         comp("BoxCollider", size=[7.0, 1.6, 6.6], center=[0, 0.2, 0]),
         comp("AircraftController", controlEnabled=False, minSpeed=26, maxSpeed=64, startSpeed=42, groundHeight=0,
-             minAltitude=MIN_ALTITUDE + 20, ceiling=CEILING, areaRadius=FLY_RADIUS, rollRate=110, pitchRate=40, bankTurnRate=55),
+             minAltitude=MIN_ALTITUDE + 20, ceiling=CEILING, areaRadius=FLY_RADIUS, rollRate=110, pitchRate=40, bankTurnRate=55,
+             engineSound="#%s_engine" % sid),
         comp("DamageManager", HP=ENEMY_HP * (2 if k == 0 else 1), Effect="templates/air/planewreck.json",
              HitSound=["audio/sfx/impact_metal.wav"], rewardcoins=0, hitRadius=3.0),
         comp("EnemyDead", ScoreAdd=SCORE_CAPTAIN if k == 0 else SCORE_WING),
@@ -227,6 +214,7 @@ def enemy(squad, k, position, heading, captain, livery):
     ] + role, [
         {"name": "Model", "template": livery},
         gun("Gun", 0, ["Player"], 14, 0.2, 280, 2.0, color=(1.0, 0.45, 0.3, 1)),
+        obj("Engine", [comp("EngineSound", maxHeard=RAIDER_ENGINES_HEARD, **RAIDER_ENGINE)], id=sid + "_engine"),
     ], id=sid, tag="Enemy", layer="Enemy", position=r2(position), rotation=[0, heading, 0])
 
 

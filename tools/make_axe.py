@@ -9,16 +9,12 @@ Run from anywhere; paths are relative to the repository. The models come from
 tools/models/axeman.py and tools/models/axe.py (Blender). Edit the numbers here and run it
 again rather than editing the JSON by hand.
 """
-import json
 import math
-import os
-import struct
-import zlib
 
-from scene_parts import comp, mesh, obj
+import scene_parts
+from scene_parts import call, comp, content_dir, mesh, obj, png_rgba, rect, text, ui, write_bytes
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-CONTENT = os.path.join(os.environ.get("FORMSHIFT_OUT", ROOT), "content")
+CONTENT = content_dir()
 
 ARENA_HALF = 24.0        # m: the fence stands this far from the middle
 HAND_PATH = "Armature/Hips/Spine/UpperArm.R/LowerArm.R"  # the axeman model's right forearm joint
@@ -28,34 +24,12 @@ BLAST_RADIUS = 1.6       # m
 
 
 def write_json(rel, data):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
-    print(rel)
+    scene_parts.write_json(CONTENT, rel, data)
 
 
 def write_png(rel, size, shade):
     """shade(x, y) -> (r, g, b, a), x and y in 0..1 (y down); one sample a pixel."""
-    rows = []
-    for j in range(size):
-        row = bytearray([0])
-        for i in range(size):
-            r, g, b, a = shade((i + 0.5) / size, (j + 0.5) / size)
-            row += bytes([int(r), int(g), int(b), int(round(a * 255))])
-        rows.append(bytes(row))
-
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
+    write_bytes(CONTENT, rel, png_rgba(size, shade, smooth=False))
     print(rel)
 
 
@@ -328,24 +302,6 @@ def thrower():
 
 
 # --- the HUD ---------------------------------------------------------------------------------
-def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0)):
-    return comp("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=[0.5, 0.5],
-                anchoredPosition=list(pos), sizeDelta=list(size))
-
-
-def ui(name, components, children=None, **kw):
-    return obj(name, components, children, layer="UI", **kw)
-
-
-def text(name, value, pos, size, font, color="#FFFFFF", anchor=(0.5, 0.5), **kw):
-    return ui(name, [rect(anchor, anchor, pos, size),
-                     comp("UiText", text=value, fontSize=font, color=color, alignment="middle-center")], **kw)
-
-
-def call(target, component, operation, argument=""):
-    return {"target": target, "component": component, "operation": operation, "argument": str(argument)}
-
-
 def round_button(name, label, pos, size, anchor, actions, color, keys, **kw):
     """A big thumb button with its keyboard keys (ButtonKey) for the desktop."""
     comps = [rect(anchor, anchor, pos, size), comp("UiImage", color=color, texture="textures/axe/disc.png"),
@@ -365,8 +321,10 @@ def hud():
                             comp("UiImage", color=[1, 1, 1, 1], texture="textures/axe/disc.png")], id="knob")])
     others = ui("OtherControls", [rect((0, 0), (1, 1))], [
         stick,
-        text("Hint", "WASD / stick: walk    mouse / right half: look", (0, 40), (900, 36), 20, "#F2EFE8",
-             anchor=(0.5, 0)),
+        # On a dark plate: light text alone is lost on the sunlit flagstones.
+        ui("Hint", [rect((0.5, 0), (0.5, 0), (0, 40), (560, 40)), comp("UiImage", color=[0, 0, 0, 0.45],
+                                                                      raycastTarget=False)],
+           [text("Label", "WASD / stick: walk    mouse / right half: look", (0, 0), (560, 40), 20, "#F2EFE8")]),
     ], id="othercontrols")
     aim = round_button("AimButton", "AIM", (-330, 170), (150, 150), (1, 0), [call(thrower_, "ThrowController", "throwaxe")],
                        [0.18, 0.44, 0.85, 0.9], ["mouse 1", "q"], id="aimbutton")

@@ -34,7 +34,7 @@ import vehicle_models
 import vehicles_content as vehicles
 
 import combat_content
-from scene_parts import comp, mesh, model_avatar, obj
+from scene_parts import comp, full, image, mesh, model_avatar, obj, rect, text, write_bytes, write_json
 from scene_parts import model as model_copy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -119,26 +119,8 @@ def start_position(level):
     return list(LEVEL[level]["start"])
 
 
-def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return comp("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
-                anchoredPosition=list(pos), sizeDelta=list(size))
-
-
-def full():
-    return rect((0, 0), (1, 1))
-
-
 def centered(pos, size):
     return rect((0.5, 0.5), (0.5, 0.5), pos, size)
-
-
-def text(name, value, pos, size, font=28, color="#FFFFFF", align="middle-center", anchor=(0.5, 0.5), **kw):
-    return obj(name, [rect(anchor, anchor, pos, size), comp("UiText", text=value, fontSize=font, color=color,
-                                                             alignment=align)], layer="UI", **kw)
-
-
-def image(name, color, pos, size, anchor=(0.5, 0.5), children=None, **kw):
-    return obj(name, [rect(anchor, anchor, pos, size), comp("UiImage", color=color)], children, layer="UI", **kw)
 
 
 def binding(operation, target="#manager", component="mygamemanager", argument=""):
@@ -590,11 +572,7 @@ def coin_burst():
 
 
 def write(rel, data):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(CONTENT, rel, data, say=False)
 
 
 def main():
@@ -618,10 +596,7 @@ def main():
         extra.update(forms.panel_children(me, slot)[1])
     for rel, data in sorted(extra.items()):
         if isinstance(data, bytes):
-            path = os.path.join(CONTENT, rel)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
+            write_bytes(CONTENT, rel, data)
         else:
             write(rel, data)
     for rel, data in list(animal_assets().items()) + list(vehicle_models.files().items()):

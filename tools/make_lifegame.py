@@ -8,14 +8,12 @@ Run from anywhere; paths are relative to the repository. The output is committed
 script; edit the numbers here and run it again rather than editing the JSON by hand.
 The sounds come from tools/make_lifegame_audio.sh.
 """
-import json
 import math
-import os
-import struct
-import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-CONTENT = os.path.join(os.environ.get("FORMSHIFT_OUT", ROOT), "content")
+import scene_parts
+from scene_parts import comp, content_dir, in_polygon, png_rgba, rect, write_bytes
+
+CONTENT = content_dir()
 
 # --- the track (metres; +z runs from the start toward the doll) ----------------------------
 TRACK_HALF_WIDTH = 8.0     # side limits of the runner (maxX) and the walls
@@ -28,59 +26,14 @@ RUN_SPEED = 250.0          # x physics step (0.02 s) = 5 m/s at full stick
 
 
 def write_json(rel, data):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
-    print(rel)
+    scene_parts.write_json(CONTENT, rel, data)
 
 
 # --- icons: tiny RGBA PNGs drawn by coverage sampling ---------------------------------------
 def write_png(rel, size, shade):
     """shade(x, y) -> (r, g, b, a) for x, y in 0..1 (y down)."""
-    rows = []
-    for j in range(size):
-        row = bytearray([0])
-        for i in range(size):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sj in range(3):
-                for si in range(3):
-                    r, g, b, a = shade((i + (si + 0.5) / 3) / size, (j + (sj + 0.5) / 3) / size)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            a = acc[3] / 9
-            if a > 0:
-                row += bytes([round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(a * 255)])
-            else:
-                row += bytes([0, 0, 0, 0])
-        rows.append(bytes(row))
-    raw = b"".join(rows)
-
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
+    write_bytes(CONTENT, rel, png_rgba(size, shade))
     print(rel)
-
-
-def in_polygon(x, y, pts):
-    inside = False
-    n = len(pts)
-    for k in range(n):
-        x1, y1 = pts[k]
-        x2, y2 = pts[(k + 1) % n]
-        if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
-            inside = not inside
-    return inside
 
 
 def green_light(x, y):
@@ -192,13 +145,6 @@ def racer_controller():
 
 
 # --- objects --------------------------------------------------------------------------------
-def comp(type_, enabled=True, **fields):
-    c = {"type": type_, "fields": fields}
-    if not enabled:
-        c["enabled"] = False
-    return c
-
-
 def mesh(name, shape, color, position, scale, rotation=None, children=None, active=True):
     o = {"name": name, "position": position, "scale": scale,
          "components": [comp("MeshRenderer", mesh=shape, color=color)]}
@@ -301,11 +247,6 @@ def contestants():
 
 
 # --- the HUD --------------------------------------------------------------------------------
-def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot_=(0.5, 0.5)):
-    return comp("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot_),
-                anchoredPosition=list(pos), sizeDelta=list(size))
-
-
 def text(name, value, pos, size, font, color="#FFFFFF", anchor=(0.5, 0.5), align="middle-center", id_=None):
     o = {"name": name, "components": [rect(anchor, anchor, pos, size),
                                       comp("UiText", text=value, fontSize=font, color=color, alignment=align)]}
@@ -494,10 +435,10 @@ def scene():
         # Kept hidden: the runner and the contestants copy it onto whoever is shot.
         {"id": "blood", "template": "templates/lifegame_blood.json", "name": "BloodEffect", "active": False},
         # Unattended play: activating it lets the autopilot run the race.
-        {"id": "autopilot", "name": "RaceAutopilot", "active": False, "components": [comp("RaceAutopilot")]},
+        {"id": "autopilot", "name": "RaceAutopilot", "active": False, "components": [{"type": "RaceAutopilot", "fields": {}}]},
         hud(),
         # The frame-rate line, hidden until F2.
-        {"name": "FPSDisplay", "components": [comp("FPSDisplay")]},
+        {"name": "FPSDisplay", "components": [{"type": "FPSDisplay", "fields": {}}]},
     ]
     return {"scene": "LifeGame", "objects": objects}
 

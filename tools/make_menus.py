@@ -13,19 +13,17 @@ Output (commit it with this script):
 The shop sells the animal form's own models, in the order the level knows them (the shop's
 item index is the level's animal number), built by the same function as in the level.
 """
-import json
 import math
 import os
-import struct
 import sys
-import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_gameplay import ANIMALS, animal_model, comp, mesh, model, obj  # noqa: E402
+from make_gameplay import ANIMALS, animal_model, model  # noqa: E402
+from scene_parts import (at, call, comp, content_dir, full, image, in_polygon, mesh, obj,  # noqa: E402
+                         png_rgba, rect, text, ui, write_bytes, write_json)
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-CONTENT = os.path.join(os.environ.get("FORMSHIFT_OUT", ROOT), "content")
+CONTENT = content_dir()
 LEVELS = 40
 SEASONS = 4
 PER_SEASON = 10
@@ -54,40 +52,6 @@ PURPLE = "#6A3FB5"
 
 
 # --- UI builders ---------------------------------------------------------------------------
-
-def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return comp("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
-                anchoredPosition=list(pos), sizeDelta=list(size))
-
-
-def at(pos, size, anchor=(0.5, 0.5)):
-    return rect(anchor, anchor, pos, size)
-
-
-def full():
-    return rect((0, 0), (1, 1))
-
-
-def ui(name, components, children=None, **kw):
-    return obj(name, components, children, layer="UI", **kw)
-
-
-def text(name, value, pos, size, font=28, color="#FFFFFF", align="middle-center", anchor=(0.5, 0.5), **kw):
-    return ui(name, [at(pos, size, anchor), comp("UiText", text=value, fontSize=font, color=color, alignment=align)], **kw)
-
-
-def image(name, color, pos, size, anchor=(0.5, 0.5), texture=None, children=None, raycast=None, **kw):
-    fields = {"color": color}
-    if texture:
-        fields["texture"] = texture
-    if raycast is not None:
-        fields["raycastTarget"] = raycast
-    return ui(name, [at(pos, size, anchor), comp("UiImage", **fields)], children, **kw)
-
-
-def call(target, component, operation, argument=""):
-    return {"target": target, "component": component, "operation": operation, "argument": str(argument)}
-
 
 def menu(operation, argument=""):
     return call("#menu", "MainMenu", operation, argument)
@@ -118,36 +82,6 @@ def back_button(actions):
 
 # --- images --------------------------------------------------------------------------------
 
-def png_rgba(size, shade):
-    """A square RGBA PNG; shade(x, y) -> (r, g, b, a) in 0..255 / 0..1 for x, y in 0..1, y down,
-    sampled 3 x 3 per pixel for smooth edges."""
-    rows = []
-    for j in range(size):
-        row = bytearray([0])
-        for i in range(size):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sj in range(3):
-                for si in range(3):
-                    r, g, b, a = shade((i + (si + 0.5) / 3) / size, (j + (sj + 0.5) / 3) / size)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            a = acc[3] / 9
-            if a > 0:
-                row += bytes([round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(a * 255)])
-            else:
-                row += bytes([0, 0, 0, 0])
-        rows.append(bytes(row))
-
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
-
-
 def lock_shade(x, y):
     # A padlock: a rounded body and a shackle ring above it.
     white = (245, 245, 245, 1)
@@ -168,16 +102,6 @@ def star_points(cx, cy, r_out, r_in):
         r = r_out if k % 2 == 0 else r_in
         pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
     return pts
-
-
-def in_polygon(x, y, pts):
-    inside = False
-    for k in range(len(pts)):
-        x1, y1 = pts[k]
-        x2, y2 = pts[(k + 1) % len(pts)]
-        if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
-            inside = not inside
-    return inside
 
 
 STAR = star_points(0.5, 0.54, 0.48, 0.2)
@@ -382,13 +306,15 @@ def shop_panel():
         back_button([menu("Back")]),
         button("LeftButton", "<", (-440, 10), (110, 110), [call("#shop", "gunselection", "left")], color=GREY, font=64),
         button("RightButton", ">", (440, 10), (110, 110), [call("#shop", "gunselection", "right")], color=GREY, font=64),
-        ui("Price", [at((0, -160), (320, 64)), comp("UiImage", color=[0, 0, 0, 0.55])], [
-            image("CoinIcon", [1, 1, 1, 1], (-120, 0), (44, 44), texture="textures/menus/coin.png"),
-            ui("PriceText", [at((20, 0), (220, 60)), comp("UiText", text="", fontSize=36, color="#FFFFFF",
-                                                           alignment="middle-center")], id="guncost"),
-        ]),
+        # The price rides on the buy button, so an owned animal's stage shows no empty plate.
         button("BuyButton", "BUY", (0, -250), (300, 90), [call("#shop", "gunselection", "buygun")], color=ORANGE,
-               font=40, id="buybutton", active=False),
+               font=40, id="buybutton", active=False, children=[
+                   ui("Price", [at((0, 90), (320, 64)), comp("UiImage", color=[0, 0, 0, 0.55], raycastTarget=False)], [
+                       image("CoinIcon", [1, 1, 1, 1], (-120, 0), (44, 44), texture="textures/menus/coin.png"),
+                       ui("PriceText", [at((20, 0), (220, 60)), comp("UiText", text="", fontSize=36,
+                                                                      color="#FFFFFF", alignment="middle-center")],
+                          id="guncost"),
+                   ])]),
         button("SelectButton", "SELECT", (0, -250), (300, 90), [menu("Next")], color=GREEN, font=40,
                id="selectbutton"),
         ui("NoCash", [at((0, 40), (560, 120)), comp("UiImage", color=[0.55, 0.05, 0.05, 0.92])], [
@@ -643,24 +569,13 @@ def mainmenu_scene():
     return {"scene": "mainmenu", "objects": objects}
 
 
-def write(rel, data):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
 def main():
     for rel, (size, shade) in TEXTURES.items():
-        path = os.path.join(CONTENT, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(png_rgba(size, shade))
-    write("anim/menus/showcase.json", showcase_controller())
-    write("anim/menus/menucamera.json", camera_controller())
-    write("scenes/consent.json", consent_scene())
-    write("scenes/mainmenu.json", mainmenu_scene())
+        write_bytes(CONTENT, rel, png_rgba(size, shade))
+    for rel, data in (("anim/menus/showcase.json", showcase_controller()),
+                      ("anim/menus/menucamera.json", camera_controller()),
+                      ("scenes/consent.json", consent_scene()), ("scenes/mainmenu.json", mainmenu_scene())):
+        write_json(CONTENT, rel, data, say=False)
     print("wrote %s/scenes/consent.json, %s/scenes/mainmenu.json" % (os.path.relpath(CONTENT), os.path.relpath(CONTENT)))
 
 

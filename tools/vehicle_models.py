@@ -188,16 +188,17 @@ def behaviours(form_obj, form):
 
 
 def panel_buttons(g, form):
-    """The flying car's boost (held: the glow and the afterburner), above the fire button, and
+    """The flying car's boost (held: the glow and the afterburner), in the right-hand column
+    above the view and look-back buttons (where the other panels have their paint button), and
     the rickshaw's horn, where the flying car has its lift."""
     if form == "flyingcar":
         on = {"target": "#flyingcar", "component": "EffectListener", "operation": "set_statusAirEffect", "argument": "true"}
         off = dict(on, argument="false")
         nos = lambda op: {"target": "#flyingcar", "component": "Noscontrol", "operation": op, "argument": ""}
-        return [g.obj("BoostButton", [g.rect((1, 0), (1, 0), (-130, 250), (130, 80)), g.comp("UiImage", color="#00838F"),
+        return [g.obj("BoostButton", [g.rect((1, 0), (1, 0), (-65, 340), (110, 64)), g.comp("UiImage", color="#00838F"),
                                       g.comp("UiButton", interactable=True, onPress=[on, nos("Spdup")],
                                              onRelease=[off, nos("Spdup2")]), g.comp("ButtonKey", key="N")],
-                      [g.text("Label", "BOOST", (0, 0), (130, 80), font=22)], layer="UI")]
+                      [g.text("Label", "BOOST", (0, 0), (110, 64), font=22)], layer="UI")]
     if form == "rickshaw":
         honk = {"target": "#rickshaw_horn", "component": "playhorn", "operation": "playhorn1", "argument": ""}
         return [g.obj("HornButton", [g.rect((1, 0), (1, 0), (-305, 265), (130, 80)), g.comp("UiImage", color="#F9A825"),

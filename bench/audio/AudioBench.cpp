@@ -1,9 +1,11 @@
 // The audio layer's main-thread work in a fight: streamed music and 32 voices of effects (a
 // dozen engines on the move, shots and explosions starting and ending every frame, more of
-// them than the voice limit lets be heard). Each iteration is one frame at 60 fps: the
-// players' end-of-frame sync and the mixer's update (settings, duck, distance, voice limit),
-// with heap allocations counted. The aim: under 0.2 ms a frame, no allocation. It runs on
-// OpenAL's null driver, so the streaming worker and the OpenAL calls are real.
+// them than the voice limit lets be heard); and the air battle's sky of 24 raiders whose
+// engines share one loop, four of them heard at once (EngineSound::maxHeard). Each
+// iteration is one frame at 60 fps: the players' end-of-frame sync and the mixer's update
+// (settings, duck, distance, voice limit), with heap allocations counted. The aim: under
+// 0.2 ms a frame, no allocation. It runs on OpenAL's null driver, so the streaming worker
+// and the OpenAL calls are real.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -39,7 +41,10 @@ public:
     }
 };
 
+/// range(0) engines (moving), range(1) their maxHeard (0: none).
 void B_AudioFightFrame(benchmark::State& state) {
+    const int engineCount = int(state.range(0));
+    const int engineHeard = int(state.range(1));
     setenv("ALSOFT_DRIVERS", "null", 0);
     StaticState::resetAll();
     Log::setEcho(false);
@@ -59,11 +64,14 @@ void B_AudioFightFrame(benchmark::State& state) {
     music.loop = true;
     music.play();
     const char* engines[] = {"audio/sfx/engine_car.wav", "audio/sfx/engine_tank.wav", "audio/sfx/turbine.wav"};
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < engineCount; ++i) {
         auto& o = world->createObject("Vehicle");
         o.setPosition(Vec3(float(i * 6 - 36), 0, float(10 + i)));
         auto& e = o.addComponent<EngineSound>();
-        e.clip = load(engines[i % 3]);
+        // A crowd shares its loop; the mixed traffic of a level has three.
+        e.clip = load(engineHeard > 0 ? engines[2] : engines[i % 3]);
+        e.maxHeard = engineHeard;
+        e.maxDistance = engineHeard > 0 ? 420.0f : e.maxDistance;
         e.setRpm(0.3f + 0.05f * float(i));
         e.setLoad(0.5f);
     }
@@ -88,6 +96,11 @@ void B_AudioFightFrame(benchmark::State& state) {
     world.reset();
     StaticState::resetAll();
 }
-BENCHMARK(B_AudioFightFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(B_AudioFightFrame)
+    ->ArgNames({"engines", "heard"})
+    ->Args({12, 0})  // a level's fight: mixed traffic
+    ->Args({24, 4})  // the air battle's raiders
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

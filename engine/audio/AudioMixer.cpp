@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameTime.h"
@@ -28,7 +29,8 @@ constexpr float kInaudible = 1e-3f;   ///< gain below which a voice gives up its
 constexpr float kHeardBonus = 1.25f;  ///< a heard voice keeps its place against one up to 2 dB louder
 constexpr float kDuckDown = 0.15f;    ///< s for music to fall to the duck when speech starts
 constexpr float kDuckUp = 0.8f;       ///< s for music to come back after the speech
-constexpr int kSourcePool = 64;       ///< OpenAL sources made when the device opens
+constexpr int kSourcePool = 64;
+constexpr size_t kLimitedGroups = 8;  ///< groups with a limit of their own the voice limit tells apart       ///< OpenAL sources made when the device opens
 } // namespace
 
 AudioMixer& AudioMixer::get() {
@@ -412,10 +414,34 @@ void AudioMixer::rebalance() {
         if (v.gain > kInaudible) order_.push_back(i);
         else if (v.heard) virtualize(v); // out of earshot: its place goes to a voice one can hear
     }
-    const size_t keep = std::min(order_.size(), size_t(maxVoices_));
-    if (order_.size() > keep)
-        std::nth_element(order_.begin(), order_.begin() + ptrdiff_t(keep), order_.end(),
-                         [&](uint32_t a, uint32_t b) { return rank(voices_[a]) > rank(voices_[b]); });
+    const auto louder = [&](uint32_t a, uint32_t b) { return rank(voices_[a]) > rank(voices_[b]); };
+    size_t candidates = order_.size();
+    if (std::any_of(order_.begin(), order_.end(), [&](uint32_t i) {
+            return voices_[i].settings.group && voices_[i].settings.groupLimit > 0;
+        })) {
+        // Loudest first, each group counts its voices; those beyond its limit step back.
+        std::sort(order_.begin(), order_.end(), louder);
+        std::array<std::pair<const void*, int>, kLimitedGroups> counts{};
+        for (uint32_t i : order_) {
+            Voice& v = voices_[i];
+            v.overGroup = false;
+            if (!v.settings.group || v.settings.groupLimit <= 0) continue;
+            for (auto& [key, count] : counts) {
+                if (key && key != v.settings.group) continue;
+                key = v.settings.group;
+                v.overGroup = count >= v.settings.groupLimit;
+                if (!v.overGroup) ++count;
+                break; // more groups than slots: the rest have no limit
+            }
+        }
+        candidates = size_t(std::partition(order_.begin(), order_.end(),
+                                           [&](uint32_t i) { return !voices_[i].overGroup; }) -
+                            order_.begin());
+    }
+    const size_t keep = std::min(candidates, size_t(maxVoices_));
+    if (candidates > keep)
+        std::nth_element(order_.begin(), order_.begin() + ptrdiff_t(keep), order_.begin() + ptrdiff_t(candidates),
+                         louder);
     // Places are given up before they are taken, so the sources go round.
     for (size_t k = keep; k < order_.size(); ++k)
         if (voices_[order_[k]].heard) virtualize(voices_[order_[k]]);

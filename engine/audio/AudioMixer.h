@@ -44,6 +44,11 @@ struct VoiceSettings {
     float minDistance = 5.0f;  ///< m; full volume up to here (spatial voices)
     float maxDistance = 120.0f; ///< m; silent from here on
     float startAt = 0.0f;      ///< s into the clip where it starts
+    /// A crowd of like voices (two dozen raiders' engines): effect voices that share a
+    /// non-null `group` key (any address that outlives them, such as their clip) are heard
+    /// `groupLimit` at a time at most, the loudest first; the others run on virtually.
+    const void* group = nullptr;
+    int groupLimit = 0;        ///< 0: the group has no limit of its own
 };
 
 /// Every voice of the process and the device they sound on.
@@ -94,7 +99,8 @@ public:
     static constexpr float kDuckGain = 0.3f;
     float duck() const { return duck_; }
 
-    /// Effect voices heard at once; the quietest of the lowest priority makes way.
+    /// Effect voices heard at once; the quietest of the lowest priority makes way. A voice
+    /// of a group (VoiceSettings::group) also makes way beyond its group's limit.
     void setMaxVoices(int n);
     int maxVoices() const { return maxVoices_; }
 
@@ -157,6 +163,7 @@ private:
         unsigned source = 0;    ///< OpenAL source, 0 when silent or virtual
         int stream = -1;        ///< worker stream slot, -1 when the clip is in a buffer
         bool sourcePaused = false;
+        bool overGroup = false; ///< scratch of the voice limit: its group already is full
     };
     struct Buffer {
         std::weak_ptr<AudioClip> clip;

@@ -25,6 +25,7 @@ void EngineSound::describe(ClassBuilder<EngineSound>& c) {
         .field("essential", &EngineSound::essential)
         .field("minDistance", &EngineSound::minDistance)
         .field("maxDistance", &EngineSound::maxDistance)
+        .field("maxHeard", &EngineSound::maxHeard)
         .op("gearChange", &EngineSound::gearChange)
         .op("setRpm", &EngineSound::setRpm)
         .op("setLoad", &EngineSound::setLoad);
@@ -48,7 +49,7 @@ float EngineSound::volumeFor(float rpm, float load) const {
     return std::clamp(idleVolume + (1.0f - idleVolume) * drive, 0.0f, 1.0f);
 }
 
-VoiceSettings EngineSound::voice(float v) const {
+VoiceSettings EngineSound::voice(const std::shared_ptr<AudioClip>& loop, float v) const {
     VoiceSettings s;
     s.volume = v;
     s.pitch = pitch_;
@@ -59,6 +60,11 @@ VoiceSettings EngineSound::voice(float v) const {
     s.priority = essential ? 2 : 1; // an engine outranks a stray effect of the same loudness
     s.minDistance = minDistance;
     s.maxDistance = maxDistance;
+    // Every engine of one loop counts in one crowd: the clip is shared through the cache.
+    if (maxHeard > 0) {
+        s.group = loop.get();
+        s.groupLimit = maxHeard;
+    }
     return s;
 }
 
@@ -73,8 +79,8 @@ void EngineSound::onActivate() {
 void EngineSound::startVoices() {
     // Also from the frame: clips given after the component came alive start then.
     auto& mixer = AudioMixer::get();
-    if (clip && !mixer.playing(main_)) main_ = mixer.start(clip, voice(volume * gain_));
-    if (layer && !mixer.playing(layer_)) layer_ = mixer.start(layer, voice(volume * layerGain_));
+    if (clip && !mixer.playing(main_)) main_ = mixer.start(clip, voice(clip, volume * gain_));
+    if (layer && !mixer.playing(layer_)) layer_ = mixer.start(layer, voice(layer, volume * layerGain_));
 }
 
 void EngineSound::stopVoices() {

@@ -40,6 +40,10 @@ public:
     bool essential = false;           ///< the player's own vehicle: never dropped
     float minDistance = 6.0f;         ///< m
     float maxDistance = 90.0f;        ///< m
+    /// At most this many engines playing the same loop are heard at once, the loudest
+    /// (nearest) first; the rest run on silently, so a squadron costs a few places in the
+    /// mix, not one an aircraft. 0: no limit beyond the mixer's own.
+    int maxHeard = 0;
 
     static void describe(ClassBuilder<EngineSound>& c);
 
@@ -70,7 +74,7 @@ public:
     void onLateFrame() override;
 
 private:
-    VoiceSettings voice(float v) const;
+    VoiceSettings voice(const std::shared_ptr<AudioClip>& loop, float v) const;
     void startVoices();
     void stopVoices();
     float rpm_ = 0, load_ = 0;

@@ -189,6 +189,47 @@ TEST_F(MixerTest, SixtyVoicesOfAFightNeverDropThePlayersOwn) {
     EXPECT_FALSE(mixer.audible(fight.front()));
 }
 
+TEST_F(MixerTest, ACrowdOfLikeVoicesIsHeardOnlyUpToItsGroupLimit) {
+    // Two squadrons of engines (their clips are the group keys) and a few shots, all in a mix
+    // with room for more than the engines' limits allow.
+    mixer.setMaxVoices(12);
+    auto grouped = [&](const std::shared_ptr<AudioClip>& clip, float volume, int limit) {
+        VoiceSettings s;
+        s.volume = volume;
+        s.loop = true;
+        s.priority = 1; // engines outrank shots, so only the group limit holds them back
+        s.group = clip.get();
+        s.groupLimit = limit;
+        return mixer.start(clip, s);
+    };
+    auto turbine = AudioClip::silence(1.0f), prop = AudioClip::silence(1.0f);
+    std::vector<VoiceId> jets, props;
+    for (int i = 0; i < 24; ++i) jets.push_back(grouped(turbine, 0.1f + 0.03f * float(i), 4));
+    for (int i = 0; i < 5; ++i) props.push_back(grouped(prop, 0.2f + 0.1f * float(i), 2));
+    std::vector<VoiceId> shots;
+    for (int i = 0; i < 3; ++i) shots.push_back(start(0.05f));
+    step();
+    auto heard = [&](const std::vector<VoiceId>& vs) {
+        std::vector<bool> out;
+        for (VoiceId v : vs) out.push_back(mixer.audible(v));
+        return out;
+    };
+    std::vector<bool> loudestFour(24, false), loudestTwo(5, false);
+    for (int i = 20; i < 24; ++i) loudestFour[size_t(i)] = true;
+    loudestTwo[3] = loudestTwo[4] = true;
+    EXPECT_EQ(heard(jets), loudestFour);
+    EXPECT_EQ(heard(props), loudestTwo) << "each group counts on its own";
+    EXPECT_EQ(heard(shots), std::vector<bool>(3, true)) << "the places the crowd leaves go to others";
+    for (VoiceId v : jets) EXPECT_TRUE(mixer.playing(v)) << "engines beyond the limit run on, unheard";
+
+    // The loudest jet goes: the next one in loudness takes its place in the group.
+    mixer.stop(jets.back());
+    step();
+    EXPECT_TRUE(mixer.audible(jets[19]));
+    EXPECT_TRUE(mixer.audible(jets[22]));
+    EXPECT_FALSE(mixer.audible(jets[18]));
+}
+
 TEST_F(MixerTest, PlayersNameTheirBus) {
     auto& o = world->createObject("Radio");
     auto& p = o.addComponent<AudioPlayer>();

@@ -19,6 +19,7 @@
 #include "engine/core/SettingsStore.h"
 #include "engine/input/Input.h"
 #include "engine/kits/path/PathFollower.h"
+#include "engine/kits/vehicle/DrivePedal.h"
 #include "engine/kits/tween/LoopRotation.h"
 #include "engine/physics/Collider.h"
 #include "combat/DamageManager.h"
@@ -30,6 +31,9 @@
 #include "forms/vehicles/playhorn.h"
 #include "level/FormGate.h"
 #include "level/newpick.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
 #include "level/Story.h"
@@ -250,6 +254,49 @@ TEST_F(GameplayContent, TheVictoryDanceTurnsTheRobotAboutItsUprightAxis) {
     EXPECT_EQ(spin->degreesPerSecond.z, 0.0f);
     EXPECT_NE(spin->degreesPerSecond.y, 0.0f);
 }
+
+/// A form's control panel as the player meets it (the gameplay controls shown with it), on
+/// a phone-shaped screen.
+class GameplayPanelLayout : public GameplayContent, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GameplayPanelLayout, NoTwoButtonsOfAFormsPanelOverlap) {
+    const std::string shown = std::string("/GameCanvas/") + GetParam();
+    step(2);
+    for (auto& panel : world->findPath("/GameCanvas")->children())
+        panel->setActive(panel->name() == "GameplayControls" || "/GameCanvas/" + panel->name() == shown);
+    ASSERT_TRUE(world->findPath(shown.c_str())->activeInScene());
+    step();
+    auto path = [](SceneObject& o) {
+        std::string p;
+        for (SceneObject* s = &o; s; s = s->parent()) p = "/" + s->name() + p;
+        return p;
+    };
+    // What a tap lands on: the buttons and pedals of the level's canvas (the intro has its
+    // own), each with its own rectangle.
+    const Vec2 screen = Canvas::screenSize();
+    Canvas::setScreenSize(Vec2(960, 540));
+    std::vector<UiDrawItem> taps;
+    for (const UiDrawItem& item : UiSystem::drawList(*world)) {
+        SceneObject& o = item.graphic->object();
+        if (item.graphic->raycastTarget && (o.component<UiButton>() || o.component<DrivePedal>()) &&
+            path(o).starts_with("/GameCanvas/"))
+            taps.push_back(item);
+    }
+    Canvas::setScreenSize(screen);
+    ASSERT_GE(taps.size(), 3u);
+    for (size_t a = 0; a < taps.size(); ++a)
+        for (size_t b = a + 1; b < taps.size(); ++b) {
+            const ScreenRect& r = taps[a].rect;
+            const ScreenRect& q = taps[b].rect;
+            const float w = std::min(r.max.x, q.max.x) - std::max(r.min.x, q.min.x);
+            const float h = std::min(r.max.y, q.max.y) - std::max(r.min.y, q.min.y);
+            EXPECT_FALSE(w > 0.5f && h > 0.5f) << path(taps[a].graphic->object()) << " overlaps "
+                                               << path(taps[b].graphic->object()) << " by " << w << " x " << h << " px";
+        }
+}
+INSTANTIATE_TEST_SUITE_P(Forms, GameplayPanelLayout,
+                         ::testing::Values("RobotControls", "AnimalControls", "CarControls", "FlyingcarControls",
+                                           "ToyControls", "TankControls", "RickshawControls"));
 
 TEST_F(GameplayContent, ATrafficCarHonksAndWaitsForTheVehicleAheadThenDrivesOn) {
     simulate(0.5f);

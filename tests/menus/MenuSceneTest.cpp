@@ -15,6 +15,7 @@
 #include "engine/ui/UiImage.h"
 #include "menus/AdsConsentFirstController.h"
 #include "menus/MainMenu.h"
+#include "menus/gunselection.h"
 #include "menus/settingscript.h"
 #include "engine/ui/UiSlider.h"
 #include "tests/menus/MenuFixture.h"
@@ -157,6 +158,26 @@ TEST_F(ShippedScene, TheVolumeSlidersScaleEverySoundOnce) {
     step();
     EXPECT_FLOAT_EQ(mixer.gain(named), 0.25f) << "the settings panel's own effects player";
     EXPECT_FLOAT_EQ(mixer.gain(shop), 0.25f) << "the shop's clicks follow the effects slider";
+}
+
+TEST_F(ShippedScene, TheShopShowsAPriceOnlyForAnAnimalStillToBuy) {
+    load("mainmenu");
+    at("/MenuCanvas/MainPanel").setActive(false);
+    at("/MenuCanvas/ShopPanel").setActive(true);
+    step(2);
+    auto& shop = *world->findFirst<gunselection>(true);
+    const char* price = "/MenuCanvas/ShopPanel/BuyButton/Price";
+    // The first animal is free: no empty price plate on its stage, only SELECT.
+    EXPECT_FALSE(active(price));
+    EXPECT_TRUE(active("/MenuCanvas/ShopPanel/SelectButton"));
+    shop.right();
+    step();
+    EXPECT_TRUE(active(price));
+    EXPECT_EQ(shop.guncost->text, "2000");
+    EXPECT_FALSE(active("/MenuCanvas/ShopPanel/SelectButton"));
+    shop.left();
+    step();
+    EXPECT_FALSE(active(price));
 }
 
 TEST_F(ShippedScene, BackFromALevelsNextOpensLevelSelectionOnTheChosenSeason) {

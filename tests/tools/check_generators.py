@@ -48,7 +48,8 @@ HELPERS = {
     "challenge_screenshots.sh": "renders docs/ pictures of those places through a built game, not content",
     "menu_screenshots.sh": "renders docs/ pictures of the menu through a built game, not content",
     "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
-    "scene_parts.py": "the object, component and primitive builders the scene generators share",
+    "scene_parts.py": "the object, component, primitive and UI builders and the JSON and PNG writers the scene "
+                      "generators share",
     "vehicles_content.py": "the vehicles' part of the gameplay content; make_gameplay.py imports it",
     "vehicle_models.py": "the vehicles' glTF models as scene parts with their behaviours; make_gameplay.py and "
                          "combat_content.py import it",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/EngineSound.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -59,6 +60,7 @@ void AircraftController::describe(ClassBuilder<AircraftController>& c) {
         .field(FIELD(guns))
         .field(FIELD(rockets))
         .field(FIELD(stick))
+        .field(FIELD(engineSound))
         .op(OP(SetControl))
         .op(OP(setSpeed))
         .op(OP(fireGuns))
@@ -236,6 +238,10 @@ void AircraftController::onPhysicsStep() {
 }
 
 void AircraftController::onFrame() {
+    if (engineSound) {
+        engineSound->setRpm((speed_ - minSpeed) / std::max(maxSpeed - minSpeed, 1e-3f));
+        engineSound->setLoad(0.5f + 0.5f * throttleIn_);
+    }
     if (fire_) fireGuns();
     if (fire2_) fireRockets();
 }

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class EngineSound;
 class MissileLauncher;
 class RigidBody;
 class VirtualJoystick;
@@ -30,6 +31,10 @@ class VirtualJoystick;
 /// "Fire" (Space, gamepad A, an on-screen pedal) fires `guns`, "Fire2" (R, gamepad X)
 /// fires `rockets`. `stick`, when set, is the on-screen stick read first. Without control,
 /// setFlightInput() or flyToward() steer it (AI, scripts).
+///
+/// `engineSound`, when set, sounds the engine: its revolutions follow the speed (idle at
+/// `minSpeed`, red line at `maxSpeed`) and its load the throttle (0.5 holding speed, 1 full
+/// throttle, 0 throttling back).
 class AircraftController : public GameComponent {
 public:
     bool controlEnabled = true;
@@ -58,6 +63,7 @@ public:
     std::vector<Ref<MissileLauncher>> guns;    ///< fired while "Fire" is held
     std::vector<Ref<MissileLauncher>> rockets; ///< fired while "Fire2" is held
     Ref<VirtualJoystick> stick;    ///< on-screen stick, optional
+    Ref<EngineSound> engineSound;  ///< the engine's voice, optional
 
     static void describe(ClassBuilder<AircraftController>& c);
 
