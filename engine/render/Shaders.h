@@ -67,6 +67,15 @@ float fogAmount(vec3 world) { // unclamped
 }
 )";
 
+// Where a vertex goes: its position in the mesh and its instance's model matrix.
+inline constexpr char kPlacePart[] = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+)";
+
 // Lit surfaces, instanced: per instance a model matrix, its normal matrix and a colour.
 // Defines after the first line: VERTEX_COLOR (the mesh has colours per vertex), SKINNED and
 // SKIN_JOINTS (above), NORMAL_MAP (the mesh has tangents and the material a tangent-space
@@ -76,14 +85,9 @@ float fogAmount(vec3 world) { // unclamped
 // pixel: the toy style has no highlights, its faces are flat or gently curved, and a
 // software rasteriser spends its time per pixel, where one interpolated value replaces a
 // normal to renormalise and light.
-inline constexpr auto kLitVertexText = join(R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr auto kLitVertexText = join(R"(#version 330 core)", kPlacePart, R"(
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec3 iNormal0;
 layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
@@ -231,13 +235,7 @@ void main() {
 )";
 
 // Depth only, for the shadow map; SKINNED and SKIN_JOINTS as in the lit shader.
-inline constexpr auto kShadowVertexText = join(R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-)", kSkinningPart, R"(
+inline constexpr auto kShadowVertexText = join(R"(#version 330 core)", kPlacePart, kSkinningPart, R"(
 uniform mat4 uLightViewProj;
 void main() {
     vec4 p = vec4(aPosition, 1.0);
