@@ -73,8 +73,8 @@ public:
     /// Writes `line` to the log the first time it is reported for this asset: bad names are
     /// reported once per asset, not once per frame.
     void reportOnce(const std::string& line) const;
-    /// True the first time it is asked about `what` (an event, a track) for this asset: the
-    /// line about it is made only then, so that a fault met every frame costs no string.
+    /// True the first time it is asked about `what` (a clip's event) for this asset: a caller
+    /// that reports in play builds its line only then, so a repeated fault allocates nothing.
     bool firstReportOf(const void* what) const { return reportedOf_.insert(what).second; }
 
 private:
