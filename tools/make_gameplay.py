@@ -318,7 +318,10 @@ def story():
     animals = []
     for i, (n, _, s) in enumerate(ANIMALS[:4]):
         a = animal_model("Runner%d" % i, n, s, False)
-        a["components"] = [comp("AnimationController", controller="anim/level/%s_run.json" % n.lower())]
+        # The runners' steps sound and puff like the animal form's.
+        steps, dust = forms.footsteps("runner%d_stepdust" % i, forms.FOOT_STEPS, 0.25)
+        a["components"] = [comp("AnimationController", controller="anim/level/%s_run.json" % n.lower()), steps]
+        a.setdefault("children", []).append(dust)
         a["id"] = "runner%d" % i
         a["position"] = [40 + 4 * i, -36, 10 + 3 * i]
         a["rotation"] = [0, -90, 0]

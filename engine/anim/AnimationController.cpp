@@ -78,8 +78,9 @@ void AnimationController::findTracks(const AnimationControllerAsset& asset, cons
             bc.clip = state.clip.get();
             // An event nothing here answers is reported now, at binding, rather than in play
             // the first time it comes round (where its log line would allocate).
-            for (const AnimationEvent& e : state.clip->events)
-                if (!answers(e) && asset.firstReportOf(&e)) reportUnanswered(asset, *state.clip, e);
+            if (asset.reportsUnanswered)
+                for (const AnimationEvent& e : state.clip->events)
+                    if (!answers(e) && asset.firstReportOf(&e)) reportUnanswered(asset, *state.clip, e);
             for (auto& track : state.clip->tracks) {
                 // A bone goes through the avatar; a plain path (or a bone the avatar lacks)
                 // names the descendant directly.
@@ -323,7 +324,7 @@ void AnimationController::fireEvents(const AnimationClip& clip, bool loop, doubl
             handled = true;
             callOperation(*c, e.operation, e.argument.empty() ? OpArg() : OpArg(e.argument));
         }
-        if (!handled && controller && controller->firstReportOf(&e)) reportUnanswered(*controller, clip, e);
+        if (!handled && controller && controller->reportsUnanswered && controller->firstReportOf(&e)) reportUnanswered(*controller, clip, e);
     };
     if (!loop || len <= 0) {
         for (const auto& e : clip.events) {

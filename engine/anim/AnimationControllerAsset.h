@@ -59,6 +59,10 @@ class AnimationControllerAsset {
 public:
     std::string name;
     std::string file; ///< content path, for log lines
+    /// Whether an event of its clips that nothing on the object answers gets a log line. A
+    /// model's own controller (every clip of its file, so that a copy can show any of them)
+    /// says no: whoever plays those clips for the game does it through a controller of its own.
+    bool reportsUnanswered = true;
     std::vector<AnimationParameter> parameters;
     std::vector<AnimationLayer> layers;
 

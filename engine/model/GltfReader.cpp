@@ -708,6 +708,7 @@ private:
             auto c = std::make_shared<AnimationControllerAsset>();
             c->name = model_.path;
             c->file = model_.path;
+            c->reportsUnanswered = false;
             AnimationLayer layer;
             layer.name = "Base";
             for (const auto& clip : model_.clips) {

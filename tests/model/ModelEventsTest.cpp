@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationControllerAsset.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
@@ -170,4 +173,33 @@ TEST_F(ModelEvents, EffectsWithoutPartsOrSystemsStillAnswer) {
     EXPECT_NEAR(at.z, 1, 1e-4f);
     fx.Hit("right"); // no spark system, no sound: nothing to do, and nothing breaks
     EXPECT_FALSE(Log::contains("AnimationEventEffects"));
+}
+
+// A copy of a model shown as it is (its own controller, every clip of the file) answers none
+// of the clips' events and is not a fault: the game answers them where it plays the clips
+// through a controller of its own, and that one still names what nothing answers.
+TEST_F(ModelEvents, OnlyTheGamesOwnControllersReportEventsNothingAnswers) {
+    auto lines = [](std::string_view text) {
+        int n = 0;
+        for (auto& l : Log::lines()) n += l.find(text) != std::string::npos;
+        return n;
+    };
+    SceneObject& shown = robot();
+    auto* own = shown.component<AnimationController>();
+    ASSERT_TRUE(own);
+    step(1, 1.0f / 30);
+    own->play("run");
+    step(40, 1.0f / 30); // more than a pass: its Footstep events come round
+    EXPECT_EQ(lines("matches no operation"), 0);
+
+    std::string error;
+    auto authored = AnimationControllerAsset::fromJson(
+        nlohmann::json::parse(R"({"layers": [{"states": [{"name": "run", "clip": "models/robot.glb#run"}]}]})"),
+        "anim/test_run.json", error);
+    ASSERT_TRUE(authored) << error;
+    SceneObject& played = robot();
+    auto* anim = played.component<AnimationController>();
+    anim->controller = authored;
+    step(40, 1.0f / 30);
+    EXPECT_EQ(lines("event \"Footstep\" of clip \"run\" matches no operation (anim/test_run.json)"), 1);
 }
