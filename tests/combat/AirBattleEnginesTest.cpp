@@ -67,6 +67,22 @@ TEST_F(AirBattleEngines, AnEnginesPitchRisesWithItsRaidersSpeed) {
     EXPECT_TRUE(voice->spatial);
 }
 
+TEST_F(AirBattleEngines, TheFightersOwnEngineFollowsItsSpeedAtTheListenerAndIsNeverDropped) {
+    SceneObject* fighter = world->findPath("/PlayerFighter");
+    ASSERT_NE(fighter, nullptr);
+    AircraftController& jet = *fighter->component<AircraftController>();
+    ASSERT_TRUE(jet.engineSound);
+    const EngineSound& e = *jet.engineSound;
+    EXPECT_TRUE(e.essential);
+    EXPECT_FALSE(e.spatial);
+    for (int frame = 0; frame < 60; ++frame) {
+        jet.setSpeed(jet.maxSpeed);
+        step();
+    }
+    EXPECT_NEAR(e.currentPitch(), e.maxPitch, 0.02f);
+    EXPECT_TRUE(AudioMixer::get().audible(e.engineVoice()));
+}
+
 TEST_F(AirBattleEngines, ASquadronCloseByIsHeardOnlyThroughItsNearestEngines) {
     ASSERT_FALSE(raiders.empty());
     auto& mixer = AudioMixer::get();
