@@ -4,10 +4,12 @@
 #include <string>
 
 #include "combat/LevelLink.h"
+#include "combat/RestingCopy.h"
 #include "combat/air/FlightOnDead.h"
 #include "menus/services/OpponentReport.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/GameTime.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -48,14 +50,19 @@ void DamageManager::describe(ClassBuilder<DamageManager>& c) {
              FIELD(pets))
         .field("hitRadius", &DamageManager::hitRadius_)
         .op("ApplyDamage", &DamageManager::ApplyDamageOp) // the console's form, without a killer
-        .ops(OP(waitfail), OP(coinshow), OP(coinshow1), OP(SpawnAgain));
+        .ops(OP(waitfail), OP(coinshow), OP(coinshow1), OP(SpawnAgain), OP(hidePets));
 }
 
 void DamageManager::onActivate() { enlist(*this); }
 void DamageManager::onDeactivate() { withdraw(); }
 
 void DamageManager::onFirstFrame() {
+    if (madeHP_ < 0) {
+        madeHP_ = HP;
+        if (enemybar) madeBarScale_ = enemybar->localScale();
+    }
     HPmax = isPlayer() ? playerHP : HP;
+    prepareRemains();
     if (OnFireParticle) OnFireParticle->stop();
     if (!coinsimage && !isPlayer())
         if (LevelLink* l = LevelLink::current()) {
@@ -103,7 +110,16 @@ void DamageManager::Dead() {
     const Quat facing = self.rotation();
     diedAt_ = at;
     if (Effect) {
-        SceneObject& wreck = world().instantiate(*Effect, at, facing);
+        // The wreck made at load is shown once; later deaths (of a copy used again) leave
+        // wrecks of their own, as the first one may still lie where it fell.
+        SceneObject* made = wreck_.get();
+        if (made && !made->activeSelf() && !made->destroyed()) {
+            made->setPositionAndRotation(at, facing);
+            wreck_ = ObjectRef();
+        } else {
+            made = &world().instantiate(*Effect, at, facing);
+        }
+        SceneObject& wreck = *made;
         wreck.setActive(true);
         auto* mine = self.component<RigidBody>();
         auto* its = wreck.component<RigidBody>();
@@ -140,9 +156,12 @@ void DamageManager::Dead() {
             self.setActive(false);
         } else {
             for (auto& r : robo)
-                if (r) world().destroy(*r);
+                if (r) {
+                    if (keepOnDeath_) r->setActive(false);
+                    else world().destroy(*r);
+                }
             self.setActive(false);
-            world().destroy(self);
+            if (!keepOnDeath_) world().destroy(self);
         }
     }
     SpawnPiggyandchicken();
@@ -150,11 +169,73 @@ void DamageManager::Dead() {
 
 void DamageManager::SpawnPiggyandchicken() {
     if (pets.empty()) return;
-    const auto& pet = pets[Random::index(pets.size())];
+    const size_t i = Random::index(pets.size());
+    const auto& pet = pets[i];
     if (!pet) return;
-    SceneObject& copy = world().instantiate(*pet, transform().position(), transform().rotation());
-    copy.setActive(true);
-    world().destroy(copy, 10.0f);
+    showPet(pet, i);
+}
+
+void DamageManager::showPet(const std::shared_ptr<TemplateAsset>& pet, size_t i) {
+    constexpr float kPetSeconds = 10; // a pet runs about this long, then goes
+    SceneObject* made = i < petCopies_.size() ? petCopies_[i].get() : nullptr;
+    if (!made || made->activeSelf() || made->destroyed()) {
+        SceneObject& copy = world().instantiate(*pet, transform().position(), transform().rotation());
+        copy.setActive(true);
+        world().destroy(copy, kPetSeconds);
+        return;
+    }
+    made->setPositionAndRotation(transform().position(), transform().rotation());
+    made->setActive(true);
+    if (keepOnDeath_) {
+        // This object stays in the world, so it can put its pet away again.
+        petHideAt_[i] = GameTime::time() + kPetSeconds;
+        invoke(&DamageManager::hidePets, kPetSeconds);
+    } else {
+        petCopies_[i] = ObjectRef();
+        world().destroy(*made, kPetSeconds);
+    }
+}
+
+void DamageManager::hidePets() {
+    const double now = GameTime::time() + 1e-6;
+    for (size_t i = 0; i < petCopies_.size(); ++i)
+        if (petHideAt_[i] >= 0 && petHideAt_[i] <= now) {
+            petHideAt_[i] = -1;
+            if (SceneObject* p = petCopies_[i].get()) p->setActive(false);
+        }
+}
+
+void DamageManager::prepareRemains() {
+    if (remainsMade_) return;
+    remainsMade_ = true;
+    if (madeHP_ < 0) {
+        madeHP_ = HP;
+        if (enemybar) madeBarScale_ = enemybar->localScale();
+    }
+    if (Effect) {
+        SceneObject& w = makeRestingCopy(world(), *Effect, transform().position(), transform().rotation());
+        wreck_ = ObjectRef(w);
+    }
+    petCopies_.reserve(pets.size());
+    petHideAt_.assign(pets.size(), -1.0);
+    for (const auto& pet : pets) {
+        if (!pet) {
+            petCopies_.emplace_back();
+            continue;
+        }
+        SceneObject& p = makeRestingCopy(world(), *pet, transform().position(), transform().rotation());
+        petCopies_.emplace_back(p);
+    }
+}
+
+void DamageManager::revive() {
+    if (madeHP_ >= 0) HP = madeHP_;
+    HPmax = HP;
+    dead_ = false;
+    if (enemybar) enemybar->setLocalScale(madeBarScale_);
+    if (OnFireParticle) OnFireParticle->stop();
+    for (auto& r : robo)
+        if (r) r->setActive(true);
 }
 
 void DamageManager::restartCoinBurst() {
@@ -173,6 +254,7 @@ void DamageManager::restartCoinBurst() {
 
 void DamageManager::coinshow() {
     restartCoinBurst();
+    if (keepOnDeath_) return; // already hidden, with its escorts, until it is used again
     for (auto& r : robo)
         if (r) world().destroy(*r);
     world().destroy(object());

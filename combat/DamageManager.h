@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
 #include "engine/core/CheckedArray.h"
@@ -59,8 +60,19 @@ public:
     void coinshow();
     void coinshow1();
     void SpawnAgain();
+    /// Puts away the pets whose time is up (this object's own, made at load).
+    void hidePets();
 
     bool dead() const { return dead_; }
+
+    /// Makes the wreck and one of each pet now, inactive, so that a death shows them
+    /// instead of building them (once; the first frame does it otherwise).
+    void prepareRemains();
+    /// An enemy that is used again (a spawner's copy): its death hides it and its escorts
+    /// instead of destroying them.
+    void keepOnDeath() { keepOnDeath_ = true; }
+    /// Back to the health it was made with, alive, bar full, not burning, escorts shown.
+    void revive();
 
     // Damageable
     void takeHit(int damage, engine::SceneObject* killer) override { ApplyDamage(damage, killer); }
@@ -77,7 +89,16 @@ private:
     void restartCoinBurst();
     bool isPlayer() const { return object().compareTag("Player"); }
 
+    void showPet(const std::shared_ptr<engine::TemplateAsset>& pet, size_t index);
+
     bool dead_ = false;
+    bool keepOnDeath_ = false;
+    bool remainsMade_ = false;
+    int madeHP_ = -1;                    ///< HP as made, before any hit (-1: not taken yet)
+    engine::Vec3 madeBarScale_{1};       ///< `enemybar`'s scale as made
+    ObjectRef wreck_;                    ///< the `Effect` copy made at load
+    std::vector<ObjectRef> petCopies_;   ///< one per `pets` entry, made at load
+    std::vector<double> petHideAt_;      ///< game time each shown pet goes (s; <0: resting)
     bool sharedBurst_ = false; ///< `coinsimage` is the level's, taken at the first frame
     engine::Vec3 diedAt_{0};   ///< where the last death happened (world, m)
 };

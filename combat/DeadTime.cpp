@@ -6,10 +6,20 @@ void DeadTime::describe(engine::ClassBuilder<DeadTime>& c) {
     c.field(FIELD(LifeTime)).op(OP(wait));
 }
 
-void DeadTime::onFirstFrame() { invoke(&DeadTime::wait, LifeTime); }
+void DeadTime::onFirstFrame() {
+    started_ = true;
+    invoke(&DeadTime::wait, LifeTime);
+}
+
+void DeadTime::onActivate() {
+    // A kept copy shown again: its first frame is long past, so the timer starts here.
+    if (!keep_ || !started_) return;
+    cancelInvoke("wait");
+    invoke(&DeadTime::wait, LifeTime);
+}
 
 void DeadTime::wait() {
     cancelInvoke("wait");
     object().setActive(false);
-    world().destroy(object(), LifeTime);
+    if (!keep_) world().destroy(object(), LifeTime);
 }

@@ -10,5 +10,13 @@ public:
 
     static void describe(engine::ClassBuilder<DeadTime>& c);
     void onFirstFrame() override;
+    void onActivate() override;
     void wait();
+    /// For a copy that is used again: hidden, it rests instead of going, and every time it
+    /// is shown again its time starts over.
+    void keepWhenHidden() { keep_ = true; }
+
+private:
+    bool keep_ = false;
+    bool started_ = false; ///< the first frame has armed the timer once
 };

@@ -19,8 +19,26 @@ void WeaponController::describe(ClassBuilder<WeaponController>& c) {
              OP(WStart), OP(WExit), OP(offdelay));
 }
 
+namespace {
+// The launchers found by a creation: one list, kept warm (creations do not nest).
+std::vector<MissileLauncher*>& foundLaunchers() {
+    static thread_local std::vector<MissileLauncher*> found;
+    found.clear();
+    return found;
+}
+} // namespace
+
+void WeaponController::prepare() {
+    std::vector<MissileLauncher*>& found = foundLaunchers();
+    object().componentsInChildren<MissileLauncher>(found, true);
+    if (WeaponLists.vector().capacity() < found.size()) WeaponLists.vector().reserve(found.size());
+    for (MissileLauncher* l : found)
+        if (l->targetTags.capacity() < TargetTag.size()) l->targetTags.reserve(TargetTag.size());
+    found.clear();
+}
+
 void WeaponController::onCreate() {
-    std::vector<MissileLauncher*> found;
+    std::vector<MissileLauncher*>& found = foundLaunchers();
     object().componentsInChildren<MissileLauncher>(found, false);
     if (found.empty()) return; // keeps the editor's list
     WeaponLists.clear();

@@ -37,6 +37,9 @@ public:
     static void describe(engine::ClassBuilder<WeaponController>& c);
 
     void onCreate() override;
+    /// Room for the launcher list and their target tags, taken at load (the object may be
+    /// inactive): a copy first shown in play fills them without allocating.
+    void prepare();
     void onFirstFrame() override;
     void onFrame() override;
 

@@ -23,3 +23,16 @@ void WeaponScript::onContact(const Contact&) {
     activated = false;
     explosion->setActive(true);
 }
+
+void WeaponScript::remember() {
+    madeActivated_ = activated;
+    if (auto* body = object().component<RigidBody>()) madeDetection_ = int(body->collisionDetection);
+}
+
+void WeaponScript::rearm() {
+    activated = madeActivated_;
+    if (explosion) explosion->setActive(false);
+    if (madeDetection_ >= 0)
+        if (auto* body = object().component<RigidBody>())
+            body->collisionDetection = CollisionDetection(madeDetection_);
+}

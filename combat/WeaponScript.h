@@ -13,4 +13,13 @@ public:
     static void describe(engine::ClassBuilder<WeaponScript>& c);
     void onFrame() override;
     void onContact(const engine::Contact& contact) override;
+
+    /// Remembers how it was made (spinning or not, the body's detection), for `rearm`.
+    void remember();
+    /// As it was made again, its burst put away: for a copy that is thrown once more.
+    void rearm();
+
+private:
+    bool madeActivated_ = false;
+    int madeDetection_ = -1; ///< the body's CollisionDetection as made (-1: no body)
 };

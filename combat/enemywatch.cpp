@@ -11,6 +11,10 @@ void enemywatch::describe(ClassBuilder<enemywatch>& c) {
 
 void enemywatch::onFirstFrame() { target = sentry::roster(*this); }
 
+void enemywatch::prepare() {
+    if (LevelLink* link = LevelLink::current()) target.vector().reserve(link->formRoster().size());
+}
+
 void enemywatch::onFrame() {
     const Vec3 at = transform().position();
     const int i = sentry::firstInSight(at, target, 6);

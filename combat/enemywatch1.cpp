@@ -11,6 +11,10 @@ void enemywatch1::describe(ClassBuilder<enemywatch1>& c) {
 
 void enemywatch1::onFirstFrame() { target = sentry::roster(*this); }
 
+void enemywatch1::prepare() {
+    if (LevelLink* link = LevelLink::current()) target.vector().reserve(link->formRoster().size());
+}
+
 void enemywatch1::onFrame() {
     const int i = sentry::firstInSight(transform().position(), target, 5);
     if (i >= 0) {

@@ -11,6 +11,9 @@ public:
 
     static void describe(engine::ClassBuilder<enemywatch1>& c);
     void onFirstFrame() override;
+    /// Room for the level's roster, taken at load: a copy first shown in play copies it
+    /// into that room.
+    void prepare();
     void onFrame() override;
     void Weapon();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/DamageManager.h"
+#include "combat/RestingCopy.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
@@ -125,10 +126,10 @@ void levelmanager::onFirstFrame() {
     walk.setMoveSpeedMultiplier(0.2f);
     walk.setAnimSpeedMultiplier(4.5f);
 
-    // Pickups, zones and the level's content wait inactive: their collision objects are
-    // built now, so that showing them in play builds nothing.
-    if (auto* physics = world().system<PhysicsWorld>())
-        for (SceneObject* root : world().roots()) physics->prepareInactive(*root);
+    // Forms, pickups, zones and the level's content wait inactive: what their first showing
+    // would make (collision objects, wheels, rounds, wrecks) is made now, so that a
+    // transformation or a wave in play builds nothing.
+    for (SceneObject* root : world().roots()) prepareForShowing(world(), *root);
 
     AdsService::initialize();
 }

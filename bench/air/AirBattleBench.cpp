@@ -1,7 +1,7 @@
 // The air battle, headless: the shipped scene with its two squads grown to twelve aircraft
 // each (24 raiders), all engaging the player's fighter and firing on it, over the valley's
 // hills, town and gates. The aims: game logic and physics together at most 2 ms a frame on
-// average, and no heap allocation in a steady frame.
+// average, and no heap allocation in a steady frame (the benchmark fails on one).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -78,7 +78,7 @@ void B_AirBattleFrame(benchmark::State& state) {
     }
     const float dt = 1.0f / 60.0f;
     for (int i = 0; i < 1500; ++i) world->tick(dt); // 25 s: the squads close in and engage
-    bench::tickFrames(state, *world, dt, bench::Allocations::Counted);
+    bench::tickFrames(state, *world, dt, bench::Allocations::Forbidden);
     int aircraft = 0, engaging = 0;
     for (SquadCaptain* c : world->findAll<SquadCaptain>()) {
         ++aircraft;

@@ -5,6 +5,7 @@
 // without heap allocations once the level runs.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -75,7 +76,6 @@ void B_LevelFrame(benchmark::State& state) {
     DamageManager::playerHP = 2000000000;
     engine::Input::setAxisOverride("Vertical", 0.3f);
     for (int i = 0; i < 60; ++i) world->tick(1.0f / 60.0f);
-
     bench::tickFrames(state, *world, 1.0f / 60.0f, bench::Allocations::Forbidden);
     state.counters["coins"] = level->coinsearned;
     engine::Input::clearAxisOverride("Vertical");
@@ -113,18 +113,23 @@ void B_LevelFrameForms(benchmark::State& state) {
         world->tick(dt);
     };
     for (int f = 0; f < cycle; ++f) runCycle(f); // the rigs' first play binds their clips
+    const bool trace = std::getenv("FORMSHIFT_ALLOC_TRACE") != nullptr;
     uint64_t cycleAllocations = 0;
     {
+        bench::setAllocationTrace(trace);
         bench::AllocationScope scope;
         for (int f = 0; f < cycle; ++f) runCycle(f);
         cycleAllocations = scope.count();
+        bench::setAllocationTrace(false);
     }
 
     uint64_t frames = 0, allocations = 0;
     for (auto _ : state) {
+        bench::setAllocationTrace(trace);
         bench::AllocationScope scope;
         runCycle(int(frames % uint64_t(cycle)));
         allocations += scope.count();
+        bench::setAllocationTrace(false);
         ++frames;
     }
     state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);

@@ -11,7 +11,11 @@ uint64_t allocationCount();
 
 /// While on, every counted allocation also calls allocationTraced(): break on that function in
 /// a debugger to see who allocates (the frame benchmarks turn it on for their timed frames
-/// when FORMSHIFT_ALLOC_TRACE is set in the environment).
+/// when FORMSHIFT_ALLOC_TRACE is set in the environment), e.g.
+///   FORMSHIFT_ALLOC_TRACE=1 gdb -batch -ex 'break bench::allocationTraced' \
+///     -ex 'commands' -ex 'silent' -ex 'bt 12' -ex 'continue' -ex 'end' -ex run --args BENCH
+/// prints a stack per allocation. Bullet's blocks taken from the heap are not traced: break
+/// on BulletBlockPool's fromHeap instead (its first argument is the size).
 void setAllocationTrace(bool on);
 void allocationTraced(std::size_t bytes);
 

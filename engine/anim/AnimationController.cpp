@@ -76,6 +76,10 @@ void AnimationController::findTracks(const AnimationControllerAsset& asset, cons
             if (known) continue;
             BoundClip bc;
             bc.clip = state.clip.get();
+            // An event nothing here answers is reported now, at binding, rather than in play
+            // the first time it comes round (where its log line would allocate).
+            for (const AnimationEvent& e : state.clip->events)
+                if (!answers(e) && asset.firstReportOf(&e)) reportUnanswered(asset, *state.clip, e);
             for (auto& track : state.clip->tracks) {
                 // A bone goes through the avatar; a plain path (or a bone the avatar lacks)
                 // names the descendant directly.
@@ -292,6 +296,18 @@ bool AnimationController::checkTransition(int layer) {
     return false;
 }
 
+bool AnimationController::answers(const AnimationEvent& e) const {
+    for (auto& c : object().allComponents())
+        if (c && c->classInfo() && c->classInfo()->op(e.operation)) return true;
+    return false;
+}
+
+void AnimationController::reportUnanswered(const AnimationControllerAsset& asset, const AnimationClip& clip,
+                                           const AnimationEvent& e) {
+    asset.reportOnce("AnimationController: event \"" + e.operation + "\" of clip \"" + clip.name +
+                     "\" matches no operation (" + asset.file + ")");
+}
+
 void AnimationController::fireEvents(const AnimationClip& clip, bool loop, double from, double to, bool includeFrom,
                                      int layer, uint32_t epoch) {
     const double len = clip.length;
@@ -307,9 +323,7 @@ void AnimationController::fireEvents(const AnimationClip& clip, bool loop, doubl
             handled = true;
             callOperation(*c, e.operation, e.argument.empty() ? OpArg() : OpArg(e.argument));
         }
-        if (!handled && controller)
-            controller->reportOnce("AnimationController: event \"" + e.operation + "\" of clip \"" + clip.name +
-                                   "\" matches no operation (" + controller->file + ")");
+        if (!handled && controller && controller->firstReportOf(&e)) reportUnanswered(*controller, clip, e);
     };
     if (!loop || len <= 0) {
         for (const auto& e : clip.events) {

@@ -55,6 +55,9 @@ public:
     /// tracks of each pair, found once); a form that cycles through its looks binds each once.
     void prepare(const std::shared_ptr<AnimationControllerAsset>& asset, const std::shared_ptr<Avatar>& a);
     static constexpr size_t kKeptBindings = 16;
+    /// Binds its own controller and avatar now (its creation does otherwise), playing
+    /// nothing: an object made at load and first shown in play binds nothing then.
+    void bindNow() { ensureBound(); }
 
     /// Advances by `dt` seconds of game time (the frame does this; tests and tools may too).
     void advance(float dt);
@@ -95,6 +98,10 @@ private:
     void ensureBound();
     void enterState(int layer, int state, double time);
     bool checkTransition(int layer);
+    /// A component of this object has the event's operation.
+    bool answers(const AnimationEvent& e) const;
+    static void reportUnanswered(const AnimationControllerAsset& asset, const AnimationClip& clip,
+                                 const AnimationEvent& e);
     void fireEvents(const AnimationClip& clip, bool loop, double from, double to, bool includeFrom, int layer,
                     uint32_t epoch);
     void applyPose(int layer);

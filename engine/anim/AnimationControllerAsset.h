@@ -73,11 +73,15 @@ public:
     /// Writes `line` to the log the first time it is reported for this asset: bad names are
     /// reported once per asset, not once per frame.
     void reportOnce(const std::string& line) const;
+    /// True the first time it is asked about `what` (a clip's event) for this asset: a caller
+    /// that reports in play builds its line only then, so a repeated fault allocates nothing.
+    bool firstReportOf(const void* what) const { return reportedOf_.insert(what).second; }
 
 private:
     static std::shared_ptr<AnimationControllerAsset> parse(const nlohmann::json& j, const std::string& file,
                                                            std::string& error);
     mutable std::set<std::string, std::less<>> reported_;
+    mutable std::set<const void*> reportedOf_;
 };
 
 } // namespace engine

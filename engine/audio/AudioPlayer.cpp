@@ -87,10 +87,13 @@ bool AudioPlayer::isPlaying() const {
 float AudioPlayer::time() const { return AudioMixer::get().time(main_); }
 
 void AudioPlayer::onActivate() {
-    // Room for a few overlapping one-shots (a gun's rounds), taken when the object comes into
-    // play rather than at the first shot.
-    if (shots_.capacity() < kReservedShots) shots_.reserve(kReservedShots);
+    prepare();
     if (playOnEnable && clip) play();
+}
+
+void AudioPlayer::prepare() {
+    // Room for a few overlapping one-shots (a gun's rounds), taken before the first shot.
+    if (shots_.capacity() < kReservedShots) shots_.reserve(kReservedShots);
 }
 
 void AudioPlayer::onDeactivate() { stop(); }

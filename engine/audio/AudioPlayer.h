@@ -36,6 +36,9 @@ public:
     /// Plays `clip` from the start (restarting it if it sounds already). Does nothing while
     /// the player is disabled or its object inactive.
     void play();
+    /// Takes the room for overlapping one-shots now (its activation does otherwise): a player
+    /// made at load and first shown in play allocates nothing then.
+    void prepare();
     /// Plays `clip` from `seconds` into it (a cross-fade into a second arrangement of the
     /// same tune keeps the beat).
     void playFrom(float seconds);

@@ -383,16 +383,20 @@ void World::compact() {
 
 // --- finding -----------------------------------------------------------------------------
 
+namespace {
+// Depth first, parents before children: a copy's creation asks this, so it makes no list.
+SceneObject* firstTagged(SceneObject& o, std::string_view tag) {
+    if (!o.activeInScene()) return nullptr; // nothing below an inactive object is active
+    if (o.tag() == tag) return &o;
+    for (auto& c : o.children())
+        if (SceneObject* found = firstTagged(*c, tag)) return found;
+    return nullptr;
+}
+} // namespace
+
 SceneObject* World::findWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeInScene_) continue;
-        if (o->tag_ == tag) return o;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
+    for (auto& r : roots_)
+        if (SceneObject* found = firstTagged(*r, tag)) return found;
     return nullptr;
 }
 

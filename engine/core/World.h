@@ -96,6 +96,14 @@ public:
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
+    /// Calls fn(T&) for each component that findAll would list, in the same order, without
+    /// making the list (for lookups made in play).
+    template <class T, class F>
+    void forEach(F&& fn, bool includeInactive = false) const {
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (auto* c = components_[i]; c && c->object_->attached_ && (includeInactive || c->object_->activeInScene_))
+                if (auto* t = dynamic_cast<T*>(c)) fn(*t);
+    }
     template <class T>
     std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;

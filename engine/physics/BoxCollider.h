@@ -12,6 +12,7 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale, bool onMovingBody) const override;
+    bool rescaleShape(btCollisionShape& shape, const Vec3& from, const Vec3& to) const override;
     uint64_t shapeDigest() const override;
 };
 

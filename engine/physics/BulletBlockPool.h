@@ -20,10 +20,12 @@ public:
     static constexpr size_t kClassBytes = 16;
     static constexpr size_t kLargestPooled = 1024;
     static constexpr size_t kMaxPooledBytes = size_t(64) << 20; ///< idle bytes kept at most
-    /// The pool starts with blocks waiting in every class (about 900 KB in all), so that the
+    /// The pool starts with blocks waiting in every class (about 2.2 MB in all), so that the
     /// first busy moments of a level (new contact pairs, their algorithms, manifold lists and
-    /// the tree walks' stacks) find them: this many of a class of `bytes`.
-    static constexpr size_t prefilledBlocks(size_t bytes) { return bytes <= 128 ? 128 : bytes <= 512 ? 32 : 24; }
+    /// the tree walks' stacks: each pair with a compound body keeps a 544-byte one) find
+    /// them: this many of a class of `bytes`. Level 40, its drones among the buildings, holds
+    /// about 55 such stacks and 170 blocks of 96 bytes at its peak.
+    static constexpr size_t prefilledBlocks(size_t bytes) { return bytes <= 128 ? 256 : 64; }
 
     /// Routes Bullet's btAlignedAlloc through the pool. Idempotent.
     static void install();

@@ -38,6 +38,8 @@ void Collider::onDeactivate() {
     if (auto* pw = world().system<PhysicsWorld>()) pw->colliderRemoved(*this);
 }
 
+bool Collider::rescaleShape(btCollisionShape&, const Vec3&, const Vec3&) const { return false; }
+
 void Collider::watchShapeFields(const void* first, size_t bytes) {
     watched_ = first;
     watchedSize_ = uint8_t(bytes <= sizeof placedBytes_ ? bytes : 0);

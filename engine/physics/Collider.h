@@ -45,6 +45,10 @@ protected:
     /// Sizes that are zero, negative or not finite are clamped or refused here, with one
     /// log line naming the object.
     virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale, bool onMovingBody) const = 0;
+    /// Brings `shape`, made by makeShape() for the object's scale `from`, to the scale `to`
+    /// in place (same object, nothing allocated), as makeShape(to) would have made it.
+    /// False when this kind of shape cannot follow a scale change so: it is then built anew.
+    virtual bool rescaleShape(btCollisionShape& shape, const Vec3& from, const Vec3& to) const;
     /// A digest of the fields that shape the collider; a change rebuilds it. Used for the
     /// colliders that cannot name their fields' bytes (meshes).
     virtual uint64_t shapeDigest() const = 0;

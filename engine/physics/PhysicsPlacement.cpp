@@ -111,6 +111,7 @@ void PhysicsWorld::rebuild(int index) {
     }
 
     if (!e.inBullet && e.co && reuseKept(index)) return;
+    if (e.inBullet && e.co && rescaleInWorld(index)) return;
 
     // Velocity survives a rebuild (a collider added, a size changed, kinematic toggled).
     btRigidBody* oldBody = asBody(e.co.get());
@@ -234,29 +235,44 @@ void PhysicsWorld::rebuild(int index) {
     enterWorld(index);
 }
 
-bool PhysicsWorld::reuseKept(int index) {
-    Impl& im = *impl_;
-    PhysicsEntry& e = im.entries[size_t(index)];
+bool PhysicsWorld::builtAsNow(int index) const {
+    const PhysicsEntry& e = impl_->entries[size_t(index)];
     // The same colliders in the same order, each of which had its shape, unchanged.
     if (e.colliders.size() != e.built.size() || e.children.size() != e.colliders.size()) return false;
     for (size_t i = 0; i < e.colliders.size(); ++i) {
-        Collider& c = *e.colliders[i];
+        const Collider& c = *e.colliders[i];
         if (c.serial_ != e.built[i] || c.shapeChanged()) return false;
-        const Vec3 scale = c.object().lossyScale();
-        if (glm::length(scale - c.placedScale_) > 1e-5f * (1.0f + glm::length(scale))) return false;
     }
     if (e.kind == Kind::Body && e.body->isKinematic != e.body->appliedKinematic_) return false;
     const bool single = e.colliders.size() == 1 && (e.kind != Kind::Body || sitsAtOrigin(*e.colliders[0], e));
-    if (single == e.compound) return false;
+    return single != e.compound;
+}
 
-    // The colliders may have moved on their object while away: their places are taken again.
+bool PhysicsWorld::followScale(int index, bool& changed) {
+    PhysicsEntry& e = impl_->entries[size_t(index)];
+    changed = false;
+    // builtAsNow(): every collider has its shape, in the same order.
+    for (size_t i = 0; i < e.colliders.size(); ++i) {
+        Collider& c = *e.colliders[i];
+        const Vec3 scale = c.object().lossyScale();
+        if (glm::length(scale - c.placedScale_) <= 1e-5f * (1.0f + glm::length(scale))) continue;
+        // A shape left half-way by a refusal is thrown away with the rest by the rebuild.
+        if (!c.rescaleShape(*e.shapes[i], c.placedScale_, scale)) return false;
+        c.placedScale_ = scale;
+        changed = true;
+    }
+    return true;
+}
+
+void PhysicsWorld::replaceChildren(int index) {
+    PhysicsEntry& e = impl_->entries[size_t(index)];
     const Vec3 rootPos = e.object->position();
-    const Quat rootRot = e.object->rotation();
-    const Quat invRoot = glm::inverse(rootRot);
+    const Quat invRoot = glm::inverse(e.object->rotation());
     for (size_t i = 0; i < e.colliders.size(); ++i) {
         Collider& c = *e.colliders[i];
         const btTransform local = localPose(c, invRoot, rootPos);
-        if (!single) e.compoundShape->updateChildTransform(int(i), local, false);
+        // Also refreshes the child's box in the compound's tree: its shape may have been rescaled.
+        if (e.compound) e.compoundShape->updateChildTransform(int(i), local, false);
         else if (e.kind != Kind::Body) e.offset = local;
         c.placedVersion_ = c.object().transformVersion();
         c.entry_ = index;
@@ -264,7 +280,34 @@ bool PhysicsWorld::reuseKept(int index) {
         c.inWorld_ = true;
         e.children[i] = &c;
     }
-    if (!single) e.compoundShape->recalculateLocalAabb();
+    if (e.compound) e.compoundShape->recalculateLocalAabb();
+}
+
+bool PhysicsWorld::rescaleInWorld(int index) {
+    Impl& im = *impl_;
+    PhysicsEntry& e = im.entries[size_t(index)];
+    if (e.object->layer() != e.layer || !builtAsNow(index)) return false;
+    bool changed = false;
+    if (!followScale(index, changed) || !changed) return false; // dirty for another reason: built anew
+    replaceChildren(index);
+    e.co->setWorldTransform(bt::pose(e.object->position(), e.object->rotation()) * e.offset);
+    if (auto* rb = asBody(e.co.get())) {
+        applyBodySettings(index); // inertia and swept-contact sizes follow the shape
+        if (!rb->isStaticOrKinematicObject()) rb->activate();
+    }
+    im.world.updateSingleAabb(e.co.get());
+    e.syncedVersion = e.object->transformVersion();
+    return true;
+}
+
+bool PhysicsWorld::reuseKept(int index) {
+    PhysicsEntry& e = impl_->entries[size_t(index)];
+    bool rescaled = false;
+    if (!builtAsNow(index) || !followScale(index, rescaled)) return false;
+    // The colliders may have moved on their object while away: their places are taken again.
+    replaceChildren(index);
+    const Vec3 rootPos = e.object->position();
+    const Quat rootRot = e.object->rotation();
 
     // Back to the state of a new collision object at this pose.
     const btTransform pose = bt::pose(rootPos, rootRot) * e.offset;

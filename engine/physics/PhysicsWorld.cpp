@@ -112,6 +112,11 @@ btRigidBody* PhysicsWorld::bulletBody(const RigidBody& b) const {
     return e.inBullet ? asBody(e.co.get()) : nullptr;
 }
 
+btRigidBody* PhysicsWorld::keptBulletBody(const RigidBody& b) const {
+    if (btRigidBody* rb = bulletBody(b)) return rb;
+    return b.kept_ ? asBody(b.kept_->co.get()) : nullptr;
+}
+
 const btCollisionObject* PhysicsWorld::collisionObjectOf(const Collider& c) const {
     if (c.entry_ < 0 || c.entry_ >= int(impl_->entries.size())) return nullptr;
     const PhysicsEntry& e = impl_->entries[size_t(c.entry_)];
@@ -254,6 +259,52 @@ void PhysicsWorld::prepareInactive(SceneObject& root) {
         c->inWorld_ = false;
     }
     cs.clear();
+    prepareInactiveBodies(root);
+}
+
+namespace {
+/// The enabled body a collider moves with, live or not (nullptr: static).
+RigidBody* enabledBodyOf(Collider& c) {
+    for (SceneObject* o = &c.object(); o; o = o->parent())
+        for (auto& comp : o->allComponents())
+            if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->enabled()) return b;
+    return nullptr;
+}
+} // namespace
+
+void PhysicsWorld::prepareInactiveBodies(SceneObject& o) {
+    Impl& im = *impl_;
+    for (auto& comp : o.allComponents()) {
+        auto* b = dynamic_cast<RigidBody*>(comp.get());
+        if (!b || !b->enabled() || b->listIndex_ >= 0 || (b->kept_ && b->kept_->co)) continue;
+        // Its solid colliders, down to the next body, in the order a later entry lists them.
+        std::vector<Collider*>& cs = im.subtree;
+        cs.clear();
+        collectSubtreeColliders(o, cs);
+        const int i = newEntry(im, Kind::Body);
+        PhysicsEntry& e = im.entries[size_t(i)];
+        e.body = b;
+        e.object = &o;
+        for (Collider* c : cs) {
+            if (!c->enabled() || c->listIndex_ >= 0 || c->isTrigger || dynamic_cast<CharacterController*>(c) ||
+                enabledBodyOf(*c) != b)
+                continue;
+            if (c->serial_ == 0) c->serial_ = im.nextSerial++;
+            e.colliders.push_back(c);
+        }
+        cs.clear();
+        b->entry_ = i;
+        // As for a lone collider: in the world and out again before any step.
+        rebuild(i);
+        for (Collider* c : im.entries[size_t(i)].colliders) {
+            c->entry_ = -1;
+            c->inWorld_ = false;
+        }
+        parkEntry(im, i, b->kept_);
+        b->entry_ = -1;
+        break; // one body per object
+    }
+    for (size_t k = 0; k < o.children().size(); ++k) prepareInactiveBodies(*o.children()[k]);
 }
 
 void PhysicsWorld::colliderRemoved(Collider& c) {

@@ -52,10 +52,10 @@ public:
     /// Brings the Bullet world in line with the components and transforms now (the step
     /// and the first cast of each frame and step do this by themselves).
     void sync();
-    /// Builds now the collision objects of the colliders under `root` that are not in play
-    /// yet (their objects inactive) and that have no body above them, and keeps them with
-    /// their colliders: a pickup or a zone placed at load and shown later then enters the
-    /// world without building anything. Bodies are built when they first enter.
+    /// Builds now the collision objects of what under `root` is not in play yet (objects
+    /// inactive): lone colliders and zones, and bodies with their solid colliders, and keeps
+    /// them with their components: a pickup, a zone or a pooled enemy placed at load and
+    /// shown later then enters the world without building anything.
     void prepareInactive(SceneObject& root);
 
     bool lineCast(const Vec3& from, const Vec3& to, LayerMask mask, RaycastHit& hit);
@@ -84,6 +84,8 @@ public:
     /// skipping `ignore`. Returns the hit fraction (1 = nothing hit) and the normal.
     float sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to, const Quat& rotation, int layer,
                 const btCollisionObject* ignore, Vec3& normal);
+    /// The Bullet body of `b`, in the world or kept while it is out (nullptr if never built).
+    btRigidBody* keptBulletBody(const RigidBody& b) const;
     /// The collision object a collider is in (nullptr if none).
     const btCollisionObject* collisionObjectOf(const Collider& c) const;
 
@@ -92,12 +94,26 @@ public:
 private:
     enum class Event { ZoneEntered, ZoneStay, ZoneLeft, Contact, ContactEnd };
     void markPending(Collider& c);
+    /// The bodies part of prepareInactive(): inactive bodies with their solid colliders.
+    void prepareInactiveBodies(SceneObject& object);
     void processPending();
     void place(Collider& c);
     void rebuild(int entry);
-    /// Re-adds the kept collision object of an entry whose colliders, sizes, scales and
-    /// layout are the ones it was built from; false (nothing done) when it must be built anew.
+    /// Re-adds the kept collision object of an entry whose colliders, sizes and layout are
+    /// the ones it was built from (a changed scale is followed by rescaling the kept shapes);
+    /// false when it must be built anew.
     bool reuseKept(int entry);
+    /// An entry in the world whose objects only changed scale: its shapes are rescaled in
+    /// place and it stays in the world, with its pairs, velocity and collision object.
+    bool rescaleInWorld(int entry);
+    /// The same colliders, fields, kinematic flag and single-or-compound layout as the
+    /// entry's shapes were built from (its objects' scale aside).
+    bool builtAsNow(int entry) const;
+    /// Rescales the shapes of the colliders whose object's scale moved since they were built;
+    /// false when one cannot (the entry must then be built anew). `changed`: one did.
+    bool followScale(int entry, bool& changed);
+    /// Puts the entry's colliders at their places of now (centres scaled with their objects).
+    void replaceChildren(int entry);
     /// Puts a built entry's collision object into Bullet's world with its layer and pose.
     void enterWorld(int entry);
     void applyBodySettings(int entry);

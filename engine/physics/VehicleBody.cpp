@@ -63,16 +63,27 @@ struct VehicleBody::Impl {
     std::vector<WheelState> state;
     btRaycastVehicle::btVehicleTuning tuning;
     ChassisRaycaster raycaster;
+    /// Kept while the body is out of the world (and across a change of wheels), so that a
+    /// car shown again rebuilds its wheels in the room they had.
     std::unique_ptr<btRaycastVehicle> vehicle;
-    btRigidBody* chassis = nullptr;  ///< the Bullet body the vehicle was built on
+    btRigidBody* madeFor = nullptr;  ///< the Bullet body `vehicle` was made on
+    btRigidBody* chassis = nullptr;  ///< the Bullet body the wheels are built on now; nullptr: not in use
     float forwardSpeed = 0;
     int grounded = 0;
+
+    /// The vehicle in use, or nullptr when the wheels are not built on a body.
+    btRaycastVehicle* active() const { return chassis ? vehicle.get() : nullptr; }
 
     void build(btRigidBody* rb, btCollisionWorld& cw) {
         raycaster.world = &cw;
         raycaster.chassis = rb;
-        vehicle = std::make_unique<btRaycastVehicle>(tuning, rb, &raycaster);
-        vehicle->setCoordinateSystem(0, 1, 2);
+        if (vehicle && madeFor == rb) {
+            vehicle->m_wheelInfo.resize(0); // fresh wheels below, as on a new vehicle
+        } else {
+            vehicle = std::make_unique<btRaycastVehicle>(tuning, rb, &raycaster);
+            vehicle->setCoordinateSystem(0, 1, 2);
+            madeFor = rb;
+        }
         for (const WheelSettings& w : wheels) {
             btRaycastVehicle::btVehicleTuning t;
             t.m_suspensionStiffness = w.stiffness;
@@ -101,8 +112,7 @@ int VehicleBody::addWheel(const WheelSettings& w) {
     im.brake.push_back(0);
     im.steer.push_back(0);
     im.state.push_back(WheelState{});
-    im.vehicle.reset(); // rebuilt with the new wheel before the next step
-    im.chassis = nullptr;
+    im.chassis = nullptr; // rebuilt with the new wheel before the next step
     return int(im.wheels.size()) - 1;
 }
 
@@ -113,7 +123,6 @@ void VehicleBody::clearWheels() {
     im.brake.clear();
     im.steer.clear();
     im.state.clear();
-    im.vehicle.reset();
     im.chassis = nullptr;
 }
 
@@ -148,7 +157,7 @@ void VehicleBody::setGrip(int i, float slip) {
     checkIndex(*this, i);
     if (!std::isfinite(slip) || slip < 0) return;
     impl_->wheels[size_t(i)].frictionSlip = slip;
-    if (impl_->vehicle) impl_->vehicle->getWheelInfo(i).m_frictionSlip = slip;
+    if (btRaycastVehicle* v = impl_->active()) v->getWheelInfo(i).m_frictionSlip = slip;
 }
 
 WheelState VehicleBody::wheelState(int i) const {
@@ -169,10 +178,18 @@ void VehicleBody::onDeactivate() {
 }
 
 void VehicleBody::detach() {
-    impl_->vehicle.reset();
-    impl_->chassis = nullptr;
+    impl_->chassis = nullptr; // the vehicle's memory stays for the next build
     impl_->forwardSpeed = 0;
     impl_->grounded = 0;
+}
+
+void VehicleBody::prepare(PhysicsWorld& pw) {
+    Impl& im = *impl_;
+    auto* body = object().component<RigidBody>();
+    btRigidBody* rb = body ? pw.keptBulletBody(*body) : nullptr;
+    if (!rb || im.wheels.empty() || (im.vehicle && im.madeFor == rb)) return;
+    im.build(rb, pw.bullet());
+    im.chassis = nullptr; // built, not in use: the first step builds the wheels again in this room
 }
 
 void VehicleBody::prepareStep(PhysicsWorld& pw, float dt) {
@@ -180,10 +197,10 @@ void VehicleBody::prepareStep(PhysicsWorld& pw, float dt) {
     auto* body = object().component<RigidBody>();
     btRigidBody* rb = body && body->live() ? pw.bulletBody(*body) : nullptr;
     if (!rb || rb->isStaticOrKinematicObject() || im.wheels.empty()) {
-        if (im.vehicle) detach();
+        if (im.chassis) detach();
         return;
     }
-    if (rb != im.chassis || !im.vehicle) im.build(rb, pw.bullet());
+    if (rb != im.chassis) im.build(rb, pw.bullet());
     im.raycaster.mask = groundMask.bits;
     btRaycastVehicle& v = *im.vehicle;
     bool driven = false;

@@ -70,6 +70,10 @@ public:
     float forwardSpeed() const;
     /// Wheels touching the ground after the last step.
     int groundedWheels() const;
+    /// Builds the wheels' Bullet vehicle now on the body's kept collision object (made at
+    /// load by PhysicsWorld::prepareInactive), so that a car first shown in play allocates
+    /// nothing then. Does nothing without wheels or a kept body.
+    void prepare(PhysicsWorld& world);
 
     void onActivate() override;
     void onDeactivate() override;

@@ -31,8 +31,11 @@ void ParticleSystem::describe(ClassBuilder<ParticleSystem>& c) {
         .ops(OP(play), OP(stop), OP(clear));
 }
 
-void ParticleSystem::onCreate() {
-    particles_.reserve(size_t(std::clamp(maxParticles, 0, kReservedParticles)));
+void ParticleSystem::onCreate() { prepare(); }
+
+void ParticleSystem::prepare() {
+    const size_t n = size_t(std::clamp(maxParticles, 0, kReservedParticles));
+    if (particles_.capacity() < n) particles_.reserve(n);
 }
 
 void ParticleSystem::onActivate() {

@@ -42,6 +42,9 @@ public:
     static void describe(ClassBuilder<ParticleSystem>& c);
 
     void play();
+    /// Takes the room for its particles now (its creation does otherwise): an effect made at
+    /// load and first shown in play allocates nothing then.
+    void prepare();
     /// Stops emitting; particles already out live on.
     void stop();
     /// Stops and removes every particle at once.

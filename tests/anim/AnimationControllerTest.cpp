@@ -1,6 +1,7 @@
 // The animation controller on a small rig built in code, with controller documents inline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/AnimationController.h"
@@ -324,6 +325,26 @@ TEST_F(AnimTest, BadNamesAreReportedOncePerAsset) {
     EXPECT_EQ(count("track path \"Nowhere/Bone\""), 1);
     EXPECT_EQ(count("event \"NoSuchOperation\""), 1);
     EXPECT_EQ(Guard::failures(), 0);
+}
+
+TEST_F(AnimTest, AnEventNothingAnswersIsReportedWhenBoundAndNotAgainInPlay) {
+    // Besides the rig's answered steps: a clip whose event no component has.
+    const char* doc = R"({"layers": [{"states": [{"name": "a", "clip": {"length": 0.2, "loop": true,
+        "events": [{"time": 0.1, "operation": "Footstep", "argument": "left"},
+                   {"time": 0.15, "operation": "Stomp"}]}}]}]})";
+    anim->controller = asset(doc);
+    anim->bindNow(); // an object made at load and shown later binds here
+    auto count = [](std::string_view text) {
+        int n = 0;
+        for (auto& l : Log::lines()) n += l.find(text) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("event \"Stomp\""), 1);
+    EXPECT_EQ(count("event \"Footstep\""), 0); // the probe answers it
+    const size_t lines = Log::lines().size();
+    step(20); // 0.4 s: both events come round twice
+    EXPECT_EQ(Log::lines().size(), lines);
+    EXPECT_EQ(std::count(probe->calls.begin(), probe->calls.end(), "Footstep:left"), 2);
 }
 
 struct BadDoc {

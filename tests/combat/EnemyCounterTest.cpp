@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "combat/Spawner.h"
+#include "combat/DeadTime.h"
+#include "combat/WeaponScript.h"
+#include "engine/kits/launcher/MissileLauncher.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/RigidBody.h"
 #include "tests/combat/CombatFixture.h"
 
 using namespace engine;
@@ -84,6 +89,102 @@ TEST_F(SpawnerTest, ACopyLandsInsideTheSquareAndTheDefaultIntervalIsTenFrames) {
     EXPECT_LE(p.x, 10 + 3);
     EXPECT_GE(p.z, -4 - 4);
     EXPECT_LE(p.z, -4 + 3);
+}
+
+/// A drone as a wave brings it: 300 hit points, a gun with a magazine of 3, a wreck to leave.
+class DroneTemplate : public engine::TemplateAsset {
+public:
+    std::unique_ptr<SceneObject> build(World& w) const override {
+        auto o = w.createDetached("Drone");
+        o->setTag("Drone");
+        o->setActive(false);
+        auto& d = o->addComponent<DamageManager>();
+        d.HP = 300;
+        d.Effect = std::make_shared<combattest::CodeTemplate>("DroneWreck");
+        auto& gun = o->addComponent<MissileLauncher>();
+        gun.magazine = 3;
+        gun.fireInterval = 0;
+        return o;
+    }
+};
+
+TEST_F(SpawnerTest, ARecycledDroneComesBackWholeAndThePoolNeverGrows) {
+    enemyList(1); // the roster a death reports to
+    Spawner& s = spawner(3, 2, 0);
+    s.Objectman = std::make_shared<DroneTemplate>();
+    step();
+    ASSERT_EQ(s.pool().size(), 2u) << "the whole population is made at the first frame";
+    for (const auto& copy : s.pool()) {
+        EXPECT_FALSE(copy->activeSelf());
+        EXPECT_GT(copy->component<MissileLauncher>()->tracers().size(), 0) << "rounds built before the first spawn";
+    }
+    EXPECT_EQ(countNamed("DroneWreck"), 2) << "each copy's wreck is made with it";
+
+    for (int round = 0; round < 4; ++round) {
+        step(8);
+        ASSERT_EQ(world->findAllWithTag("Drone").size(), 2u) << "round " << round;
+        SceneObject* drone = world->findWithTag("Drone");
+        auto& gun = *drone->component<MissileLauncher>();
+        auto& health = *drone->component<DamageManager>();
+        EXPECT_EQ(health.HP, 300) << "round " << round;
+        EXPECT_FALSE(health.dead());
+        EXPECT_EQ(gun.ammo(), 3) << "round " << round;
+        EXPECT_TRUE(gun.shoot());
+        EXPECT_EQ(gun.ammo(), 2);
+        health.ApplyDamage(120, nullptr);
+        health.ApplyDamage(200, nullptr);
+        ASSERT_TRUE(health.dead());
+        EXPECT_FALSE(drone->activeSelf());
+        EXPECT_FALSE(drone->destroyed()) << "a pooled drone rests, it is not destroyed";
+        step(4);
+        EXPECT_EQ(world->findAllWithTag("Drone").size(), 2u) << "round " << round;
+        EXPECT_TRUE(drone->activeSelf()) << "the resting copy is the one that comes back";
+        EXPECT_EQ(health.HP, 300) << "round " << round << ": full health again";
+        EXPECT_EQ(gun.ammo(), 3) << "round " << round << ": a full magazine again";
+        EXPECT_EQ(countNamed("Drone"), 2) << "round " << round << ": recycled, not made anew";
+    }
+    EXPECT_EQ(level->coins(), 4 * 500) << "every death pays as before";
+}
+
+/// A bomb of a bombardment zone: spins as it falls, bursts at its first contact, hidden 1 s
+/// after it came in.
+class BombTemplate : public engine::TemplateAsset {
+public:
+    std::unique_ptr<SceneObject> build(World& w) const override {
+        auto o = w.createDetached("Bomb");
+        o->setTag("Bomb");
+        o->setActive(false);
+        o->addComponent<RigidBody>().useGravity = false;
+        auto& bomb = o->addComponent<WeaponScript>();
+        bomb.activated = true;
+        bomb.rotationSpeed = 90;
+        SceneObject& burst = w.createObject("Burst"); // the bomb's own, beside it
+        burst.setActive(false);
+        bomb.explosion = Ref<SceneObject>(burst);
+        o->addComponent<DeadTime>().LifeTime = 1.0f;
+        return o;
+    }
+};
+
+TEST_F(SpawnerTest, AHiddenBombIsThrownAgainSpinningWithItsBurstPutAway) {
+    Spawner& s = spawner(1, 1, 0);
+    s.Objectman = std::make_shared<BombTemplate>();
+    step(2);
+    SceneObject* bomb = world->findWithTag("Bomb");
+    ASSERT_NE(bomb, nullptr);
+    auto& script = *bomb->component<WeaponScript>();
+    script.onContact(Contact{});
+    EXPECT_FALSE(script.activated);
+    EXPECT_TRUE(script.explosion->activeSelf());
+    simulate(1.1f); // hidden by its timer, then at once thrown again
+    ASSERT_TRUE(bomb->activeSelf()) << "the same copy comes back";
+    EXPECT_FALSE(bomb->destroyed());
+    EXPECT_TRUE(script.activated) << "spinning again";
+    EXPECT_FALSE(script.explosion->activeSelf()) << "its burst put away";
+    EXPECT_EQ(countNamed("Bomb"), 1);
+    simulate(1.0f);
+    EXPECT_EQ(countNamed("Bomb"), 1) << "its timer starts over with each throw, and the pool stays one";
+    EXPECT_EQ(world->findAllWithTag("Bomb").size(), 1u);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // hears the revolutions, the load and the gears; the vehicle the player drives.
 #include <cmath>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/EngineSound.h"
@@ -13,6 +15,7 @@
 #include "engine/kits/Register.h"
 #include "engine/kits/vehicle/VehicleController.h"
 #include "engine/physics/VehicleBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -30,8 +33,14 @@ protected:
         PhysicsFixture::TearDown();
     }
     VehicleController& vehicle(const std::string& kind, float mass = 1200) {
+        VehicleController& vc = unsettled(kind, Vec3(0, 0.3f, 0), mass);
+        car = &vc;
+        simulate(1.0f); // settle on the springs
+        return vc;
+    }
+    VehicleController& unsettled(const std::string& kind, Vec3 at, float mass = 1200) {
         SceneObject& o = world->createObject(kind);
-        o.setPosition(Vec3(0, 0.3f, 0));
+        o.setPosition(at);
         auto& rb = o.addComponent<RigidBody>();
         rb.mass = mass;
         rb.collisionDetection = CollisionDetection::Continuous;
@@ -43,9 +52,19 @@ protected:
         vc.wheelPositions = {Vec3(-0.95f, 0.75f, 1.3f), Vec3(0.95f, 0.75f, 1.3f), Vec3(-0.95f, 0.75f, -1.3f),
                              Vec3(0.95f, 0.75f, -1.3f)};
         if (kind == "tank") vc.drive = "all";
-        car = &vc;
-        simulate(1.0f); // settle on the springs
         return vc;
+    }
+    /// Settles the cars for 1 s, then drives them flat out for 2 s: how far the first went (m).
+    float run(std::initializer_list<VehicleController*> cars) {
+        for (VehicleController* v : cars) {
+            v->controlEnabled = false;
+            v->setDriveInput(0, 0);
+        }
+        simulate(1.0f);
+        const float z = (*cars.begin())->object().position().z;
+        for (VehicleController* v : cars) v->setDriveInput(1, 0);
+        simulate(2.0f);
+        return (*cars.begin())->object().position().z - z;
     }
     void drive(float pedal, float steer, float seconds, float lift = 0) {
         car->controlEnabled = false;
@@ -177,6 +196,39 @@ TEST_F(Driving, NothingDrivesThroughAWallAtFullSpeed) {
     car->setSpeed(60); // beyond top speed: 1.2 m a step
     drive(1, 0, 3);
     EXPECT_LT(car->object().position().z, 30.0f);
+}
+
+TEST_F(Driving, ACarPreparedAtLoadDrivesOnItsKeptBodyAsOneMadeInPlayAndAgainAfterHiding) {
+    VehicleController& fresh = unsettled("car", Vec3(-10, 0.3f, 0));
+    VehicleController& prepared = unsettled("car", Vec3(10, 0.3f, 0));
+    SceneObject& o = prepared.object();
+    o.setActive(false);
+    physics->prepareInactive(o);
+    prepared.prepare();
+    RigidBody& rb = *o.component<RigidBody>();
+    btRigidBody* kept = physics->keptBulletBody(rb);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(physics->bulletBody(rb), nullptr); // still out of play
+    EXPECT_EQ(o.component<VehicleBody>()->wheelCount(), 4);
+    kept->setUserPointer(this); // a body built anew would not carry it
+
+    o.setActive(true);
+    const float far = run({&prepared, &fresh});
+    // The two drove side by side in the same steps.
+    EXPECT_EQ(physics->bulletBody(rb), kept);
+    EXPECT_EQ(kept->getUserPointer(), this);
+    EXPECT_GT(far, 10.0f);
+    EXPECT_NEAR(o.position().z, fresh.object().position().z, 0.05f);
+
+    // Hidden and shown again from its start, it drives the same way on the wheels it had.
+    o.setActive(false);
+    step();
+    o.setPositionAndRotation(Vec3(10, 0.3f, 0), Quat(1, 0, 0, 0));
+    rb.setVelocity(Vec3(0));
+    rb.setAngularVelocity(Vec3(0));
+    o.setActive(true);
+    EXPECT_NEAR(run({&prepared}), far, 0.05f);
+    EXPECT_EQ(o.component<VehicleBody>()->groundedWheels(), 4);
 }
 
 TEST_F(Driving, WheelsFollowTheirBodyThroughDeactivation) {

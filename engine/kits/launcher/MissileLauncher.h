@@ -84,6 +84,15 @@ public:
     /// A blast's fireball from the pool (and its sound), for this launcher's rockets.
     void showExplosion(const Vec3& at);
 
+    /// Builds the rounds, blasts and shells now instead of at the first frame (once; later
+    /// calls do nothing), so that an object made at load and shown in play builds nothing.
+    void prepare() { buildPools(); }
+    /// A full magazine again and no reload under way: for an object that is used again.
+    void refill() {
+        ammo_ = -1;
+        reloadEnd_ = -1;
+    }
+
     const ObjectPool& tracers() const { return tracers_; }
     const ObjectPool& rockets() const { return rockets_; }
     const ObjectPool& explosions() const { return explosions_; }

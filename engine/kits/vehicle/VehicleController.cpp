@@ -78,8 +78,9 @@ void VehicleController::onCreate() {
 
 VehicleController* VehicleController::activePlayerVehicle(const World& world) {
     VehicleController* best = nullptr;
-    for (VehicleController* v : world.findAll<VehicleController>())
-        if (v->live() && v->controlEnabled && (!best || v->activatedAt_ > best->activatedAt_)) best = v;
+    world.forEach<VehicleController>([&](VehicleController& v) {
+        if (v.live() && v.controlEnabled && (!best || v.activatedAt_ > best->activatedAt_)) best = &v;
+    });
     return best;
 }
 
@@ -92,6 +93,14 @@ void VehicleController::onActivate() {
 
 void VehicleController::onDeactivate() {
     if (engineSound) engineSound->setEnabled(false);
+}
+
+void VehicleController::prepare() {
+    if (!body_) body_ = object().component<VehicleBody>();
+    if (!body_) return; // its creation adds one; the first step builds the wheels then
+    if (body_->wheelCount() != int(wheelPositions.size())) buildWheels();
+    if (wheelRest_.capacity() < wheelModels.size()) wheelRest_.reserve(wheelModels.size());
+    if (auto* physics = world().system<PhysicsWorld>()) body_->prepare(*physics);
 }
 
 void VehicleController::buildWheels() {

@@ -110,6 +110,12 @@ public:
     /// or when no input is given: pedal and steering -1..1, lift -1..1.
     void setDriveInput(float pedal, float steer, float lift = 0, bool handbrake = false);
 
+    /// Builds the wheels now, at load, with the object still inactive (the first physics
+    /// step does otherwise), and their Bullet vehicle on the body's kept collision object
+    /// when PhysicsWorld::prepareInactive has made it: a car first driven in play allocates
+    /// nothing then.
+    void prepare();
+
     void onCreate() override;
     void onActivate() override;
     void onDeactivate() override;
