@@ -173,6 +173,7 @@ private:
     void rtk();
     void tkr();
     void beginTransformation(const Staged& t);
+    void standOnGround(engine::SceneObject& walker, engine::Vec3 from);
     void completeTransformation(int to, int rig);
     void switchDirectly(int from, int to);
     /// currentplayer and the minimap follow the form in `slot`.

@@ -8,6 +8,8 @@
 #include "engine/kits/ads/AdsService.h"
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/minimap/MinimapController.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
@@ -89,8 +91,33 @@ void levelmanager::beginTransformation(const Staged& t) {
     SceneObject& next = *players[t.to];
     next.setLocalPosition(old.localPosition() + Vec3(0, t.rise, 0));
     next.setLocalRotation(old.localRotation());
+    standOnGround(next, old.position());
     if (!t.sweep) cameras[t.from]->setActive(false);
     invoke(t.completion, t.delay);
+}
+
+void levelmanager::standOnGround(SceneObject& walker, Vec3 from) {
+    // A walking form does not fall (its locomotion moves it along the ground only): placed by
+    // its rise above or below the ground (the car's way back puts it 1.8 m under the car,
+    // whose body rests 0.5 m up), it would stand sunk to its chest or hang in the air. The
+    // ground under the old form, if there is any, is where it stands; triggers (pickups,
+    // zones) are looked through. Vehicles drop onto their wheels by themselves.
+    if (!walker.component<CharacterController>()) return;
+    constexpr float kAbove = 2.0f, kBelow = 6.0f; // m around the old form's place
+    Vec3 origin = from + Vec3(0, kAbove, 0);
+    float left = kAbove + kBelow;
+    RaycastHit hit;
+    for (int tries = 0; tries < 8 && left > 0; ++tries) {
+        if (!Physics::rayCast(origin, Vec3(0, -1, 0), left, LayerMask::defaultCast(), hit)) return;
+        if (!hit.isTrigger) {
+            const Vec3 at = walker.position();
+            walker.setPosition(Vec3(at.x, hit.point.y, at.z));
+            return;
+        }
+        const float through = origin.y - hit.point.y + 0.01f;
+        origin.y -= through;
+        left -= through;
+    }
 }
 
 void levelmanager::completeTransformation(int to, int rig) {

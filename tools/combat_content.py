@@ -13,6 +13,7 @@ with a turret. Levels list more and tougher enemies as they rise.
 """
 import math
 from scene_parts import call, comp, mesh, model, model_avatar, obj, rect
+import forms_content
 import vehicle_models
 
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
@@ -73,32 +74,24 @@ def walker_controller(name, file, run_speed):
     }
 
 
-def player_robot_controller():
-    """The robot's poses: standing, the two fire moves (their event fires the weapon) and the smash."""
-    raise_r = [rot(0, 0), rot(0.2, -90), rot(0.6, -90), rot(0.8, 0)]
-    raise_l = [rot(0, 0), rot(0.2, -70, 0, 10), rot(0.6, -70, 0, 10), rot(0.8, 0)]
-    slam = [rot(0, 0), rot(0.25, -150), rot(0.45, 30), rot(0.9, 0)]
+def player_robot_controller(run_speed):
+    """The robot form's moves on its model's clips (models/robot.glb, reached through the
+    avatar): "idle" standing, "run" while the locomotion's "Forward" is above 0.1, the two
+    fire moves (their clips' events fire the weapon) and the smash ("attack": the clip
+    "smash", whose event throws the shock ring). Each move returns to "idle" at its end."""
+    clip = lambda name: "models/robot.glb#" + name
+    moves = [("shoot", "shoot"), ("shoot1", "shoot1"), ("attack", "smash")]
     return {
         "controller": "player_robot",
         "parameters": [{"name": "Forward", "type": "float", "default": 0}],
-        "clips": {
-            "idle": {"length": 2.0, "loop": True, "tracks": [
-                {"path": "Model/Head", "property": "rotation", "keys": [rot(0, 0), rot(1, 0, 12, 0), rot(2, 0)]}]},
-            "shoot": {"length": 0.8, "tracks": [{"path": "Model/ArmL", "property": "rotation", "keys": raise_l}],
-                      "events": [{"time": 0.25, "operation": "Weaponanim", "argument": "true"}]},
-            "shoot1": {"length": 0.8, "tracks": [{"path": "Model/ArmR", "property": "rotation", "keys": raise_r}],
-                       "events": [{"time": 0.25, "operation": "Weaponanim1", "argument": "true"}]},
-            "attack": {"length": 0.9, "tracks": [
-                {"path": "Model/ArmL", "property": "rotation", "keys": slam},
-                {"path": "Model/ArmR", "property": "rotation", "keys": slam}],
-                "events": [{"time": 0.45, "operation": "GetBodyEffect"}]},
-        },
         "layers": [{"name": "Base", "default": "idle", "states": [
-            {"name": "idle", "clip": "idle"},
-            {"name": "shoot", "clip": "shoot", "transitions": [{"to": "idle"}]},
-            {"name": "shoot1", "clip": "shoot1", "transitions": [{"to": "idle"}]},
-            {"name": "attack", "clip": "attack", "transitions": [{"to": "idle"}]},
-        ]}],
+            {"name": "idle", "clip": clip("idle")},
+            {"name": "run", "clip": clip("run"), "speed": run_speed}] + [
+            {"name": state, "clip": clip(name)} for state, name in moves],
+            "transitions": [
+                {"from": "idle", "to": "run", "conditions": [{"parameter": "Forward", "mode": "greater", "value": 0.1}]},
+                {"from": "run", "to": "idle", "conditions": [{"parameter": "Forward", "mode": "less", "value": 0.1}]}] + [
+                {"from": state, "to": "idle", "exitTime": 1} for state, _ in moves]}],
     }
 
 
@@ -120,7 +113,11 @@ def robot_model(scale=1.0, material=None):
     return model("Model", "combatbot", driven=True, overrides=overrides, scale=[scale] * 3)
 
 
-def opponent(name, tag, body, controller, watch, hp, radius, height, weapon, reward, wreck, speed):
+def opponent(name, tag, body, controller, watch, hp, radius, height, weapon, reward, wreck, speed, steps):
+    """`steps`: the sounds of its feet and the length of its model's shins (m), for the
+    footsteps of its run (a quiet step from the landing foot, a puff of dust)."""
+    sounds, shin = steps
+    feet, dust = forms_content.footsteps("stepdust", sounds, 0.22, shin=shin, dust=3)
     return {"template": obj(name, [
         comp("DamageManager", HP=hp, HitSound=["audio/sfx/impact_metal.wav"], Effect=wreck, enemybar="#bar", OnFireParticle="#fire",
              rewardcoins=reward, pets=["templates/combat/piggy.json", "templates/combat/chicken.json"], hitRadius=radius),
@@ -132,8 +129,9 @@ def opponent(name, tag, body, controller, watch, hp, radius, height, weapon, rew
              avatar="anim/combat/%s_avatar.json" % controller),
         comp("RigidBody", isKinematic=True, useGravity=False),
         comp("BoxCollider", center=[0, height / 2, 0], size=[radius * 1.2, height, radius]),
+        feet,
     ], [body, weapon, health_bar(height + 0.5), obj("Fire", fire()["components"], id="fire",
-                                                     position=[0, height * 0.6, 0])],
+                                                     position=[0, height * 0.6, 0]), dust],
         tag=tag, layer="Enemy", active=False)}
 
 
@@ -142,7 +140,7 @@ def soldier():
     gun = launcher("Rifle", "bullet", (0.3, 1.2, 0.85), "audio/sfx/bullet_shot.wav", damage=30, fireInterval=0.4, magazine=12,
                    reloadTime=1.8, spread=1.5, range=120, lockAngle=35, lockRange=70)
     return opponent("Soldier", "Enemy", soldier_model(), "soldier", "enemywatch", 240, 0.9, 2.0,
-                    gun, 100, "templates/combat/wreck.json", 2.5)
+                    gun, 100, "templates/combat/wreck.json", 2.5, (forms_content.FOOT_STEPS, 0.48))
 
 
 def combat_robot():
@@ -151,7 +149,8 @@ def combat_robot():
                    reloadTime=3.0, speed=28, turnRate=90, explosionRadius=3.0, explosionDamage=50, lockAngle=40,
                    lockRange=70)
     return opponent("CombatRobot", "Enemy", robot_model(), "combatrobot",
-                    "enemywatch1", 500, 1.3, 2.3, pod, 200, "templates/combat/wreck.json", 1.8)
+                    "enemywatch1", 500, 1.3, 2.3, pod, 200, "templates/combat/wreck.json", 1.8,
+                    (forms_content.ROBOT_STEPS, 0.56))
 
 
 def heavy_walker():
@@ -159,7 +158,8 @@ def heavy_walker():
     guns = launcher("TwinGuns", "bullet", (0.6, 1.9, 1.3), "audio/sfx/cannon_shot.wav", damage=40, fireInterval=0.3, magazine=20,
                     reloadTime=2.5, spread=2.0, lockAngle=40, lockRange=70, tracerColor=[1, 0.2, 0.2, 1])
     return opponent("HeavyWalker", "Extra", robot_model(1.15, HEAVY_MATERIAL), "heavywalker",
-                    "enemywatch", 1200, 1.9, 2.6, guns, 0, "templates/combat/wreck.json", 1.2)
+                    "enemywatch", 1200, 1.9, 2.6, guns, 0, "templates/combat/wreck.json", 1.2,
+                    (forms_content.ROBOT_STEPS, 0.56))
 
 
 def drone():
@@ -303,7 +303,10 @@ def animations():
         "anim/combat/combatrobot_avatar.json": model_avatar("combatrobot", "combatbot", "Model"),
         "anim/combat/heavywalker.json": walker_controller("heavywalker", "combatbot", 0.5),
         "anim/combat/heavywalker_avatar.json": model_avatar("heavywalker", "combatbot", "Model"),
-        "anim/combat/player_robot.json": player_robot_controller(),
+        # The robot's stride is about 2.7 m a pass at speed 1 on its 1.25-times model: 1.4 keeps
+        # its feet on the ground at the form's 6 m/s.
+        "anim/combat/player_robot.json": player_robot_controller(1.4),
+        "anim/combat/player_robot_avatar.json": model_avatar("player_robot", "robot", "Model"),
     }
 
 
@@ -508,10 +511,11 @@ def form_weapons(form):
     """Launchers of the forms that fight, on children (a controller collects them at creation)."""
     common = dict(targetTags=LOCK_TAGS, lockRange=90, essential=True)
     if form == "robot":
-        return [launcher("RocketPod", "rocket", (0.55, 2.9, 0.6), "audio/sfx/rocket_shot.wav", id="robot_launcher0",
+        # At the pod on its right shoulder and the cannon out of its raised right fist.
+        return [launcher("RocketPod", "rocket", (0.28, 2.0, 0.5), "audio/sfx/rocket_shot.wav", id="robot_launcher0",
                          damage=450, fireInterval=0.4, magazine=8, reloadTime=2.5, speed=45, turnRate=150,
                          explosionRadius=4.0, explosionDamage=250, lockAngle=40, **common),
-                launcher("ArmCannon", "bullet", (0.95, 1.5, 1.0), "audio/sfx/cannon_shot.wav", id="robot_launcher1", damage=220,
+                launcher("ArmCannon", "bullet", (0.48, 1.72, 1.15), "audio/sfx/cannon_shot.wav", id="robot_launcher1", damage=220,
                          fireInterval=0.2, magazine=12, reloadTime=1.5, lockAngle=30, tracerColor=[0.3, 0.9, 1, 1],
                          **common)]
     if form == "car":
@@ -528,19 +532,32 @@ def form_weapons(form):
     return []
 
 
+# Where the robot's gear rides on its model (the bones' own frames, the model's metres: the
+# copy is 1.25 times as big): the rocket pod on the right shoulder, the cannon's barrel out of
+# the right fist, the magazine on the back.
+SPINE = "Armature/Hips/Spine"
+FOREARM_R = "Armature/Hips/Spine/UpperArm.R/LowerArm.R"
+
+
 def robot_gear():
-    """The robot's gun models: the rocket pod, the arm cannon, and the pack worn while unarmed."""
-    return [mesh("PodGun", "box", "#FFC107", (0.55, 2.9, 0.1), (0.5, 0.45, 0.9), id="robot_gun0", active=False),
-            mesh("CannonGun", "cylinder", "#263238", (0.95, 1.5, 0.5), (0.3, 0.6, 0.3), rotation=(90, 0, 0),
-                 id="robot_gun1", active=False),
-            mesh("Pack", "box", "#37474F", (0, 2.2, -0.55), (0.9, 0.8, 0.3), id="robot_gun2"),
-            obj("SmashImpact", [comp("SmashImpact", radius=7.0, damage=350),
+    """The robot's guns, shown while it fires (the pod, the cannon) or stands ready (the
+    magazine), each on the bone it rides on; returns the model's overrides that hang them
+    there, and the smash's shock ring for the form itself."""
+    pod = obj("PodGun", [], [
+        mesh("Pod", "box", "#2B2F3A", (0, 0, 0), (0.2, 0.18, 0.3)),
+        mesh("Tubes", "box", "#FFC531", (0, 0.02, 0.155), (0.16, 0.12, 0.02))],
+        id="robot_gun0", active=False, position=[0.22, 0.52, 0.0])
+    cannon = mesh("CannonGun", "cylinder", "#3A3E48", (0, 0.32, 0), (0.12, 0.2, 0.12), id="robot_gun1", active=False)
+    magazine = mesh("Pack", "box", "#FFC531", (0, 0.22, -0.4), (0.3, 0.22, 0.08), id="robot_gun2")
+    overrides = [{"path": SPINE, "children": [pod, magazine]}, {"path": FOREARM_R, "children": [cannon]}]
+    smash = obj("SmashImpact", [comp("SmashImpact", radius=7.0, damage=350),
                                 comp("ParticleSystem", looping=False, playOnEnable=True, duration=0.2, burstCount=40,
                                      emissionRate=0, startLifetime=0.8, startSpeed=7, spreadAngle=85, startSize=0.7,
                                      endSize=0.2, maxParticles=60, startColor=[0.8, 0.7, 0.5, 1],
                                      endColor=[0.6, 0.55, 0.5, 0])],
                 [mesh("Ring", "cylinder", "#FFCC80", (0, 0.05, 0), (7, 0.05, 7))], id="robot_smash", active=False,
-                position=[0, 0, 1.5])]
+                position=[0, 0, 1.5])
+    return overrides, smash
 
 
 def arm_form(form_obj):
@@ -556,10 +573,15 @@ def arm_form(form_obj):
         children += guns
         comps.append(comp("WeaponController", TargetTag=LOCK_TAGS, ShowCrosshair=True))
     if form == "robot":
-        children += robot_gear()
-        comps += [comp("weapons", guns=["#robot_gun0", "#robot_gun1", "#robot_gun2"],
-                       firebuttons=["#robot_fire1", "#robot_fire2"]),
-                  comp("AnimationController", controller="anim/combat/player_robot.json"),
+        overrides, smash = robot_gear()
+        body = next(c for c in children if c["name"] == "Model")
+        body.setdefault("overrides", []).extend(overrides)
+        body["id"] = "robot_model"
+        children.append(smash)
+        gear = ["#robot_model/robot_gun%d" % i for i in range(3)]
+        comps += [comp("weapons", guns=gear, firebuttons=["#robot_fire1", "#robot_fire2"]),
+                  comp("AnimationController", controller="anim/combat/player_robot.json",
+                       avatar="anim/combat/player_robot_avatar.json"),
                   comp("neweffects", effect1="#robot_smash")]
 
 

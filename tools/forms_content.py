@@ -32,9 +32,13 @@ TOKEN_SOUND = "audio/sfx/token.wav"
 # that wear the body material, and one colour per scheme (the same scheme number paints
 # every form: 0 factory, 1 fire, 2 jungle, 3 midnight, 4 arctic).
 SCHEMES = ["FACTORY", "FIRE", "JUNGLE", "NIGHT", "ARCTIC"]
+# The forms whose model is one mesh that wears its skin on the painted parts only: their
+# texture's right quarter stays plain white, where the model lays every other part
+# (tools/models/toybox.py, skin_uvs), so the skin colours the paint and nothing else.
+PLAIN_QUARTER = ("robot", "car")
 SKINS = {
-    "robot": ("robobodymat", "roboskins", ("Torso",), ["#1E88E5", "#E53935", "#43A047", "#263238", "#ECEFF1"]),
-    "car": ("carbodymat", "carskins", ("Body",), ["#E53935", "#FF8F00", "#2E7D32", "#37474F", "#FAFAFA"]),
+    "robot": ("robobodymat", "roboskins", ("RobotBody",), ["#1E88E5", "#E53935", "#43A047", "#263238", "#ECEFF1"]),
+    "car": ("carbodymat", "carskins", ("CarBody",), ["#E53935", "#FF8F00", "#2E7D32", "#37474F", "#FAFAFA"]),
     "flyingcar": ("wingmat", "wingskins", ("WingL", "WingR"), ["#6A1B9A", "#FF7043", "#689F38", "#212121", "#B3E5FC"]),
     "toy": ("toymat", "toyskins", ("Body",), ["#FDD835", "#F4511E", "#9CCC65", "#5E35B1", "#E0F7FA"]),
     "tank": ("tankmat", "tankskins", ("Hull", "Turret"), ["#558B2F", "#BF360C", "#33691E", "#263238", "#CFD8DC"]),
@@ -63,8 +67,9 @@ def rgb(color):
     return tuple(int(color[i:i + 2], 16) / 255.0 for i in (1, 3, 5))
 
 
-def skin_png(color, scheme):
-    """A body skin: the scheme's colour with panel seams, a racing stripe and a scheme mark.
+def skin_png(color, scheme, plain_quarter=False):
+    """A body skin: the scheme's colour with panel seams, a racing stripe and a scheme mark;
+    with `plain_quarter`, its right quarter (x from 48 of 64) shows white.
 
     The body materials wear one texture as albedo, as detail (multiplied in at twice its
     value) and, faintly, as emission, so a texel t shows about 2*t*t: each texel stores
@@ -75,6 +80,8 @@ def skin_png(color, scheme):
     seam = tuple(c * 0.55 for c in base)
 
     def shown(x, y):
+        if plain_quarter and x >= 48:
+            return (1.0, 1.0, 1.0)
         c = base
         if 26 <= x <= 37:
             c = stripe
@@ -89,8 +96,11 @@ def skin_png(color, scheme):
             c = (0.0, 0.9, 1.0)
         if scheme == 4 and (x * 7 + y * 13) % 29 == 0:
             c = (1.0, 1.0, 1.0)
-        return tuple(int(round(255 * math.sqrt(max(0.0, min(1.0, v)) / 2))) for v in c)
-    return png(64, 64, shown)
+        return c
+
+    def stored(x, y):
+        return tuple(int(round(255 * math.sqrt(max(0.0, min(1.0, v)) / 2))) for v in shown(x, y))
+    return png(64, 64, stored)
 
 
 def body_material(form):
@@ -126,6 +136,32 @@ def level_manager_fields():
         fields[mat] = material_path(form)
         fields[skins] = [skin_path(form, i) for i in range(len(colours))]
     return fields
+
+
+# --- footsteps ---------------------------------------------------------------------------------
+
+# The step sounds of the effects set (tools/sfx/make_sfx.py): soft thuds for feet and paws, a
+# thud with a metal clink for the robots; each walker plays its three in turn.
+FOOT_STEPS = ["audio/sfx/footstep_%d.wav" % i for i in (1, 2, 3)]
+ROBOT_STEPS = ["audio/sfx/robot_step_%d.wav" % i for i in (1, 2, 3)]
+
+
+def footsteps(id_, sounds, volume, model="Model", shin=None, dust=4):
+    """What answers a walker's run clips (their Footstep events, "left" and "right", as each
+    foot lands): a quiet step sound from the landing foot and a small puff of dust there.
+    `shin`: the length of the model's shin bones (m, from the knee down to the sole), for a
+    model whose clips name the robot's legs (Hips/Thigh.L/Shin.L ...) below `model`; without
+    it the step comes from the walker's own position. Returns the component for the walker
+    and the dust's object (a child of the walker, id `id_`)."""
+    fields = {"footstepSounds": sounds, "footstepVolume": volume, "footstepDust": "#" + id_, "dustCount": dust}
+    if shin is not None:
+        legs = model + "/Armature/Hips/Thigh.%s/Shin.%s"
+        fields.update(leftPart=legs % ("L", "L"), rightPart=legs % ("R", "R"), footOffset=[0, round(shin - 0.04, 3), 0])
+    puff = obj("StepDust", [comp("ParticleSystem", playOnEnable=False, looping=False, emissionRate=0, startLifetime=0.5,
+                                 startSpeed=0.6, spreadAngle=80, startSize=0.14, endSize=0.4, gravity=-0.4,
+                                 startColor=[0.86, 0.8, 0.68, 0.7], endColor=[0.86, 0.8, 0.68, 0], maxParticles=dust * 4)],
+               id=id_)
+    return comp("AnimationEventEffects", **fields), puff
 
 
 # --- the rigs --------------------------------------------------------------------------------
@@ -215,7 +251,7 @@ RIG_TIMES = {"animal": (5, 5), "toy": (5, 5), "tank": (5, 5), "car": (4,), "carb
 
 def rigs(g):
     """The rig objects and their controllers. `g` is tools/make_gameplay (models, animals)."""
-    robot = lambda: dress(g.model("robot"), "robot")
+    robot = lambda: g.model("robot")  # one skinned model: it spins and shrinks (or grows) as a whole
     objects, files = [], {}
 
     def rig(key, other_group, other_parts, states, auto):
@@ -246,28 +282,28 @@ def rigs(g):
         to_time, back_time = RIG_TIMES[key]
         grp = obj("Other", [], other_parts)
         rig(key, grp, other_parts, {
-            "rt": _clip(to_time * 0.92, ("Robot", robot()), ("Other", other_parts)),
-            "rt1": _clip(back_time * 0.92, ("Other", other_parts), ("Robot", robot())),
+            "rt": _clip(to_time * 0.92, ("Robot", None), ("Other", other_parts)),
+            "rt1": _clip(back_time * 0.92, ("Other", other_parts), ("Robot", None)),
         }, auto)
 
     animals = [g.animal_model("Rig" + n, n, s, False) for n, _, s in g.ANIMALS]
     for child, (n, _, _) in zip(animals, g.ANIMALS):
         child["id"] = "rig_animal_%s" % n.lower()
     rig("animal", obj("Other", [], animals), None, {
-        "rt": _clip(5 * 0.92, ("Robot", robot()), ("Other", None)),
-        "rt1": _clip(5 * 0.92, ("Other", None), ("Robot", robot())),
+        "rt": _clip(5 * 0.92, ("Robot", None), ("Other", None)),
+        "rt1": _clip(5 * 0.92, ("Other", None), ("Robot", None)),
     }, False)
     # The toy is one skinned model: it spins and grows as a whole, like the animals.
     rig("toy", obj("Other", [], [g.toy_model(driven=False)]), None, {
-        "rt": _clip(RIG_TIMES["toy"][0] * 0.92, ("Robot", robot()), ("Other", None)),
-        "rt1": _clip(RIG_TIMES["toy"][1] * 0.92, ("Other", None), ("Robot", robot())),
+        "rt": _clip(RIG_TIMES["toy"][0] * 0.92, ("Robot", None), ("Other", None)),
+        "rt1": _clip(RIG_TIMES["toy"][1] * 0.92, ("Other", None), ("Robot", None)),
     }, False)
     two_way("tank", "tank", dress(g.model("tank"), "tank"))
     two_way("rickshaw", "rickshaw", g.model("rickshaw"), auto=True)
     car = dress(g.model("car"), "car")
     # The car's two rigs play by themselves, one way each.
-    rig("car", obj("Other", [], car), car, {"rt": _clip(4 * 0.92, ("Robot", robot()), ("Other", car))}, True)
-    rig("carback", obj("Other", [], car), car, {"rt1": _clip(4 * 0.92, ("Other", car), ("Robot", robot()))}, True)
+    rig("car", obj("Other", [], car), car, {"rt": _clip(4 * 0.92, ("Robot", None), ("Other", car))}, True)
+    rig("carback", obj("Other", [], car), car, {"rt1": _clip(4 * 0.92, ("Other", car), ("Robot", None))}, True)
     files["materials/forms/flash.json"] = {"color": [1.0, 0.96, 0.78, 1], "shader": "unlit"}
     return obj("TransformRigs", [], objects), files
 
@@ -555,7 +591,7 @@ def files(g):
     for form, (_, _, _, colours) in SKINS.items():
         out[material_path(form)] = body_material(form)
         for i, c in enumerate(colours):
-            out[skin_path(form, i)] = skin_png(c, i)
+            out[skin_path(form, i)] = skin_png(c, i, form in PLAIN_QUARTER)
     for form in FORMS:
         out[icon_path(form)] = _icon(form)
     coin, glint = coin_template()

@@ -154,15 +154,7 @@ def model(form):
     if form in vehicle_models.MODELS:  # the glTF models of tools/models/
         return vehicle_models.form_parts(form)
     if form == "robot":
-        return [mesh("Legs", "box", "#455A64", (0, 0.8, 0), (0.9, 1.6, 0.5)),
-                mesh("Torso", "box", "#1E88E5", (0, 2.1, 0), (1.4, 1.2, 0.8)),
-                mesh("Head", "box", "#CFD8DC", (0, 3.0, 0), (0.6, 0.5, 0.6)),
-                mesh("Visor", "box", "#00E5FF", (0, 3.05, 0.3), (0.5, 0.15, 0.05)),
-                mesh("ArmL", "capsule", "#1565C0", (-0.95, 2.0, 0), (0.35, 1.2, 0.35)),
-                mesh("ArmR", "capsule", "#1565C0", (0.95, 2.0, 0), (0.35, 1.2, 0.35))]
-    if form == "car":
-        return [mesh("Body", "box", "#E53935", (0, 0.7, 0), (1.8, 0.6, 4.0)),
-                mesh("Cabin", "box", "#B0BEC5", (0, 1.25, -0.2), (1.5, 0.5, 2.0))] + wheels(0.45, (-0.95, 0.95), (-1.3, 1.3))
+        return [robot_model(driven=False)]
     if form == "flyingcar":
         return [mesh("Body", "box", "#8E24AA", (0, 0.8, 0), (1.8, 0.5, 3.8)),
                 mesh("Canopy", "sphere", "#80DEEA", (0, 1.2, 0.2), (1.2, 0.6, 1.6)),
@@ -181,6 +173,21 @@ def model(form):
                 mesh("Front", "wedge", "#FBC02D", (0, 0.8, 1.5), (1.2, 0.8, 0.8))] + wheels(0.4, (-0.7, 0.7), (-0.9,)) \
             + [mesh("FrontWheel", "cylinder", "#222222", (0, 0.4, 1.6), (0.8, 0.25, 0.8), rotation=(0, 0, 90))]
     raise ValueError(form)
+
+
+# The robot's model (content/models/robot.glb, 1.96 m to its antenna) at the size of its
+# form's 2.4 m capsule: the hero stands a head over the soldiers and level with the heavy
+# walkers.
+ROBOT_SCALE = 1.25
+
+
+def robot_model(driven=True, overrides=()):
+    """A copy of the robot's model in the body material that the colour menu re-skins. The
+    robot form drives it (its clips through the form's controller); the rigs' and the win
+    dance's copies play its own idle."""
+    return model_copy("Model", "robot", driven=driven, scale=[ROBOT_SCALE] * 3, overrides=[
+        {"path": "Armature/RobotBody", "component": "SkinnedMeshRenderer", "field": "material",
+         "value": forms.material_path("robot")}] + list(overrides))
 
 
 def animal_model(name, species, size, active, driven=False):
@@ -230,12 +237,20 @@ def toy_model(driven=True):
          "value": forms.material_path("toy")}])
 
 
+# The walking forms' steps: sounds, volume, and the shin of the model (m, in the model's own
+# size; the animals' paws step from the form's own place).
+WALKER_STEPS = {"robot": (forms.ROBOT_STEPS, 0.3, 0.5), "animal": (forms.FOOT_STEPS, 0.25, None),
+                "toy": (forms.FOOT_STEPS, 0.25, 0.26)}
+
+
 def form_object(slot):
     form = FORMS[slot]
     if form == "animal":
         children = [animal_model(n, n, s, False, driven=True) for n, _, s in ANIMALS]
     elif form == "toy":
         children = [toy_model()]
+    elif form == "robot":
+        children = [robot_model()]
     else:
         children = [obj("Model", [], forms.dress(model(form), form))]
     comps = [comp("CharacterLocomotion", moveSpeed=FORM_SPEED[slot], turnSpeed=120.0, useInput=True, steering=True)]
@@ -245,12 +260,16 @@ def form_object(slot):
     if form == "toy":
         comps.insert(0, comp("AnimationController", controller="anim/level/toy.json",
                              avatar="anim/level/toy_avatar.json"))
-    if form in ("animal", "toy"):
-        # The run clips' Footstep events: a soft step as each foot lands.
-        comps.append(comp("AnimationEventEffects", footstepSound="audio/step.wav", footstepVolume=0.35))
+    extra = []
+    if form in WALKER_STEPS:
+        # The run clips' Footstep events: a quiet step and a puff of dust as each foot lands.
+        sounds, volume, shin = WALKER_STEPS[form]
+        steps, dust = forms.footsteps(form + "_stepdust", sounds, volume, shin=shin)
+        comps.append(steps)
+        extra.append(dust)
     comps += forms.receiver(slot)
     cam = vehicles.camera_rig(form, form_camera(slot))
-    form_obj = vehicles.vehicle_form(obj(form, comps, children + [cam, forms.spawn_point(slot)],
+    form_obj = vehicles.vehicle_form(obj(form, comps, children + extra + [cam, forms.spawn_point(slot)],
                                          id=form, tag="Player", layer="Player"), form)
     return vehicle_models.behaviours(vehicles.camera_parts(form_obj, form), form)
 
@@ -476,7 +495,7 @@ def level_manager(content_paths):
 def windance():
     return obj("WinDance", [], [
         # The robot turns on the spot about its vertical axis, showing itself all round.
-        obj("Dancer", [comp("LoopRotation", degreesPerSecond=[0, 90, 0])], model("robot"), position=[0, 0, 0]),
+        obj("Dancer", [comp("LoopRotation", degreesPerSecond=[0, 90, 0])], [robot_model(driven=False)], position=[0, 0, 0]),
         {"name": "DanceCamera", "position": [0, 4.5, 11], "rotation": [12, 180, 0], "tag": "MainCamera",
          "components": [comp("Camera", fieldOfView=55, clearColor="#FFE082", farClip=300)]},
         mesh("Stage", "cylinder", "#FFD54F", (0, -0.1, 0), (6, 0.1, 6)),

@@ -16,7 +16,8 @@ import struct
 from scene_parts import comp, obj
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-MODELS = {"tank": "models/tank.glb", "flyingcar": "models/flyingcar.glb", "rickshaw": "models/rickshaw.glb"}
+MODELS = {"car": "models/car.glb", "tank": "models/tank.glb", "flyingcar": "models/flyingcar.glb",
+          "rickshaw": "models/rickshaw.glb"}
 TRAFFIC = {"saloon": "models/saloon.glb", "van": "models/van.glb", "taxi": "models/taxi.glb"}
 
 
@@ -177,6 +178,8 @@ def behaviours(form_obj, form):
         comps += [comp("EffectListener", Booseffect=_id(form_obj, "Boost"), nos_AirEffect="#flyingcar_afterburner"),
                   comp("Noscontrol")]
         blink = ["FlyingCarBody", "WingL", "WingR"]
+    elif form == "car":
+        blink = ["CarBody"]
     else:  # the rickshaw
         horn = _named(form_obj, "Horn")
         horn["id"] = "rickshaw_horn"

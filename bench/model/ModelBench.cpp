@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -126,20 +129,41 @@ void street(benchmark::State& state, const std::string& model, bool rigid = fals
             m.material = r->material;
             r->setEnabled(false);
         }
-    for (int i = 0; i < 3; ++i) scene.world.tick(1.0f / 60);
+    // Shader builds, uploads, and the renderer's kept lists grown to their size.
+    for (int i = 0; i < 10; ++i) scene.world.tick(1.0f / 60);
     glFinish();
     RenderSystem::Stats sum;
+    double submitSeconds = 0;
+    uint64_t allocations = 0;
+    bench::setAllocationTrace(std::getenv("FORMSHIFT_ALLOC_TRACE") != nullptr); // under a debugger: who allocates
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bench::AllocationScope frame;
         scene.world.tick(1.0f / 60);
         scene.render->present();
+        allocations += frame.count();
+        submitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         glFinish();
         sum.drawCalls += scene.render->stats().drawCalls;
         sum.stateChanges += scene.render->stats().stateChanges;
     }
+    bench::setAllocationTrace(false);
     const double n = double(state.iterations());
     state.counters["draws"] = double(sum.drawCalls) / n;
     state.counters["binds"] = double(sum.stateChanges) / n;
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    // The calling thread's part: the frame's logic and every GL call, before it waits for
+    // the raster threads' pixels.
+    state.counters["submit_ms"] = submitSeconds * 1000 / n;
+    state.counters["allocs_per_frame"] = double(allocations) / n;
+    // FORMSHIFT_BENCH_SHOT=DIR keeps the last frame of each case as DIR/street-<model>.png, to see
+    // that a faster frame still looks the same.
+    if (const char* dir = std::getenv("FORMSHIFT_BENCH_SHOT")) {
+        std::string error;
+        const std::string stem = std::filesystem::path(model).stem().string();
+        const std::string file = std::string(dir) + "/street-" + stem + (rigid ? "-unskinned" : "") + ".png";
+        if (!scene.render->screenshot(file, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
 }
 
 void BM_Street2000With60Rigs40Joints(benchmark::State& s) { street(s, "models/rig40.glb"); }

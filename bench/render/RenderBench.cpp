@@ -32,7 +32,7 @@ using namespace engine;
 using bench::LevelScene;
 using bench::sharedWindow;
 
-void frames(benchmark::State& state, bool overhead, bool shadows, int materials, int objects = 2000) {
+void frames(benchmark::State& state, const char* name, bool overhead, bool shadows, int materials, int objects = 2000) {
     if (!sharedWindow()) {
         state.SkipWithError("no offscreen GL context");
         return;
@@ -57,15 +57,21 @@ void frames(benchmark::State& state, bool overhead, bool shadows, int materials,
     state.counters["drawn"] = double(sum.objectsDrawn) / n;
     state.counters["culled"] = double(sum.objectsCulled) / n;
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    // FORMSHIFT_BENCH_SHOT=DIR keeps the last frame of each case as DIR/<name>.png, to see
+    // that a faster frame still looks the same.
+    if (const char* dir = std::getenv("FORMSHIFT_BENCH_SHOT")) {
+        std::string error;
+        if (!scene.render->screenshot(std::string(dir) + "/" + name + ".png", error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
 }
 
 // The fixed cost of a frame: clearing, copying to the window, presenting.
-void BM_EmptyFrame(benchmark::State& s) { frames(s, false, false, 1, 0); }
-void BM_Street2000(benchmark::State& s) { frames(s, false, true, 12); }
-void BM_Street2000NoShadows(benchmark::State& s) { frames(s, false, false, 12); }
-void BM_Overhead2000(benchmark::State& s) { frames(s, true, true, 12); }
-void BM_Overhead2000NoShadows(benchmark::State& s) { frames(s, true, false, 12); }
-void BM_Street2000ManyMaterials(benchmark::State& s) { frames(s, false, true, 40); }
+void BM_EmptyFrame(benchmark::State& s) { frames(s, "empty", false, false, 1, 0); }
+void BM_Street2000(benchmark::State& s) { frames(s, "street", false, true, 12); }
+void BM_Street2000NoShadows(benchmark::State& s) { frames(s, "street-noshadows", false, false, 12); }
+void BM_Overhead2000(benchmark::State& s) { frames(s, "overhead", true, true, 12); }
+void BM_Overhead2000NoShadows(benchmark::State& s) { frames(s, "overhead-noshadows", true, false, 12); }
+void BM_Street2000ManyMaterials(benchmark::State& s) { frames(s, "street-materials", false, true, 40); }
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_Street2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

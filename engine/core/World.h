@@ -107,10 +107,17 @@ public:
     template <class T>
     std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
+        findAll(out, includeInactive);
+        return out;
+    }
+    /// The same into a list the caller keeps: no allocation once it has grown to the count
+    /// (for code that asks every frame).
+    template <class T>
+    void findAll(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         for (auto* c : components_)
             if (c && c->object_->attached_ && (includeInactive || c->object_->activeInScene_))
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-        return out;
     }
     /// The first active component of class T, remembered per class: while the one found is
     /// alive and in the scene, asking again costs no scan (a scene's single manager, asked

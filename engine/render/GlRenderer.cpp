@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshIndexing.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -27,12 +28,6 @@ namespace {
 
 // Texture units of the lit shader.
 constexpr int kUnitMain = 0, kUnitEmission = 1, kUnitDetail = 2, kUnitShadow = 3, kUnitJoints = 4, kUnitNormal = 5;
-
-struct EffectVertex {
-    float position[3];
-    float color[4];
-    float uv[2];
-};
 
 struct Plane {
     Vec3 n;
@@ -103,6 +98,8 @@ GlRenderer::GlRenderer() {
         glUniform1i(p.uniform("uJointTex"), kUnitJoints);
     }
     glUseProgram(0);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    softwareRaster_ = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
     glGenTextures(1, &jointTex_);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -193,6 +190,14 @@ void GlRenderer::bindFramebuffer(uint32_t f, RenderSystem::Stats& s) {
     ++s.stateChanges;
 }
 
+void GlRenderer::handOver(int triangles) {
+    if (!softwareRaster_) return;
+    trianglesHeld_ += triangles;
+    if (trianglesHeld_ < kHandOverTriangles) return;
+    glFlush();
+    trianglesHeld_ = 0;
+}
+
 // --- buffers ----------------------------------------------------------------------------
 
 GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh* mesh) {
@@ -245,14 +250,21 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh* mesh) {
         glEnableVertexAttribArray(15);
         glVertexAttribPointer(15, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
     }
+    // The drawn triangles in vertex-cache order, then the shadow pass's own (welded,
+    // simplified) list in the same buffer.
+    const std::vector<uint32_t> drawn = MeshIndexing::forDrawing(*mesh), caster = MeshIndexing::forCasting(*mesh, kCasterError);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr((drawn.size() + caster.size()) * sizeof(uint32_t)), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(drawn.size() * sizeof(uint32_t)), drawn.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(drawn.size() * sizeof(uint32_t)), GLsizeiptr(caster.size() * sizeof(uint32_t)), caster.data());
+    g.casterFirst = int(drawn.size());
+    g.casterCount = int(caster.size());
     for (GLuint a = 3; a <= 10; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
-    g.indexCount = int(mesh->indices.size());
+    g.indexCount = int(drawn.size());
     return meshes_.emplace(mesh, g).first->second;
 }
 
@@ -302,6 +314,7 @@ void GlRenderer::ensureShadowMap() {
 
 void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::Stats& stats) {
     ensureFrameBuffer(width, height);
+    trianglesHeld_ = 0; // the last frame ended with everything handed over
     // The overlays of the last frame (UI, ImGui) left their own GL state behind.
     forgetBindings();
     glDisable(GL_SCISSOR_TEST);
@@ -316,7 +329,8 @@ void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::
     // The scene's light and look for every camera of this frame.
     lighting_ = Lighting{};
     Light* light = nullptr;
-    for (Light* l : world.findAll<Light>())
+    world.findAll(lights_);
+    for (Light* l : lights_)
         if (l->enabled()) {
             light = l;
             break;
@@ -328,7 +342,8 @@ void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::
         lighting_.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
         lighting_.shadowDistance = std::max(light->shadowDistance, 1.0f);
     }
-    for (RenderSettings* s : world.findAll<RenderSettings>())
+    world.findAll(settings_);
+    for (RenderSettings* s : settings_)
         if (s->enabled()) {
             lighting_.ambient = rgb(s->ambientColor);
             lighting_.fog = s->fog;
@@ -341,15 +356,18 @@ void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::
     // Skinned meshes take this frame's pose once, for every camera and the shadow map.
     if (ready_) uploadJoints(world, stats);
 
-    std::vector<Camera*> cameras;
-    for (Camera* c : world.findAll<Camera>())
-        if (c->enabled()) cameras.push_back(c);
-    // Texture cameras first, so that a screen camera sees this frame's minimap.
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    world.findAll(cameras_);
+    std::vector<Camera*>& cameras = cameras_;
+    cameras.erase(std::remove_if(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->enabled(); }), cameras.end());
+    // Texture cameras first, so that a screen camera sees this frame's minimap; then by
+    // depth. An insertion sort: stable, and a handful of cameras need no heap buffer.
+    auto before = [](const Camera* a, const Camera* b) {
         const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
         if (ta != tb) return ta;
         return a->depth < b->depth;
-    });
+    };
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t j = i; j > 0 && before(cameras[j], cameras[j - 1]); --j) std::swap(cameras[j], cameras[j - 1]);
 
     bool screenCleared = false;
     for (Camera* c : cameras) {
@@ -396,7 +414,8 @@ void GlRenderer::uploadJoints(World& world, RenderSystem::Stats& stats) {
     jointData_.clear();
     jointSlots_.clear();
     const size_t capacity = size_t(kJointTexelsPerLine) * size_t(maxJointTexLines_);
-    for (SkinnedMeshRenderer* r : world.findAll<SkinnedMeshRenderer>()) {
+    world.findAll(skinned_);
+    for (SkinnedMeshRenderer* r : skinned_) {
         if (!r->enabled() || !r->updatePose()) continue;
         const auto& rows = r->jointRows();
         const size_t first = jointData_.size() / 4;
@@ -458,11 +477,14 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
                               ? float(h) / (2 * std::max(camera.orthographicSize, 1e-3f))
                               : float(h) / (2 * std::tan(math::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) / 2));
 
-    std::vector<MeshRenderer*> renderers;
-    for (MeshRenderer* r : world.findAll<MeshRenderer>())
-        if (r->enabled() && (view.cullingMask & (1 << r->object().layer()))) renderers.push_back(r);
+    world.findAll(found_);
+    renderers_.clear();
+    for (MeshRenderer* r : found_)
+        if (r->enabled() && (view.cullingMask & (1 << r->object().layer()))) renderers_.push_back(r);
+    const std::vector<MeshRenderer*>& renderers = renderers_;
 
-    std::vector<Batch> scene, casters;
+    std::vector<Batch>& scene = sceneBatches_;
+    std::vector<Batch>& casters = casterBatches_;
     const bool shadows = isScreen && lighting_.shadows;
     if (shadows) lightViewProj_ = shadowMatrix(lighting_, view);
     collect(renderers, view, false, scene, &stats, shadows ? &lightViewProj_ : nullptr);
@@ -470,6 +492,8 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
         View lightView = view;
         lightView.viewProj = lightViewProj_;
         collect(renderers, lightView, true, casters, nullptr, nullptr);
+    } else {
+        for (Batch& b : casters) b.instances.clear();
     }
     upload(scene, casters);
 
@@ -532,7 +556,18 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
     Plane planes[6], shadowPlanes[6];
     frustumPlanes(view.viewProj, planes);
     if (shadowed) frustumPlanes(*shadowed, shadowPlanes);
-    std::map<std::tuple<const Mesh*, const Material*, bool, bool>, size_t> index;
+    // The batches of the last frame are reused, with their instance lists, so that a steady
+    // frame allocates nothing; those left over stay empty (and are skipped).
+    size_t used = 0;
+    auto newBatch = [&]() -> Batch& {
+        if (used == out.size()) out.emplace_back();
+        Batch& b = out[used];
+        b.instances.clear();
+        b.transparent = false;
+        b.sequence = used++;
+        return b;
+    };
+    batchIndex_.clear();
     for (MeshRenderer* r : renderers) {
         if (forShadow && !r->castShadows) continue;
         const Mesh* mesh = r->meshData();
@@ -576,7 +611,7 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
         inst.distance2 = glm::dot(toBox, toBox);
         if (transparent) {
             // Each see-through renderer is its own draw so that they can go back to front.
-            Batch b;
+            Batch& b = newBatch();
             b.mesh = mesh;
             b.material = material;
             b.receiveShadows = receives;
@@ -584,27 +619,28 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
             b.skinned = skinned != nullptr;
             b.sortDistance = std::sqrt(inst.distance2);
             b.instances.push_back(inst);
-            out.push_back(std::move(b));
             continue;
         }
-        const auto key = std::make_tuple(mesh, forShadow ? nullptr : material, forShadow || receives, skinned != nullptr);
-        auto it = index.find(key);
-        if (it == index.end()) {
-            Batch b;
+        const BatchKey key = std::make_tuple(mesh, forShadow ? nullptr : material, forShadow || receives, skinned != nullptr);
+        auto it = std::lower_bound(batchIndex_.begin(), batchIndex_.end(), key,
+                                   [](const std::pair<BatchKey, size_t>& e, const BatchKey& k) { return e.first < k; });
+        if (it == batchIndex_.end() || it->first != key) {
+            Batch& b = newBatch();
             b.mesh = mesh;
             b.material = material;
             b.receiveShadows = receives;
             b.skinned = skinned != nullptr;
-            out.push_back(std::move(b));
-            it = index.emplace(key, out.size() - 1).first;
+            it = batchIndex_.insert(it, {key, b.sequence});
         }
         out[it->second].instances.push_back(inst);
     }
+    for (size_t i = used; i < out.size(); ++i) out[i].instances.clear();
     if (forShadow) return;
     // Opaque groups nearest first, and inside each group its instances nearest first, so the
     // depth test throws away hidden pixels before they are shaded (the fragment work is what
     // a software rasteriser spends its time on). Then the see-through ones, farthest first.
-    for (Batch& b : out) {
+    for (size_t i = 0; i < used; ++i) {
+        Batch& b = out[i];
         if (b.transparent) continue;
         std::sort(b.instances.begin(), b.instances.end(), [](const Instance& x, const Instance& y) { return x.distance2 < y.distance2; });
         b.sortDistance = std::sqrt(b.instances.front().distance2);
@@ -612,11 +648,14 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
     // With shadows, the opaque groups inside the light's box (the near ones) go before the
     // rest: still near to far, and with half the changes between the two shader builds.
     const bool split = shadowed != nullptr;
-    std::stable_sort(out.begin(), out.end(), [split](const Batch& a, const Batch& b) {
+    // (Ties keep the order the groups were made in: a stable order without the buffer a
+    // stable sort takes from the heap.)
+    std::sort(out.begin(), out.begin() + long(used), [split](const Batch& a, const Batch& b) {
         if (a.transparent != b.transparent) return !a.transparent;
-        if (a.transparent) return a.sortDistance > b.sortDistance;
-        if (split && a.receiveShadows != b.receiveShadows) return a.receiveShadows;
-        return a.sortDistance < b.sortDistance;
+        if (a.transparent ? a.sortDistance != b.sortDistance : split && a.receiveShadows != b.receiveShadows)
+            return a.transparent ? a.sortDistance > b.sortDistance : a.receiveShadows;
+        if (!a.transparent && a.sortDistance != b.sortDistance) return a.sortDistance < b.sortDistance;
+        return a.sequence < b.sequence;
     });
 }
 
@@ -784,17 +823,27 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass,
         }
         bindVao(g.vao, stats);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const size_t base = b.firstInstance * sizeof(Instance);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, model) + c * 16));
-        for (GLuint c = 0; c < 3; ++c)
-            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, normal) + c * 12));
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
-        if (g.skinVbo) // enabled on every skinned mesh's vertex array, so it is set even when drawn unskinned
-            glVertexAttribPointer(14, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, jointBase)));
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
-        ++stats.drawCalls;
-        stats.triangles += g.indexCount / 3 * int(b.instances.size());
+        const int first = shadowPass ? g.casterFirst : 0, count = shadowPass ? g.casterCount : g.indexCount;
+        // A crowd of one mesh goes in parts on a software rasteriser, each handed over as
+        // it is drawn (see handOver); anywhere else it is one draw.
+        const size_t instances = b.instances.size();
+        const size_t perDraw = !softwareRaster_ || !count ? instances : std::max<size_t>(1, size_t(kHandOverTriangles) / size_t(count / 3 + 1));
+        for (size_t done = 0; done < instances;) {
+            const size_t n = std::min(perDraw, instances - done);
+            const size_t base = (b.firstInstance + done) * sizeof(Instance);
+            for (GLuint c = 0; c < 4; ++c)
+                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, model) + c * 16));
+            for (GLuint c = 0; c < 3; ++c)
+                glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, normal) + c * 12));
+            glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
+            if (g.skinVbo) // enabled on every skinned mesh's vertex array, so it is set even when drawn unskinned
+                glVertexAttribPointer(14, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, jointBase)));
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(size_t(first) * sizeof(uint32_t)), GLsizei(n));
+            ++stats.drawCalls;
+            stats.triangles += count / 3 * int(n);
+            handOver(count / 3 * int(n));
+            done += n;
+        }
     }
     if (blending) {
         glDisable(GL_BLEND);
@@ -803,7 +852,10 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass,
 }
 
 void GlRenderer::drawEffects(World& world, const View& view, RenderSystem::Stats& stats) {
-    std::vector<EffectVertex> particles, trails;
+    std::vector<EffectVertex>& particles = particleVertices_;
+    std::vector<EffectVertex>& trails = trailVertices_;
+    particles.clear();
+    trails.clear();
     auto push = [](std::vector<EffectVertex>& out, const Vec3& p, const Color& c, Vec2 uv) {
         out.push_back({{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}});
     };
@@ -811,7 +863,8 @@ void GlRenderer::drawEffects(World& world, const View& view, RenderSystem::Stats
         static const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int i : {0, 1, 2, 0, 2, 3}) push(out, corner[i], c[i], uv[i]);
     };
-    for (ParticleSystem* ps : world.findAll<ParticleSystem>()) {
+    world.findAll(particleSystems_);
+    for (ParticleSystem* ps : particleSystems_) {
         if (!ps->enabled() || !(view.cullingMask & (1 << ps->object().layer()))) continue;
         for (const auto& p : ps->particles()) {
             const Vec3 centre = ps->worldPosition(p);
@@ -824,13 +877,12 @@ void GlRenderer::drawEffects(World& world, const View& view, RenderSystem::Stats
         }
     }
     const double now = GameTime::time();
-    for (TrailRenderer* tr : world.findAll<TrailRenderer>()) {
+    world.findAll(trails_);
+    for (TrailRenderer* tr : trails_) {
         if (!tr->enabled() || !(view.cullingMask & (1 << tr->object().layer()))) continue;
-        struct P {
-            Vec3 pos;
-            float t;
-        };
-        std::vector<P> pts;
+        using P = TrailPoint;
+        std::vector<P>& pts = trailPoints_;
+        pts.clear();
         for (const auto& p : tr->points()) pts.push_back({p.position, float((now - p.born) / std::max(double(tr->time), 1e-3))});
         if (tr->emitting) pts.push_back({tr->object().position(), 0});
         for (size_t i = 1; i < pts.size(); ++i) {

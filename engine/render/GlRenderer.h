@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -12,10 +13,14 @@
 namespace engine {
 
 class Camera;
+class Light;
 class Material;
 class MeshRenderer;
+class ParticleSystem;
+class RenderSettings;
 class SkinnedMeshRenderer;
 class Texture;
+class TrailRenderer;
 class World;
 
 /// The OpenGL side of the RenderSystem (internal to engine/render).
@@ -46,10 +51,16 @@ public:
     void abandon();
 
     static constexpr int kShadowMapSize = 1024;
+    /// How far (metres, in the mesh's own units) a shadow caster's simplified surface may
+    /// stray from the mesh: under a texel of the shadow map at the default 60 m of shadows.
+    static constexpr float kCasterError = 0.05f;
     /// Curved shapes smaller than this on screen (radius, pixels) are drawn coarse.
     static constexpr float kCoarseBelowPixels = 24;
     /// Model meshes with a coarse version draw it below this radius on screen (pixels).
     static constexpr float kCoarseModelBelowPixels = 60;
+    /// On a software rasteriser, the triangles after which the commands so far are handed to
+    /// its raster threads (see handOver).
+    static constexpr int kHandOverTriangles = 4000;
     /// Texels in a line of the joint texture (a power of two: the shader splits by shift).
     static constexpr int kJointTexelsPerLine = 1024;
 
@@ -58,6 +69,7 @@ private:
         uint32_t vao = 0, vbo = 0, ebo = 0;
         uint32_t colorVbo = 0, skinVbo = 0, tangentVbo = 0; ///< 0 when the mesh has no colours / joints / tangents
         int indexCount = 0;
+        int casterFirst = 0, casterCount = 0; ///< the shadow pass's triangles, after the drawn ones in the index buffer
         int skinJoints = 4; ///< the most joints any vertex names, counting up to its last weighted slot: 1, 2 or 4
     };
     struct Instance {
@@ -68,6 +80,7 @@ private:
         float distance2;   ///< squared distance from the view to its box (for sorting; not read by the shaders)
     };
     struct Batch {
+        size_t sequence = 0; ///< made this frame as the n-th group (ties keep this order)
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;
         bool receiveShadows = true;
@@ -76,6 +89,16 @@ private:
         float sortDistance = 0;
         std::vector<Instance> instances;
         size_t firstInstance = 0;  ///< into the frame's instance buffer
+    };
+    struct EffectVertex {
+        float position[3];
+        float color[4];
+        float uv[2];
+    };
+    using BatchKey = std::tuple<const Mesh*, const Material*, bool, bool>; ///< mesh, material, receives shadows, skinned
+    struct TrailPoint {
+        Vec3 pos;
+        float t; ///< 0 new .. 1 at the end of its life
     };
     struct View {
         Mat4 viewProj{1};
@@ -112,6 +135,13 @@ private:
     /// The first texel of this renderer's joints this frame; -1 when it did not pose.
     int jointBase(const SkinnedMeshRenderer* r) const;
     void drawBatches(const std::vector<Batch>& batches, bool shadowPass, RenderSystem::Stats& stats);
+    /// Mesa's software rasteriser shades vertices and bins triangles on the calling thread
+    /// and fills pixels on its raster threads, but only once the commands are handed over
+    /// (a flush, a framebuffer change, the end of the frame). Handing them over every few
+    /// thousand triangles lets the raster threads fill the first part of a pass while this
+    /// thread bins the rest, instead of one waiting for the other. A GPU (a tiler on a
+    /// phone) would pay for every such flush, so only a software rasteriser does it.
+    void handOver(int triangles);
     void drawEffects(World& world, const View& view, RenderSystem::Stats& stats);
     void applyMaterial(const Material* material, RenderSystem::Stats& stats);
     /// Makes the lit build for `features` (kLit* bits) current, building it on first use and
@@ -132,6 +162,8 @@ private:
 
     bool ready_ = false;
     bool abandoned_ = false;
+    bool softwareRaster_ = false; ///< Mesa's llvmpipe or softpipe draws (see handOver)
+    int trianglesHeld_ = 0;       ///< drawn since the last hand-over
     // The lit shader's builds by feature (see kLitFragment), made when first drawn with.
     enum : unsigned {
         kLitMain = 1, kLitEmission = 2, kLitDetail = 4, kLitUnlit = 8, kLitShadows = 16, kLitVertexColor = 32, kLitSkinned = 64,
@@ -166,6 +198,19 @@ private:
     bool hasFrame_ = false;
     Lighting lighting_;
     Mat4 lightViewProj_{1};
+
+    // Lists kept from frame to frame, so that a steady frame takes nothing from the heap.
+    std::vector<Light*> lights_;
+    std::vector<RenderSettings*> settings_;
+    std::vector<Camera*> cameras_;
+    std::vector<SkinnedMeshRenderer*> skinned_;
+    std::vector<MeshRenderer*> found_, renderers_;
+    std::vector<Batch> sceneBatches_, casterBatches_;
+    std::vector<std::pair<BatchKey, size_t>> batchIndex_; ///< sorted by key: the batch of each
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<TrailRenderer*> trails_;
+    std::vector<EffectVertex> particleVertices_, trailVertices_;
+    std::vector<TrailPoint> trailPoints_;
 
     uint32_t boundProgram_ = ~0u, boundVao_ = ~0u, boundFbo_ = ~0u;
     uint32_t boundTex_[6] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u};

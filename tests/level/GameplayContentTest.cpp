@@ -12,7 +12,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/kits/effects/AnimationEventEffects.h"
 #include "engine/kits/launcher/MissileLauncher.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/Guard.h"
@@ -23,6 +26,7 @@
 #include "engine/kits/tween/LoopRotation.h"
 #include "engine/physics/Collider.h"
 #include "combat/DamageManager.h"
+#include "combat/WeaponController.h"
 #include "combat/SpawnPointassigner.h"
 #include "combat/Spawner.h"
 #include "combat/enemycounter.h"
@@ -40,6 +44,7 @@
 #include "level/TimeController.h"
 #include "level/levelmanager.h"
 #include "level/missions.h"
+#include "level/neweffects.h"
 #include "level/mygamemanager.h"
 #include "tests/support/ShippedSceneFixture.h"
 #include "menus/services/ProgressKeys.h"
@@ -326,7 +331,7 @@ TEST_F(GameplayContent, ATrafficCarHonksAndWaitsForTheVehicleAheadThenDrivesOn) 
     EXPECT_GT(glm::distance(car->position(), held), 2.0f);
 }
 
-// The animal and the toy forms walk on their models' own clips: the form's controller goes
+// The robot, the animal and the toy forms walk on their models' own clips: the form's controller goes
 // to "run" while the locomotion's "Forward" is up and back to "idle" when it drops, and its
 // avatar carries the clip onto the model below the form (a leg swings).
 struct WalkCase {
@@ -359,11 +364,158 @@ TEST_P(GameplayFormWalk, RunsOnItsModelWhileItMoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, GameplayFormWalk,
-                         ::testing::Values(WalkCase{levelrules::Animal, "Dog/Armature/Hips/Leg.FL"},
+                         ::testing::Values(WalkCase{levelrules::Robot, "Model/Armature/Hips/Thigh.L"},
+                                           WalkCase{levelrules::Animal, "Dog/Armature/Hips/Leg.FL"},
                                            WalkCase{levelrules::Toy, "Model/Armature/Hips/Thigh.L"}),
                          [](const ::testing::TestParamInfo<WalkCase>& info) {
-                             return std::string(info.param.slot == levelrules::Animal ? "Animal" : "Toy");
+                             return std::string(info.param.slot == levelrules::Robot    ? "Robot"
+                                                : info.param.slot == levelrules::Animal ? "Animal"
+                                                                                       : "Toy");
                          });
+
+// The robot form's moves are its model's clips: each fire button's state plays the clip whose
+// event fires that launcher, the smash's state ("attack") plays the clip whose event throws
+// the shock ring, and each goes back to "idle" at its end.
+struct MoveCase {
+    const char* component;
+    const char* operation;
+    const char* state;
+    int launcher; ///< the one that fires, or -1 for the smash
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.operation; }
+
+class GameplayRobotMoves : public GameplayContent, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(GameplayRobotMoves, PlayTheModelsClipAndActOnItsEvent) {
+    const MoveCase& c = GetParam();
+    step(2); // the level hides every form as it starts
+    SceneObject& robot = *level->players[levelrules::Robot];
+    robot.setActive(true);
+    step(1);
+    ASSERT_TRUE(robot.activeInScene());
+    auto* anim = robot.component<AnimationController>();
+    auto* weapon = robot.component<WeaponController>();
+    auto* smash = robot.component<neweffects>();
+    ASSERT_TRUE(anim && weapon && smash);
+    ASSERT_TRUE(smash->effect1);
+    MissileLauncher* launcher = c.launcher >= 0 ? weapon->WeaponLists[c.launcher].get() : nullptr;
+    const int ammo = launcher ? launcher->ammo() : 0;
+    GameComponent* target = robot.componentByClass(c.component);
+    ASSERT_NE(target, nullptr) << c.component;
+    callOperation(*target, c.operation);
+    EXPECT_TRUE(anim->isInState(0, c.state));
+    simulate(0.2f);
+    if (launcher) EXPECT_EQ(launcher->ammo(), ammo) << "not before the clip's event";
+    else EXPECT_FALSE(smash->effect1->activeSelf()) << "not before the fists land";
+    simulate(0.35f);
+    if (launcher) EXPECT_EQ(launcher->ammo(), ammo - 1) << "fired on the clip's event";
+    else EXPECT_TRUE(smash->effect1->activeSelf()) << "the ring as the fists land";
+    simulate(0.5f);
+    EXPECT_TRUE(anim->isInState(0, "idle")) << "back at the clip's end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Robot, GameplayRobotMoves,
+                         ::testing::Values(MoveCase{"WeaponController", "WeaponStart", "shoot", 0},
+                                           MoveCase{"WeaponController", "Weapon2Start", "shoot1", 1},
+                                           MoveCase{"neweffects", "Smash", "attack", -1}));
+
+// A walking form does not fall: coming out of a vehicle it stands on the ground under it,
+// wherever its rise would have put it (the car's way back puts it 1.8 m below the car, the
+// rickshaw's 2 m above it).
+struct OutCase {
+    int vehicle;
+    const char* operation;
+    float delay; ///< s until the robot shows
+};
+
+void PrintTo(const OutCase& c, std::ostream* os) { *os << c.operation; }
+
+class GameplayWayOut : public GameplayContent, public ::testing::WithParamInterface<OutCase> {};
+
+TEST_P(GameplayWayOut, TheRobotStandsOnTheGroundUnderTheVehicle) {
+    const OutCase& c = GetParam();
+    step(2); // the level hides every form as it starts
+    SceneObject& vehicle = *level->players[c.vehicle];
+    vehicle.setPosition(Vec3(40, 0.5f, 40));
+    vehicle.setActive(true);
+    level->controls[c.vehicle]->setActive(true);
+    step(1);
+    callOperation(*level, c.operation);
+    simulate(c.delay + 0.3f);
+    SceneObject& robot = *level->players[levelrules::Robot];
+    ASSERT_TRUE(robot.activeInScene());
+    EXPECT_NEAR(robot.position().y, 0.0f, 0.05f) << "on the ground, neither sunk nor hanging";
+    EXPECT_NEAR(robot.position().x, 40.0f, 0.05f);
+    EXPECT_NEAR(robot.position().z, 40.0f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, GameplayWayOut,
+                         ::testing::Values(OutCase{levelrules::Car, "CartoRobot", 4.0f},
+                                           OutCase{levelrules::Rickshaw, "Rikshaw_to_Robot", 1.5f},
+                                           OutCase{levelrules::Tank, "TanktoRobot", 5.0f}));
+
+// Every walker's run clip calls Footstep as each foot lands; its AnimationEventEffects
+// answers with a quiet spatial step from the effects set (never the old loud clips) and a puff
+// of dust at that foot, on the ground.
+struct StepCase {
+    const char* templatePath; ///< an opponent, or nullptr for the form in `slot`
+    int slot;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << (c.templatePath ? c.templatePath : "form ") << c.slot; }
+
+class GameplayFootsteps : public GameplayContent, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(GameplayFootsteps, SoundAndPuffDustAsEachFootLands) {
+    const StepCase& c = GetParam();
+    SceneObject* walker = nullptr;
+    if (c.templatePath) {
+        std::string error;
+        auto tmpl = AssetCache::load<TemplateAsset>(c.templatePath, error);
+        ASSERT_TRUE(tmpl) << error;
+        walker = &world->instantiate(*tmpl, Vec3(40, 0, 40), Quat(1, 0, 0, 0));
+    } else {
+        step(2); // the level hides every form as it starts
+        walker = level->players[c.slot].get();
+        walker->setPosition(Vec3(40, 0, 40));
+    }
+    walker->setActive(true);
+    auto* fx = walker->component<AnimationEventEffects>();
+    ASSERT_NE(fx, nullptr) << "something answers the Footstep events";
+    ASSERT_FALSE(fx->footstepSounds.empty());
+    for (const auto& clip : fx->footstepSounds) {
+        ASSERT_TRUE(clip);
+        EXPECT_NE(clip->file().generic_string().find("/audio/sfx/"), std::string::npos) << clip->file();
+    }
+    EXPECT_LE(fx->footstepVolume, 0.35f) << "a step is quiet beside the fight";
+    ASSERT_TRUE(fx->footstepDust);
+    SceneObject* shin = walker->find(fx->leftPart);
+    ASSERT_NE(shin, nullptr) << "the left foot's part: " << fx->leftPart;
+    ASSERT_NE(walker->find(fx->rightPart), nullptr) << fx->rightPart;
+    auto* anim = walker->component<AnimationController>();
+    ASSERT_NE(anim, nullptr);
+    anim->setFloat("Forward", 1.0f); // the forms run while they move; the opponents always do
+    step(2);
+    anim->play("run", -1, 0.0f);
+    fx->footstepDust->clear();
+    const int voices = Audio::activeVoices();
+    simulate(0.1f); // the left foot lands as the stride begins
+    EXPECT_GT(Audio::activeVoices(), voices) << "a step sounds";
+    const auto& puffs = fx->footstepDust->particles();
+    ASSERT_FALSE(puffs.empty()) << "dust at the foot";
+    const Vec3 at = fx->footstepDust->worldPosition(puffs[0]);
+    EXPECT_LT(at.y, 0.45f) << "on the ground, not at the hips";
+    const Vec3 knee = shin->position();
+    EXPECT_LT(glm::length(Vec2(at.x - knee.x, at.z - knee.z)), 0.8f) << "below the left knee (the leg has swung on)";
+    EXPECT_GT(glm::length(Vec2(at.x - 40.0f, at.z - 40.0f)), 0.08f) << "at the foot, not the walker's middle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Walkers, GameplayFootsteps,
+                         ::testing::Values(StepCase{"templates/combat/soldier.json", 0},
+                                           StepCase{"templates/combat/combatrobot.json", 0},
+                                           StepCase{"templates/combat/heavywalker.json", 0},
+                                           StepCase{nullptr, levelrules::Robot}, StepCase{nullptr, levelrules::Toy}));
 
 // A fight of many loud effects takes every ordinary voice; the player's own weapons and the
 // level's clicks still sound.

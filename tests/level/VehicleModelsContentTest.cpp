@@ -4,6 +4,8 @@
 #ifdef FORMSHIFT_CONTENT_DIR
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/Systems.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioPlayer.h"
@@ -18,6 +20,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/UiButton.h"
 #include "forms/vehicles/BlinkerEffect.h"
 #include "forms/vehicles/EffectListener.h"
@@ -109,7 +112,7 @@ TEST_P(VehicleForms, WheelsAndColliderMatchTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, VehicleForms,
-                         ::testing::Values(FormCase{levelrules::Tank, "Hull"},
+                         ::testing::Values(FormCase{levelrules::Car, "CarBody"}, FormCase{levelrules::Tank, "Hull"},
                                            FormCase{levelrules::FlyingCar, "FlyingCarBody"},
                                            FormCase{levelrules::Rickshaw, "RickshawBody"}));
 
@@ -214,6 +217,79 @@ TEST_F(VehicleModels, RickshawHornHonksFromItsButton) {
     button->component<UiButton>()->press();
     EXPECT_EQ(h->honks(), 1);
 }
+
+// The robot and the car wear one mesh each: the colour scheme the player picks (the level
+// manager's rccolours) must colour their paint and leave the rest (glass, tyres' walls, lamps,
+// visor) as the model has it. What a vertex shows is its colour times the body material's
+// texture twice over (albedo, and detail at twice its value): c * 2 * t * t.
+struct PaintCase {
+    int slot;
+    const char* body;  ///< the body's part, below the form
+    int scheme;
+    const char* shows; ///< the scheme's colour on the paint
+};
+
+void PrintTo(const PaintCase& c, std::ostream* os) { *os << c.body << " scheme " << c.scheme; }
+
+class PaintedForms : public VehicleModels, public ::testing::WithParamInterface<PaintCase> {};
+
+Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
+
+Vec3 rgb(const char* hex) {
+    const unsigned v = unsigned(std::stoul(hex + 1, nullptr, 16));
+    return Vec3(float((v >> 16) & 255u), float((v >> 8) & 255u), float(v & 255u)) / 255.0f;
+}
+
+TEST_P(PaintedForms, TheChosenSchemeColoursThePaintAndNothingElse) {
+    const PaintCase& c = GetParam();
+    SceneObject* body = form(c.slot).find(c.body);
+    ASSERT_NE(body, nullptr) << c.body;
+    auto* r = body->component<MeshRenderer>();
+    ASSERT_TRUE(r && r->meshData() && r->material);
+    std::shared_ptr<Material> shared = c.slot == levelrules::Robot ? level->robobodymat : level->carbodymat;
+    ASSERT_EQ(r->material, shared) << "the body wears the material the colour menu re-skins";
+    level->rccolours(c.scheme);
+    auto skin = r->material->texture("_MainTex");
+    ASSERT_TRUE(skin);
+    ASSERT_EQ(r->material->texture("_DetailAlbedoMap"), skin);
+    const Mesh& mesh = *r->meshData();
+    ASSERT_EQ(mesh.colors.size(), mesh.vertices.size());
+    auto shown = [&](size_t i) {
+        const Vec2 uv = mesh.vertices[i].uv - glm::floor(mesh.vertices[i].uv);
+        const Color t = skin->pixel(std::min(skin->width() - 1, int(uv.x * float(skin->width()))),
+                                    std::min(skin->height() - 1, int(uv.y * float(skin->height()))));
+        return rgb(mesh.colors[i]) * rgb(t) * rgb(t) * 2.0f;
+    };
+    std::vector<float> paint[3];
+    size_t trim = 0;
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vec3 own = rgb(mesh.colors[i]);
+        if (glm::all(glm::greaterThan(own, Vec3(0.99f)))) {
+            const Vec3 v = shown(i);
+            for (int k = 0; k < 3; ++k) paint[k].push_back(v[k]);
+            continue;
+        }
+        ++trim;
+        const Vec3 v = shown(i);
+        for (int k = 0; k < 3; ++k) ASSERT_NEAR(v[k], own[k], 0.02f) << "vertex " << i << ": the skin tints a part it does not paint";
+    }
+    ASSERT_GT(paint[0].size(), mesh.vertices.size() / 5) << "the paint is a good part of the body";
+    ASSERT_GT(trim, mesh.vertices.size() / 5) << "and so is the rest";
+    // Most painted vertices show the scheme's colour itself (the seams, the stripe and the
+    // scheme's mark vary it on the rest).
+    const Vec3 want = rgb(c.shows);
+    for (int k = 0; k < 3; ++k) {
+        std::nth_element(paint[k].begin(), paint[k].begin() + long(paint[k].size() / 2), paint[k].end());
+        EXPECT_NEAR(paint[k][paint[k].size() / 2], want[k], 0.04f) << "channel " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, PaintedForms,
+                         ::testing::Values(PaintCase{levelrules::Car, "Model/CarBody", 0, "#E53935"},
+                                           PaintCase{levelrules::Car, "Model/CarBody", 3, "#37474F"},
+                                           PaintCase{levelrules::Car, "Model/CarBody", 4, "#FAFAFA"},
+                                           PaintCase{levelrules::Robot, "Model/Armature/RobotBody", 0, "#1E88E5"},
+                                           PaintCase{levelrules::Robot, "Model/Armature/RobotBody", 2, "#43A047"}));
 
 // The look-book scene shows every vehicle model with its parts; it loads without a report.
 class VehicleLookbook : public testsupport::WorldFixture {};

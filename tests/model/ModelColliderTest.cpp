@@ -57,8 +57,8 @@ TEST_F(ModelColliders, TheCarFallsAsOneBodyOnItsHull) {
     EXPECT_TRUE(hull->convex);
     car.addComponent<RigidBody>().mass = 900;
     simulate(3);
-    // The hull's lowest point (the bumpers) is 0.34 m above the model's origin, where the
+    // The hull's lowest point (the bumpers) is 0.38 m above the model's origin, where the
     // wheels touch the ground: without wheels the body rests that much lower, level.
-    EXPECT_NEAR(car.position().y, -0.34f, 0.08f);
+    EXPECT_NEAR(car.position().y, -0.38f, 0.08f);
     EXPECT_GT(glm::dot(car.up(), Vec3(0, 1, 0)), 0.99f);
 }

@@ -40,7 +40,7 @@ const AnimationClip* clip(const GltfModel& m, const std::string& name) {
 
 } // namespace
 
-TEST_F(ShippedModels, RobotIsOneSkinnedMeshWithItsThreeClips) {
+TEST_F(ShippedModels, RobotIsOneSkinnedMeshWithItsClips) {
     auto m = model("models/robot.glb");
     ASSERT_TRUE(m);
     ASSERT_EQ(m->skins.size(), 1u);
@@ -57,7 +57,17 @@ TEST_F(ShippedModels, RobotIsOneSkinnedMeshWithItsThreeClips) {
     // About 1.95 m tall to the antenna tip, feet on the ground.
     EXPECT_NEAR(body.bounds.min.y, 0.0f, 0.02f);
     EXPECT_NEAR(body.bounds.max.y, 1.96f, 0.05f);
-    for (const char* name : {"idle", "run", "attack"}) EXPECT_TRUE(clip(*m, name)) << name;
+    for (const char* name : {"idle", "run", "attack", "shoot", "shoot1", "smash"}) EXPECT_TRUE(clip(*m, name)) << name;
+    // The robot form's moves carry the events its weapons and its smash act on.
+    for (auto [name, operation] : {std::pair{"shoot", "Weaponanim"}, {"shoot1", "Weaponanim1"}, {"smash", "GetBodyEffect"}}) {
+        const AnimationClip* move = clip(*m, name);
+        ASSERT_TRUE(move) << name;
+        EXPECT_FALSE(move->loop) << name;
+        ASSERT_EQ(move->events.size(), 1u) << name;
+        EXPECT_EQ(move->events[0].operation, operation) << name;
+        EXPECT_GT(move->events[0].time, 0.1f) << name << ": the arm comes up first";
+        EXPECT_LT(move->events[0].time, move->length) << name;
+    }
     const AnimationClip* run = clip(*m, "run");
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->loop);
@@ -206,10 +216,12 @@ TEST_P(ShippedVehicles, BodyHasTheSizeOfItsLayoutAndKeepsToThePhoneBudget) {
 INSTANTIATE_TEST_SUITE_P(
     Vehicles, ShippedVehicles,
     ::testing::Values(
+        VehicleModel{"models/car.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.45f, 0.45f,
+                     {2.2f, 1.6f, 4.2f}, 4000},
         VehicleModel{"models/tank.glb", {"Turret", "Turret/Barrel", "TreadL", "TreadR", "SprocketL", "IdlerR"},
-                     {"WheelL0", "WheelR0", "WheelL1", "WheelR1", "WheelL2", "WheelR2"}, "WheelL2", 0.34f, 0.45f, {3.0f, 2.55f, 4.4f}, 7000},
+                     {"WheelL0", "WheelR0", "WheelL1", "WheelR1", "WheelL2", "WheelR2"}, "WheelL2", 0.34f, 0.45f, {3.0f, 2.55f, 4.4f}, 4000},
         VehicleModel{"models/flyingcar.glb", {"WingL", "WingR", "WingL/FanL", "WingR/FanR", "Boost"},
-                     {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.3f, 0.3f, {4.9f, 1.45f, 3.8f}, 5500},
+                     {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.3f, 0.3f, {4.9f, 1.45f, 3.8f}, 4000},
         VehicleModel{"models/rickshaw.glb", {"Handlebar", "Handlebar/Horn"}, {"WheelF", "WheelRL", "WheelRR"}, "WheelRL", 0.4f, 0.4f,
                      {1.5f, 2.02f, 3.1f}, 4500},
         VehicleModel{"models/saloon.glb", {}, {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}, "WheelRL", 0.42f, 0.42f, {1.9f, 1.5f, 4.2f}, 3500},

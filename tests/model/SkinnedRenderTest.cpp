@@ -12,7 +12,7 @@
 #include "engine/render/Skin.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/platform/Window.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/support/OffscreenFixture.h"
 
 namespace {
 
@@ -20,40 +20,12 @@ using namespace engine;
 
 constexpr int kW = 160, kH = 120;
 
-class SkinnedRender : public testsupport::WorldFixture {
+class SkinnedRender : public testsupport::OffscreenFixture<kW, kH> {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        EngineOptions o;
-        o.offscreen = true;
-        o.width = kW;
-        o.height = kH;
-        std::string error;
-        window_ = Window::open(o, error).release();
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
-    void SetUp() override {
-        WorldFixture::SetUp();
-        if (!window_) GTEST_SKIP() << "no offscreen GL context on this machine";
-        AssetCache::clear();
-        world->addSystem(std::make_unique<RenderSystem>(*window_));
-        render = world->system<RenderSystem>();
-    }
-    void TearDown() override {
-        WorldFixture::TearDown();
-        AssetCache::clear();
-    }
     /// Green at pixel (x, y) from the top-left.
-    int green(int x, int y) const { return pixels[(size_t(y) * size_t(kW) + size_t(x)) * 4 + 1]; }
-    int red(int x, int y) const { return pixels[(size_t(y) * size_t(kW) + size_t(x)) * 4]; }
-    static Window* window_;
-    RenderSystem* render = nullptr;
-    std::vector<uint8_t> pixels;
+    int green(int x, int y) const { return channel(x, y, 1); }
+    int red(int x, int y) const { return channel(x, y, 0); }
 };
-Window* SkinnedRender::window_ = nullptr;
 
 } // namespace
 

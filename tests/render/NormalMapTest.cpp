@@ -16,7 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/core/AssetCache.h"
 #include "engine/platform/Window.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/support/OffscreenFixture.h"
 
 namespace {
 
@@ -31,31 +31,8 @@ struct MapCase {
     Vec3 tilt;     ///< where the lit normal leans in the world (the plane's u is +x, v is +z); 0 for none
 };
 
-class NormalMap : public testsupport::WorldFixture, public ::testing::WithParamInterface<MapCase> {
+class NormalMap : public testsupport::OffscreenFixture<kW, kH>, public ::testing::WithParamInterface<MapCase> {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        EngineOptions o;
-        o.offscreen = true;
-        o.width = kW;
-        o.height = kH;
-        std::string error;
-        window_ = Window::open(o, error).release();
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
-    void SetUp() override {
-        WorldFixture::SetUp();
-        if (!window_) GTEST_SKIP() << "no offscreen GL context on this machine";
-        world->addSystem(std::make_unique<RenderSystem>(*window_));
-        render = world->system<RenderSystem>();
-    }
-    void TearDown() override {
-        WorldFixture::TearDown();
-        AssetCache::clear(); // the meshes and skins a test put there
-    }
     /// Brightness (red) of the centre pixel with the sun shining from `from` toward the origin.
     int litFrom(SceneObject& sun, Vec3 from) {
         sun.setPosition(from);
@@ -70,10 +47,7 @@ protected:
     /// from the sides across it, alike.
     void expectTilt(SceneObject& sun, Vec3 tilt);
     static std::shared_ptr<Texture> leaningMap(Vec3 direction);
-    static Window* window_;
-    RenderSystem* render = nullptr;
 };
-Window* NormalMap::window_ = nullptr;
 
 void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
 

@@ -7,16 +7,18 @@
 #include <stb_image.h>
 #include <SDL.h>
 
+#include "engine/core/AssetCache.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/platform/Window.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/support/OffscreenFixture.h"
 
 namespace {
 
@@ -28,29 +30,8 @@ struct Rgb {
     int r, g, b;
 };
 
-class OffscreenRender : public testsupport::WorldFixture {
+class OffscreenRender : public testsupport::OffscreenFixture<kW, kH> {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        EngineOptions o;
-        o.offscreen = true;
-        o.width = kW;
-        o.height = kH;
-        std::string error;
-        window_ = Window::open(o, error).release();
-        if (!window_) std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
-    void SetUp() override {
-        WorldFixture::SetUp();
-        if (!window_) GTEST_SKIP() << "no offscreen GL context on this machine";
-        world->addSystem(std::make_unique<RenderSystem>(*window_));
-        render = world->system<RenderSystem>();
-    }
-
     Camera& camera(Vec3 position, Color clear = Color(0, 0, 0, 1)) {
         auto& o = world->createObject("Camera");
         o.setPosition(position);
@@ -94,13 +75,9 @@ protected:
         return n;
     }
 
-    static Window* window_;
-    RenderSystem* render = nullptr;
     std::vector<uint8_t> pixels_;
     int width_ = 0, height_ = 0;
 };
-
-Window* OffscreenRender::window_ = nullptr;
 
 void expectNear(Rgb got, Rgb want, int tolerance = 3) {
     EXPECT_NEAR(got.r, want.r, tolerance);
@@ -282,7 +259,12 @@ TEST_F(OffscreenRender, CameraDrawsIntoItsTargetTexture) {
     expectNear(centre(), {255, 0, 0}, 2);
 }
 
-TEST_F(OffscreenRender, BoxCastsAShadowOnTheGround) {
+// The shadow pass draws each shape from its own index list: welded for the small ones,
+// simplified for the dense ones (more than a few dozen triangles); both still shade the
+// ground right below them.
+class ShapeShadow : public OffscreenRender, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShapeShadow, TheShapeCastsItsShadowOnTheGroundBelowIt) {
     auto& cam = camera({0, 6, -6});
     cam.object().lookAt(Vec3(0, 0, 0));
     auto& sun = world->createObject("Sun");
@@ -291,15 +273,46 @@ TEST_F(OffscreenRender, BoxCastsAShadowOnTheGround) {
     // Ground far larger than the shadowed square: its corners lie outside it, and what is
     // inside must still take the shadow.
     object("plane", {0, 0, 0}, Color(1, 1, 1, 1), Vec3(20, 1, 20));
-    object("box", {0, 2, 0}, Color(1, 1, 1, 1));
+    object(GetParam(), {0, 2, 0}, Color(1, 1, 1, 1));
     frame();
-    // The ground straight below the box (seen past it from above and behind) against ground
-    // well to the side.
-    const Vec3 shadowed = cam.worldToScreenPoint({0, 0, -0.4f});
-    const Vec3 open = cam.worldToScreenPoint({3, 0, -0.4f});
+    // The ground straight below the shape (seen past it from above and behind) against
+    // ground well to the side.
+    const Vec3 shadowed = cam.worldToScreenPoint({0, 0, -0.3f});
+    const Vec3 open = cam.worldToScreenPoint({3, 0, -0.3f});
     const Rgb dark = at(int(shadowed.x), height_ - 1 - int(shadowed.y));
     const Rgb lit = at(int(open.x), height_ - 1 - int(open.y));
     EXPECT_LT(dark.r + 40, lit.r);
+}
+
+// A box of 12 triangles; a sphere and a capsule with more than enough to be simplified.
+INSTANTIATE_TEST_SUITE_P(WeldedAndSimplified, ShapeShadow, ::testing::Values("box", "sphere", "capsule"));
+
+// A crowd of one dense mesh has more triangles than the software rasteriser is handed at a
+// time, so it goes in several draws, each from its own part of the instance list: every copy
+// is still drawn, at its own place, and nothing between them.
+TEST_F(OffscreenRender, ACrowdTooBigForOneHandOverIsDrawnWholeEachCopyAtItsPlace) {
+    auto ball = std::make_shared<Mesh>(Mesh::sphere(32, 20)); // 1,216 triangles
+    ball->name = "test.glb#Ball";
+    AssetCache::put<Mesh>(ball->name, ball);
+    auto& cam = camera({0, 0, -10});
+    auto red = unlit(Color(1, 0, 0, 1));
+    const int copies = 12;
+    std::vector<float> places;
+    for (int i = 0; i < copies; ++i) {
+        places.push_back(-5.5f + float(i));
+        object("test.glb#Ball", {places.back(), 0, 0}, Color(1, 1, 1, 1), Vec3(0.6f)).material = red;
+    }
+    frame();
+    EXPECT_EQ(render->stats().objectsDrawn, copies);
+    EXPECT_GE(render->stats().triangles, copies * int(ball->triangleCount()));
+    auto pixel = [&](float x) {
+        const Vec3 p = cam.worldToScreenPoint({x, 0, 0});
+        return at(int(p.x), height_ - 1 - int(p.y));
+    };
+    for (int i = 0; i < copies; ++i) {
+        expectNear(pixel(places[size_t(i)]), {255, 0, 0});
+        if (i > 0) expectNear(pixel(places[size_t(i)] - 0.5f), {0, 0, 0}); // the gap before it
+    }
 }
 
 TEST_F(OffscreenRender, SameMaterialIsOneDrawAndCulledObjectsAreNotDrawn) {

@@ -26,7 +26,7 @@ DUCT_X = 1.92                                  # the fan's centre, out along the
 body = tb.join("FlyingCarBody", [
     tb.box("Hull", (1.62, 3.6, 0.5), (0, 0, 0.78), "chalk", bevel=0.22, segments=3),
     tb.box("Skirt", (1.72, 3.2, 0.16), (0, 0.05, 0.52), "robot_dark", bevel=0.07),
-    tb.sphere("Canopy", 1.0, (0, 0.2, 1.0), "glass", scale=(0.56, 0.86, 0.38), segments=20, rings=10),
+    tb.sphere("Canopy", 1.0, (0, 0.2, 1.0), "glass", scale=(0.56, 0.86, 0.38), segments=16, rings=8),
     tb.box("Stripe", (0.34, 3.62, 0.04), (0, 0, 1.04), "sun_yellow", bevel=0.015),
     tb.box("Fin", (0.1, 0.72, 0.5), (0, 1.45, 1.2), "car_red", bevel=0.04, rotation=(math.radians(18), 0, 0)),
     tb.box("Intake", (0.9, 0.08, 0.14), (0, -1.8, 0.72), "robot_dark", bevel=0.03),
@@ -56,7 +56,7 @@ tb.pivot_at(boost, (0, 2.03, 0.78))
 
 # Wings: built spread; each turns about its hinge, along the body (the game folds them).
 for side, x in (("L", 1), ("R", -1)):
-    bpy.ops.mesh.primitive_torus_add(major_radius=0.5, minor_radius=0.09, major_segments=20, minor_segments=6,
+    bpy.ops.mesh.primitive_torus_add(major_radius=0.5, minor_radius=0.09, major_segments=16, minor_segments=6,
                                      location=(x * DUCT_X, HINGE_Y, HINGE_Z))
     duct = bpy.context.active_object
     duct.scale = (1, 1, 1.6)
@@ -70,7 +70,7 @@ for side, x in (("L", 1), ("R", -1)):
         tb.sphere("Light", 0.06, (x * (DUCT_X + 0.64), HINGE_Y - 0.1, HINGE_Z), "visor_cyan", segments=8, rings=4),
     ], mat, uv_size=2.0)
     tb.pivot_at(wing, (x * HINGE_X, HINGE_Y, HINGE_Z))
-    blades = [tb.cylinder("Spinner", 0.1, 0.16, (0, 0, 0), "sun_yellow", vertices=10, bevel=0.03, segments=1)]
+    blades = [tb.cylinder("Spinner", 0.1, 0.16, (0, 0, 0), "sun_yellow", vertices=12, bevel=0.03, segments=1)]
     for k in range(3):
         a = k * 2 * math.pi / 3
         blades.append(tb.box("Blade%d" % k, (0.42, 0.11, 0.03), (0.22 * math.cos(a), 0.22 * math.sin(a), 0), "hub",
@@ -82,6 +82,6 @@ for side, x in (("L", 1), ("R", -1)):
 # Landing wheels (the game's left is +X here).
 tb.wheels([(name, (x, y, 0.3)) for name, x, y in (("WheelFL", 0.8, -1.2), ("WheelFR", -0.8, -1.2),
                                                   ("WheelRL", 0.8, 1.2), ("WheelRR", -0.8, 1.2))],
-          0.3, 0.22, mat, "GearWheel", vertices=14)
+          0.3, 0.22, mat, "GearWheel", parts=tb.light_wheel_parts)
 
 tb.export("flyingcar")

@@ -220,6 +220,43 @@ def join(name, parts, material, uv_size=1.0):
     return obj
 
 
+# Models whose painted parts take the colour scheme's skin in the game (the robot, the car)
+# lay those parts' UVs over the left three quarters of the texture and every other part on
+# the right quarter, which every skin of theirs leaves plain white: one mesh, one material,
+# and the skin colours only the paint.
+SKIN_PLAIN_U = 0.75
+PAINT = "#FFFFFF"  # a painted part's vertex colour: the skin gives its colour
+
+
+def skin_uvs(obj, span=0.7):
+    """Lays the UVs of `obj` (joined, box-projected) for a skin: the white-painted loops are
+    fitted, keeping their proportions, into u 0.01 to 0.01 + `span`; every other loop goes to
+    the middle of the plain quarter (all of them on a part with no paint, such as a wheel)."""
+    mesh = obj.data
+    col = mesh.color_attributes["Col"].data
+    uv = mesh.uv_layers.active.data
+    painted = [all(abs(c - 1.0) < 1e-3 for c in col[loop.vertex_index].color[:3]) for loop in mesh.loops]
+    us = [uv[i].uv[0] for i, p in enumerate(painted) if p]
+    vs = [uv[i].uv[1] for i, p in enumerate(painted) if p]
+    u0, v0 = (min(us), min(vs)) if us else (0.0, 0.0)
+    scale = min(1.0, span / max(1e-6, max(us) - u0)) if us else 1.0
+    plain = ((SKIN_PLAIN_U + 1.0) / 2, 0.5)
+    for i, p in enumerate(painted):
+        uv[i].uv = ((uv[i].uv[0] - u0) * scale + 0.01, (uv[i].uv[1] - v0) * scale) if p else plain
+    return obj
+
+
+def skin_material(name, colour, roughness=0.55):
+    """The file's own material of a skinned-paint model: a small texture of `colour` with the
+    plain white quarter, so that the file alone shows its factory colour; the game puts the
+    chosen skin in its place."""
+    width = 32
+    split = int(width * SKIN_PLAIN_U)
+    shown = PALETTE.get(colour, colour)
+    image = pattern_texture(name + "Skin", width, 4, lambda x, y: shown if x < split else "#FFFFFF")
+    return textured_material(name, image, roughness=roughness)
+
+
 def coarse_build(name, make, material):
     """The far version of a character built again from its parts with fewer segments and
     sides (`make()` returns the parts, each weighted to its bone), joined as "<name>_coarse".
@@ -344,24 +381,37 @@ def pivot_at(obj, pivot, parent=None):
     return obj
 
 
-def wheel_parts(radius, width, tyre="tyre", hub="hub", cap="sun_yellow", vertices=20):
-    """A chunky wheel at the origin with its axle along X: tyre, hub and cap (join them)."""
+def wheel_parts(radius, width, tyre="tyre", hub="hub", cap="sun_yellow", vertices=20, segments=2):
+    """A chunky wheel at the origin with its axle along X: tyre, hub and cap (join them);
+    `segments` rounds the tyre's shoulders (1 where a belt or an arch hides them)."""
     rot = (0, math.radians(90), 0)
     return [cylinder("Tyre", radius, width, (0, 0, 0), tyre, rotation=rot, vertices=vertices,
-                     bevel=radius * 0.22, segments=2),
+                     bevel=radius * 0.22, segments=segments),
             cylinder("Hub", radius * 0.58, width * 1.06, (0, 0, 0), hub, rotation=rot, vertices=10, bevel=0.03,
                      segments=1),
             cylinder("Cap", radius * 0.24, width * 1.12, (0, 0, 0), cap, rotation=rot, vertices=8, bevel=0.015,
                      segments=1)]
 
 
-def wheels(names_and_places, radius, width, material, mesh_name, **colours):
+def light_wheel_parts(radius, width, tyre="tyre", cap="sun_yellow"):
+    """A wheel of about 140 triangles for where a wheel is small or half hidden (a landing
+    gear, the wheels inside a track belt): a twelve-sided tyre with one rounded shoulder and a
+    flat cap (twelve sides: the bevel leaves their edges sharp, so it rounds only the rims)."""
+    rot = (0, math.radians(90), 0)
+    return [cylinder("Tyre", radius, width, (0, 0, 0), tyre, rotation=rot, vertices=12, bevel=radius * 0.18,
+                     segments=1),
+            cylinder("Cap", radius * 0.42, width * 1.08, (0, 0, 0), cap, rotation=rot, vertices=12, bevel=0)]
+
+
+def wheels(names_and_places, radius, width, material, mesh_name, parts=None, **colours):
     """One wheel mesh shared by several wheel nodes (one instanced draw in the game); each node
-    sits at its wheel's centre so that the game can spin and steer it."""
+    sits at its wheel's centre so that the game can spin and steer it. `parts(radius, width)`
+    builds another kind of wheel than `wheel_parts`."""
     shared = None
     out = []
     for name, location in names_and_places:
-        w = join(name, wheel_parts(radius, width, **colours), material)
+        made = parts(radius, width) if parts else wheel_parts(radius, width, **colours)
+        w = join(name, made, material)
         if shared is None:
             shared = w.data
             shared.name = mesh_name

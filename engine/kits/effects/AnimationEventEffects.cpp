@@ -11,7 +11,7 @@
 namespace engine {
 
 void AnimationEventEffects::describe(ClassBuilder<AnimationEventEffects>& c) {
-    c.fields(FIELD(footstepSound), FIELD(footstepVolume), FIELD(footstepDust), FIELD(dustCount), FIELD(hitSound), FIELD(hitVolume),
+    c.fields(FIELD(footstepSound), FIELD(footstepSounds), FIELD(footstepVolume), FIELD(footstepDust), FIELD(dustCount), FIELD(hitSound), FIELD(hitVolume),
              FIELD(hitSpark), FIELD(sparkCount), FIELD(leftPart), FIELD(rightPart), FIELD(footOffset), FIELD(hitOffset));
     c.op("Footstep", &AnimationEventEffects::Footstep).op("Hit", &AnimationEventEffects::Hit);
 }
@@ -30,9 +30,14 @@ void AnimationEventEffects::burst(const Ref<ParticleSystem>& system, int count, 
     ps.emit(std::min(count, ps.maxParticles));
 }
 
+const std::shared_ptr<AudioClip>& AnimationEventEffects::nextStep() {
+    if (footstepSounds.empty()) return footstepSound;
+    return footstepSounds[step_++ % footstepSounds.size()];
+}
+
 void AnimationEventEffects::Footstep(std::string side) {
     const Vec3 at = sidePosition(side, footOffset);
-    if (footstepSound) Audio::playAtPoint(footstepSound, at, std::clamp(footstepVolume, 0.0f, 1.0f));
+    if (const auto& clip = nextStep()) Audio::playAtPoint(clip, at, std::clamp(footstepVolume, 0.0f, 1.0f));
     burst(footstepDust, dustCount, at);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameComponent.h"
 #include "engine/core/Ref.h"
@@ -21,9 +22,13 @@ class ParticleSystem;
 /// `footOffset` (steps) or `hitOffset` (hits) in the part's own frame: a bone's origin is its
 /// joint, the foot or the fist lies along it. An empty or missing path uses this object's
 /// own position.
+///
+/// `footstepSounds`, when set, are played one after another, step by step (the same clip on
+/// every step sounds like a machine); `footstepSound` is played when that list is empty.
 class AnimationEventEffects : public GameComponent {
 public:
     std::shared_ptr<AudioClip> footstepSound;
+    std::vector<std::shared_ptr<AudioClip>> footstepSounds;
     float footstepVolume = 0.5f;          ///< 0..1
     Ref<ParticleSystem> footstepDust;     ///< optional
     int dustCount = 6;                    ///< particles a step
@@ -44,6 +49,9 @@ public:
 private:
     static void burst(const Ref<ParticleSystem>& system, int count, Vec3 at);
     Vec3 sidePosition(const std::string& side, Vec3 offset) const;
+    const std::shared_ptr<AudioClip>& nextStep();
+
+    size_t step_ = 0; ///< the footstepSounds entry the next step plays
 };
 
 } // namespace engine
