@@ -5,6 +5,7 @@
 
 #include "combat/LevelLink.h"
 #include "combat/RestingCopy.h"
+#include "combat/DeadTime.h"
 #include "combat/air/FlightOnDead.h"
 #include "menus/services/OpponentReport.h"
 #include "engine/audio/Audio.h"
@@ -110,12 +111,12 @@ void DamageManager::Dead() {
     const Quat facing = self.rotation();
     diedAt_ = at;
     if (Effect) {
-        // The wreck made at load is shown once; later deaths (of a copy used again) leave
-        // wrecks of their own, as the first one may still lie where it fell.
+        // The wreck made at load is shown; a copy used again shows it again at a later death
+        // once it has rested, and leaves a wreck of its own while the first still lies.
         SceneObject* made = wreck_.get();
         if (made && !made->activeSelf() && !made->destroyed()) {
             made->setPositionAndRotation(at, facing);
-            wreck_ = ObjectRef();
+            if (!keepOnDeath_) wreck_ = ObjectRef(); // it goes by its own timer
         } else {
             made = &world().instantiate(*Effect, at, facing);
         }
@@ -225,6 +226,15 @@ void DamageManager::prepareRemains() {
         }
         SceneObject& p = makeRestingCopy(world(), *pet, transform().position(), transform().rotation());
         petCopies_.emplace_back(p);
+    }
+}
+
+void DamageManager::keepOnDeath() {
+    keepOnDeath_ = true;
+    if (SceneObject* w = wreck_.get()) {
+        std::vector<DeadTime*> timers;
+        w->componentsInChildren<DeadTime>(timers, true);
+        for (DeadTime* t : timers) t->keepWhenHidden();
     }
 }
 

@@ -69,8 +69,9 @@ public:
     /// instead of building them (once; the first frame does it otherwise).
     void prepareRemains();
     /// An enemy that is used again (a spawner's copy): its death hides it and its escorts
-    /// instead of destroying them.
-    void keepOnDeath() { keepOnDeath_ = true; }
+    /// instead of destroying them, and its wreck, once its time is up, rests for the next
+    /// death instead of going.
+    void keepOnDeath();
     /// Back to the health it was made with, alive, bar full, not burning, escorts shown.
     void revive();
 

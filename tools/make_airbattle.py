@@ -171,7 +171,7 @@ def player():
         comp("BoxCollider", size=[7.4, 1.6, 7.0], center=[0, 0.2, 0]),
         comp("AircraftController", minSpeed=24, maxSpeed=85, startSpeed=42, groundHeight=0,
              minAltitude=MIN_ALTITUDE, ceiling=CEILING, areaRadius=FLY_RADIUS, guns=["#gunl", "#gunr"], rockets=["#rockets"],
-             stick="#stick"),
+             stick="#stick", engineSound="#player_engine"),
         comp("DamageManager", HP=PLAYER_HP, healthbar="#healthbar", Effect="templates/air/planewreck.json",
              HitSound=["audio/sfx/impact_metal.wav"], rewardcoins=0, hitRadius=3.0),
         comp("TargetIndicator", targetTags=["Enemy"], launcher="#rockets", cockpitCameras=["#cockpit", "#nosecam"]),
@@ -179,12 +179,13 @@ def player():
         comp("PlayerDead"),
         comp("Plane_Player"),
         comp("RampEffectsManager", power_particles=["#trailred", "#trailwhite", "#trailblue"]),
-        # The jet's whine, heard at the listener like the player's own sounds.
-        comp("AudioPlayer", clip="audio/sfx/turbine.wav", loop=True, playOnEnable=True, volume=0.3, essential=True),
     ], [
         {"name": "Model", "template": "models/fighter.glb"},
         gun("GunL", -1.6, ["Enemy"], 30, 0.09, 420, 0.6, id_="gunl"),
         gun("GunR", 1.6, ["Enemy"], 30, 0.09, 420, 0.6, id_="gunr"),
+        # The jet's whine, heard at the listener like the player's own sounds, rising with speed.
+        obj("Engine", [comp("EngineSound", clip="audio/sfx/turbine.wav", volume=0.32, idleVolume=0.7, idlePitch=0.85,
+                            maxPitch=1.3, spatial=False, essential=True)], id="player_engine"),
         rockets, cockpit, nose,
         trail("TrailRed", [0.95, 0.25, 0.2, 0.9], "trailred"),
         trail("TrailWhite", [1, 1, 1, 0.9], "trailwhite"),

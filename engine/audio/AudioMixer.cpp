@@ -416,16 +416,18 @@ void AudioMixer::rebalance() {
     }
     const auto louder = [&](uint32_t a, uint32_t b) { return rank(voices_[a]) > rank(voices_[b]); };
     size_t candidates = order_.size();
-    if (std::any_of(order_.begin(), order_.end(), [&](uint32_t i) {
-            return voices_[i].settings.group && voices_[i].settings.groupLimit > 0;
-        })) {
-        // Loudest first, each group counts its voices; those beyond its limit step back.
-        std::sort(order_.begin(), order_.end(), louder);
+    const auto grouped = [&](uint32_t i) {
+        return voices_[i].settings.group && voices_[i].settings.groupLimit > 0;
+    };
+    const auto crowd = std::partition(order_.begin(), order_.end(), grouped);
+    if (crowd != order_.begin()) {
+        // The grouped voices loudest first, each group counting its own; those beyond its
+        // limit step back before the places are shared out.
+        std::sort(order_.begin(), crowd, louder);
         std::array<std::pair<const void*, int>, kLimitedGroups> counts{};
-        for (uint32_t i : order_) {
-            Voice& v = voices_[i];
+        for (auto it = order_.begin(); it != crowd; ++it) {
+            Voice& v = voices_[*it];
             v.overGroup = false;
-            if (!v.settings.group || v.settings.groupLimit <= 0) continue;
             for (auto& [key, count] : counts) {
                 if (key && key != v.settings.group) continue;
                 key = v.settings.group;
@@ -435,7 +437,7 @@ void AudioMixer::rebalance() {
             }
         }
         candidates = size_t(std::partition(order_.begin(), order_.end(),
-                                           [&](uint32_t i) { return !voices_[i].overGroup; }) -
+                                           [&](uint32_t i) { return !(grouped(i) && voices_[i].overGroup); }) -
                             order_.begin());
     }
     const size_t keep = std::min(candidates, size_t(maxVoices_));

@@ -6,44 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "app/Systems.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/EngineSound.h"
-#include "engine/content/SceneLoader.h"
-#include "engine/core/AssetCache.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/SettingsStore.h"
 #include "engine/kits/flight/AircraftController.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/support/ShippedSceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class AirBattleEngines : public testsupport::WorldFixture {
+class AirBattleEngines : public testsupport::ShippedSceneFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
-        SettingsStore::reset();
-        registerAllComponents();
-        EngineOptions options;
-        options.headless = true;
-        options.contentDir = FORMSHIFT_CONTENT_DIR;
-        installAllSystems(*world, options);
-        AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
-        SceneLoader::reset();
-        ASSERT_TRUE(SceneLoader::readBuildList());
-        std::string error;
-        ASSERT_TRUE(SceneLoader::loadNow(*world, "airbattle", error)) << error;
+        ShippedSceneFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(loadShippedScene("airbattle"));
         step(2);
         for (SceneObject* o : world->findAllWithTag("Enemy"))
             if (auto* a = o->component<AircraftController>()) raiders.push_back(a);
-    }
-    void TearDown() override {
-        SceneLoader::reset();
-        WorldFixture::TearDown();
-        SettingsStore::reset();
     }
     std::vector<AircraftController*> raiders;
 };
@@ -84,6 +65,22 @@ TEST_F(AirBattleEngines, AnEnginesPitchRisesWithItsRaidersSpeed) {
     ASSERT_NE(voice, nullptr);
     EXPECT_NEAR(voice->pitch, f.currentPitch(), 1e-4f) << "the voice plays at that rate";
     EXPECT_TRUE(voice->spatial);
+}
+
+TEST_F(AirBattleEngines, TheFightersOwnEngineFollowsItsSpeedAtTheListenerAndIsNeverDropped) {
+    SceneObject* fighter = world->findPath("/PlayerFighter");
+    ASSERT_NE(fighter, nullptr);
+    AircraftController& jet = *fighter->component<AircraftController>();
+    ASSERT_TRUE(jet.engineSound);
+    const EngineSound& e = *jet.engineSound;
+    EXPECT_TRUE(e.essential);
+    EXPECT_FALSE(e.spatial);
+    for (int frame = 0; frame < 60; ++frame) {
+        jet.setSpeed(jet.maxSpeed);
+        step();
+    }
+    EXPECT_NEAR(e.currentPitch(), e.maxPitch, 0.02f);
+    EXPECT_TRUE(AudioMixer::get().audible(e.engineVoice()));
 }
 
 TEST_F(AirBattleEngines, ASquadronCloseByIsHeardOnlyThroughItsNearestEngines) {

@@ -94,13 +94,14 @@ TEST_F(SpawnerTest, ACopyLandsInsideTheSquareAndTheDefaultIntervalIsTenFrames) {
 /// A drone as a wave brings it: 300 hit points, a gun with a magazine of 3, a wreck to leave.
 class DroneTemplate : public engine::TemplateAsset {
 public:
+    std::shared_ptr<engine::TemplateAsset> wreck = std::make_shared<combattest::CodeTemplate>("DroneWreck");
     std::unique_ptr<SceneObject> build(World& w) const override {
         auto o = w.createDetached("Drone");
         o->setTag("Drone");
         o->setActive(false);
         auto& d = o->addComponent<DamageManager>();
         d.HP = 300;
-        d.Effect = std::make_shared<combattest::CodeTemplate>("DroneWreck");
+        d.Effect = wreck;
         auto& gun = o->addComponent<MissileLauncher>();
         gun.magazine = 3;
         gun.fireInterval = 0;
@@ -144,6 +145,49 @@ TEST_F(SpawnerTest, ARecycledDroneComesBackWholeAndThePoolNeverGrows) {
         EXPECT_EQ(countNamed("Drone"), 2) << "round " << round << ": recycled, not made anew";
     }
     EXPECT_EQ(level->coins(), 4 * 500) << "every death pays as before";
+}
+
+/// A wreck that lies 0.2 s.
+class TimedWreck : public engine::TemplateAsset {
+public:
+    std::unique_ptr<SceneObject> build(World& w) const override {
+        auto o = w.createDetached("DroneWreck");
+        o->setActive(false);
+        o->addComponent<DeadTime>().LifeTime = 0.2f;
+        return o;
+    }
+};
+
+TEST_F(SpawnerTest, ARecycledDroneShowsItsRestedWreckAgainAndANewOneOnlyWhileTheFirstLies) {
+    enemyList(1);
+    Spawner& s = spawner(3, 1, 0);
+    auto drone = std::make_shared<DroneTemplate>();
+    drone->wreck = std::make_shared<TimedWreck>();
+    s.Objectman = drone;
+    step(4); // made, then spawned
+    ASSERT_EQ(countNamed("DroneWreck"), 1);
+    auto killDrone = [&] {
+        SceneObject* d = world->findWithTag("Drone");
+        ASSERT_NE(d, nullptr);
+        d->component<DamageManager>()->ApplyDamage(1000, nullptr);
+        step();
+    };
+    killDrone();
+    SceneObject* wreck = world->findByName("DroneWreck");
+    ASSERT_NE(wreck, nullptr) << "the wreck made with the copy is shown";
+    step(20); // 0.4 s: the wreck's time is up
+    EXPECT_FALSE(wreck->activeSelf());
+    EXPECT_FALSE(wreck->destroyed()) << "a recycled drone's wreck rests for its next death";
+
+    step(4);
+    killDrone();
+    EXPECT_TRUE(wreck->activeSelf()) << "shown again";
+    EXPECT_EQ(countNamed("DroneWreck"), 1);
+
+    step(4); // back within the 0.2 s the wreck lies
+    killDrone();
+    EXPECT_TRUE(wreck->activeSelf());
+    EXPECT_EQ(countNamed("DroneWreck"), 2) << "a death while the first still lies leaves one of its own";
 }
 
 /// A bomb of a bombardment zone: spins as it falls, bursts at its first contact, hidden 1 s

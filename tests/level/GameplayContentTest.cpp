@@ -46,36 +46,21 @@
 #include "level/missions.h"
 #include "level/neweffects.h"
 #include "level/mygamemanager.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/support/ShippedSceneFixture.h"
 #include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
 namespace {
 
-class GameplayContent : public testsupport::WorldFixture {
+class GameplayContent : public testsupport::ShippedSceneFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
-        SettingsStore::reset();
+        ShippedSceneFixture::SetUp();
         progress::selectedlevel.set(1);
-        registerAllComponents();
-        EngineOptions options;
-        options.headless = true;
-        options.contentDir = FORMSHIFT_CONTENT_DIR;
-        installAllSystems(*world, options);
-        AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
-        SceneLoader::reset();
-        ASSERT_TRUE(SceneLoader::readBuildList());
-        std::string error;
-        ASSERT_TRUE(SceneLoader::loadNow(*world, "gameplay", error)) << error;
+        ASSERT_NO_FATAL_FAILURE(loadShippedScene("gameplay"));
         level = world->findFirst<levelmanager>(true);
         ASSERT_NE(level, nullptr);
-    }
-    void TearDown() override {
-        SceneLoader::reset();
-        WorldFixture::TearDown();
-        SettingsStore::reset();
     }
     levelmanager* level = nullptr;
 };

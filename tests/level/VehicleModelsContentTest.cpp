@@ -31,35 +31,20 @@
 #include "level/LevelRules.h"
 #include "level/levelmanager.h"
 #include "menus/services/ProgressKeys.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/support/ShippedSceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class VehicleModels : public testsupport::WorldFixture {
+class VehicleModels : public testsupport::ShippedSceneFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
-        SettingsStore::reset();
+        ShippedSceneFixture::SetUp();
         progress::selectedlevel.set(1);
-        registerAllComponents();
-        EngineOptions options;
-        options.headless = true;
-        options.contentDir = FORMSHIFT_CONTENT_DIR;
-        installAllSystems(*world, options);
-        AssetCache::setContentRoot(FORMSHIFT_CONTENT_DIR);
-        SceneLoader::reset();
-        ASSERT_TRUE(SceneLoader::readBuildList());
-        std::string error;
-        ASSERT_TRUE(SceneLoader::loadNow(*world, "gameplay", error)) << error;
+        ASSERT_NO_FATAL_FAILURE(loadShippedScene("gameplay"));
         level = world->findFirst<levelmanager>(true);
         ASSERT_NE(level, nullptr);
-    }
-    void TearDown() override {
-        SceneLoader::reset();
-        WorldFixture::TearDown();
-        SettingsStore::reset();
     }
     SceneObject& form(int slot) { return *level->players[size_t(slot)]; }
     /// Shows a form as a transformation does (the level hides every form as it starts).

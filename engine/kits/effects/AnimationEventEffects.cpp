@@ -17,9 +17,10 @@ void AnimationEventEffects::describe(ClassBuilder<AnimationEventEffects>& c) {
 }
 
 Vec3 AnimationEventEffects::sidePosition(const std::string& side, Vec3 offset) const {
-    const std::string& path = side == "left" ? leftPart : side == "right" ? rightPart : std::string();
-    if (!path.empty())
-        if (const SceneObject* part = object().find(path)) return Vec3(part->localToWorld() * Vec4(offset, 1));
+    // A pointer, not a conditional of strings: that would copy the part's path at every step.
+    const std::string* path = side == "left" ? &leftPart : side == "right" ? &rightPart : nullptr;
+    if (path && !path->empty())
+        if (const SceneObject* part = object().find(*path)) return Vec3(part->localToWorld() * Vec4(offset, 1));
     return object().position();
 }
 
