@@ -1,5 +1,6 @@
 #include "combat/air/GameManager.h"
 
+#include "combat/air/AirBattle.h"
 #include "engine/core/Describe.h"
 #include "engine/core/World.h"
 #include "engine/kits/flight/FlightHud.h"
@@ -23,6 +24,8 @@ void GameManager::AddScore(int score) {
 }
 
 void GameManager::GameOver() {
+    // A battle already won stays won: a crash on the way home does not take the victory away.
+    if (AirBattle* battle = world().findFirst<AirBattle>(); battle && battle->won) return;
     if (FlightHud* hud = world().findFirst<FlightHud>()) hud->SetMode(1);
 }
 
