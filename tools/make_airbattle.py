@@ -85,6 +85,13 @@ def pedal(name, label, anchor, pos, size, axis, value, color):
                  extra=[comp("DrivePedal", axis=axis, value=value)])
 
 
+def best_line(name, pos):
+    """The battle's best score, kept in the store, shown when its panel shows."""
+    t = text(name, "", pos, (700, 40), 28, "#E3E8EF")
+    t["components"].append(comp("BestScoreText", mode="airbattle"))
+    return t
+
+
 def hud():
     flying = obj("Flying", [rect((0, 0), (1, 1))], [
         panel("SpeedBack", [0.02, 0.05, 0.1, 0.55], (0, 1), (150, -48), (260, 72), [
@@ -120,6 +127,7 @@ def hud():
     game_over = obj("GameOver", [rect((0, 0), (1, 1)), comp("UiImage", color=[0.25, 0.02, 0.02, 0.62])], [
         text("Title", "SHOT DOWN", (0, 150), (900, 110), 86, "#FF6B4A"),
         text("FinalScore", "SCORE 0", (0, 50), (700, 70), 46, "#FFE066", id="finalscore"),
+        best_line("Best", (0, 0)),
         button("RetryButton", "FLY AGAIN", (0.5, 0.5), (-190, -80), (320, 92), "#battle", "AirBattle", "Retry"),
         button("MenuButton", "MENU", (0.5, 0.5), (190, -80), (280, 92), "#battle", "AirBattle", "BackToMenu",
                color="#DDDDDD"),
@@ -128,6 +136,7 @@ def hud():
         text("Title", "VICTORY", (0, 170), (900, 110), 86, "#8FE388"),
         text("Waves", "ALL %d WAVES SHOT DOWN" % WAVES, (0, 95), (900, 50), 34, "#E3E8EF"),
         text("FinalScore", "SCORE 0", (0, 35), (700, 70), 46, "#FFE066", id="victoryscore"),
+        best_line("Best", (0, -12)),
         button("RetryButton", "FLY AGAIN", (0.5, 0.5), (-190, -80), (320, 92), "#battle", "AirBattle", "Retry"),
         button("MenuButton", "MENU", (0.5, 0.5), (190, -80), (280, 92), "#battle", "AirBattle", "BackToMenu",
                color="#DDDDDD"),

@@ -348,6 +348,9 @@ def hud():
     win = ui("WinPanel", [rect((0, 0), (1, 1)), comp("UiImage", color=[0.05, 0.12, 0.08, 0.7])], [
         text("Title", "ARENA CLEARED!", (0, 130), (900, 100), 72, "#FFE066"),
         text("Time", "", (0, 40), (900, 60), 36, id="time"),
+        ui("Best", [rect((0.5, 0.5), (0.5, 0.5), (0, -10), (900, 40)),
+                    comp("UiText", text="", fontSize=26, color="#E3E8EF", alignment="middle-center"),
+                    comp("BestScoreText", mode="axe")]),
         ui("AgainButton", [rect((0.5, 0.5), (0.5, 0.5), (-170, -80), (280, 90)), comp("UiImage", color="#F2C94C"),
                            comp("UiButton", onClick=[call("#arena", "AxeArena", "PlayAgain")])],
            [text("Label", "THROW AGAIN", (0, 0), (280, 90), 30, "#202020")]),

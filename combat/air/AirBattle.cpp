@@ -141,6 +141,7 @@ void AirBattle::announce(int n) {
 void AirBattle::win() {
     won = true;
     Log::write("air battle won");
+    if (GameManager* manager = world().findFirst<GameManager>()) manager->recordBest();
     if (FlightHud* hud = world().findFirst<FlightHud>()) hud->SetMode(2);
 }
 

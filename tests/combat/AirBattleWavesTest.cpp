@@ -13,6 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/kits/flight/FlightHud.h"
 #include "engine/ui/UiText.h"
+#include "menus/services/ProgressKeys.h"
 #include "tests/support/ShippedSceneFixture.h"
 
 using namespace engine;
@@ -106,6 +107,10 @@ TEST_F(AirBattleWaves, EveryKillScoresAndEachWaveDownBringsAHarderOneUntilVictor
     EXPECT_FALSE(hud->flyingPanel->activeSelf());
     EXPECT_FALSE(hud->gameOverPanel->activeSelf());
     EXPECT_EQ(hud->victoryScoreText->text, "SCORE " + std::to_string(manager->Score));
+    EXPECT_EQ(progress::bestairbattle.get(), manager->Score) << "the battle's score is its best";
+    SceneObject* best = world->findPath("/Canvas/Hud/Victory/Best");
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->component<UiText>()->text, "BEST " + std::to_string(manager->Score));
     simulate(battle->wavePause + 1.0f);
     EXPECT_TRUE(raiders().empty()) << "no wave after the last";
 }
@@ -117,6 +122,10 @@ TEST_F(AirBattleWaves, NoWaveComesAfterTheFighterIsShotDown) {
     EXPECT_TRUE(raiders().empty());
     EXPECT_EQ(battle->wave, 1);
     EXPECT_EQ(hud->mode, 1) << "the game-over display, not the victory";
+    EXPECT_EQ(progress::bestairbattle.get(), manager->Score) << "a battle lost keeps its score as the best too";
+    SceneObject* best = world->findPath("/Canvas/Hud/GameOver/Best");
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->component<UiText>()->text, "BEST " + std::to_string(manager->Score));
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 #include "engine/render/Camera.h"
 #include "forms/axe/AxeArena.h"
 #include "forms/axe/ThrowController.h"
+#include "menus/services/BestScores.h"
+#include "menus/services/ProgressKeys.h"
+#include "engine/ui/UiText.h"
 #include "tests/support/ShippedSceneFixture.h"
 
 using namespace engine;
@@ -139,6 +142,12 @@ TEST_F(AxeArenaThrows, EveryThrowFliesWhereTheReticlePointsAndComesBack) {
         ASSERT_TRUE(within(4.0f, [&] { return thrower->hasWeapon && !thrower->pulling; })) << "the axe never came back";
     }
     EXPECT_TRUE(arena->won());
+    // The clear is the arena's first, so its time is the best, stored and on the panel.
+    EXPECT_NEAR(progress::bestaxetime.get(), arena->elapsed, 0.05f);
+    SceneObject* best = world->findPath("/Canvas/Hud/WinPanel/Best");
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->component<UiText>()->text, bestscores::line("axe"));
+    EXPECT_NE(arena->timetext->text.find("A NEW BEST"), std::string::npos) << arena->timetext->text;
 }
 
 } // namespace
