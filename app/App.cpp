@@ -96,6 +96,10 @@ fs::path findContentDir() {
         fs::path dir = base;
         SDL_free(base);
         std::error_code ec;
+        // Installed: <prefix>/bin/formshift beside <prefix>/share/formshift, whatever the prefix.
+        const fs::path installed = dir.parent_path().parent_path() / "share" / "formshift";
+        if (fs::is_regular_file(installed / "build.json", ec)) return installed;
+        // The build tree: content/ in a folder above the executable.
         for (int depth = 0; depth < 8 && !dir.empty(); ++depth) {
             if (fs::exists(dir / "content" / "build.json", ec)) return dir / "content";
             if (dir == dir.parent_path()) break;

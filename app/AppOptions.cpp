@@ -41,6 +41,8 @@ std::string whyNoStoreFits(const std::string& dir) {
 
 } // namespace
 
+std::string versionText() { return std::string("formshift ") + FORMSHIFT_VERSION; }
+
 std::string usageText() {
     return "usage: formshift [flags]\n"
            "  --headless              no window, null renderer, silent audio\n"
@@ -64,6 +66,7 @@ std::string usageText() {
            "  --fullscreen\n"
            "  --device-memory MB      report this much system memory to the game\n"
            "  --graphics-memory MB    report this much graphics memory to the game\n"
+           "  --version               print the version and exit\n"
            "  --help\n"
            "exit status: 0 clean run, 1 failed script or startup or progress lost at exit, 2 bad command line\n";
 }
@@ -120,6 +123,8 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
         };
         if (flag == "--help" || flag == "-h") {
             out.help = true;
+        } else if (flag == "--version") {
+            out.version = true;
         } else if (flag == "--headless") {
             out.engine.headless = true;
         } else if (flag == "--offscreen") {
