@@ -67,6 +67,8 @@ std::string usageText() {
            "  --device-memory MB      report this much system memory to the game\n"
            "  --graphics-memory MB    report this much graphics memory to the game\n"
            "  --version               print the version and exit\n"
+           "  --verbose               every log line on stderr (else warnings only; all go to the log file)\n"
+           "  --inspector             F1 opens the developer inspector (always in a developer build)\n"
            "  --help\n"
            "exit status: 0 clean run, 1 failed script or startup or progress lost at exit, 2 bad command line\n";
 }
@@ -125,6 +127,10 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
             out.help = true;
         } else if (flag == "--version") {
             out.version = true;
+        } else if (flag == "--verbose") {
+            out.verbose = true;
+        } else if (flag == "--inspector") {
+            out.engine.inspector = true;
         } else if (flag == "--headless") {
             out.engine.headless = true;
         } else if (flag == "--offscreen") {

@@ -34,6 +34,7 @@ struct AppOptions {
     std::string replay;             ///< play this replay back and check it frame by frame
     bool help = false;
     bool version = false;           ///< --version: print the version and exit
+    bool verbose = false;           ///< --verbose: every log line on stderr, not only warnings
 };
 
 /// Reads the command line. False with `error` set on an unknown flag, a missing or bad value.

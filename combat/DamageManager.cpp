@@ -284,6 +284,6 @@ void DamageManager::SpawnAgain() {
 }
 
 void DamageManager::waitfail() {
-    Log::write("last failllllllllllllllllllllllllll");
+    Log::debug("last failllllllllllllllllllllllllll");
     level().failcall();
 }

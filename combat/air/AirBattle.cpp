@@ -26,7 +26,7 @@ void AirBattle::onFrame() {
 }
 
 void AirBattle::failcall() {
-    Log::write("air battle lost");
+    Log::debug("air battle lost");
     if (GameManager* manager = world().findFirst<GameManager>()) manager->GameOver();
 }
 

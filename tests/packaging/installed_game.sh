@@ -18,8 +18,15 @@ out=$("$exe" --version) || fail "--version exited $?"
 [ "$out" = "formshift $version" ] || fail "--version printed '$out', expected 'formshift $version'"
 
 export HOME=$tmp/home XDG_DATA_HOME=$tmp/home/data XDG_STATE_HOME=$tmp/home/state
-"$exe" --headless --frames 30 --set Cash=int:7 || fail "the installed game exited $? on 30 headless frames"
+"$exe" --headless --frames 30 --set Cash=int:7 2> "$tmp/stderr" || fail "the installed game exited $? on 30 headless frames"
 [ -f "$XDG_DATA_HOME/Formshift/Formshift/settings.json" ] || fail "no store was written in the per-user data folder (XDG_DATA_HOME)"
+# Normal play is quiet on stderr; the log file in the state folder has the session.
+[ ! -s "$tmp/stderr" ] || fail "normal play wrote to stderr: $(head -5 "$tmp/stderr")"
+log=$XDG_STATE_HOME/Formshift/formshift.log
+grep -q "^Formshift $version, started " "$log" || fail "the log file does not begin with the version: $(head -1 "$log")"
+"$exe" --headless --scene gameplay --frames 5 --verbose 2> "$tmp/stderr" || fail "--verbose run exited $?"
+grep -q "ads: initialize" "$tmp/stderr" || fail "--verbose did not show the trace lines"
+[ -f "$log.1" ] || fail "the second session did not keep the first one's log as formshift.log.1"
 
 # A bad flag still exits 2 with a message.
 set +e
