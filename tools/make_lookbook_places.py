@@ -5,9 +5,13 @@ rain around the camera and a distant storm's lightning. Every object it writes h
 starting with "places_", and the ones from an earlier run are replaced, so it can be run
 again after the look-book changes."""
 import json
+import os
 import pathlib
 
-SCENE = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "lookbook.json"
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SCENE = ROOT / "content" / "scenes" / "lookbook.json"
+# The generator check runs it into a scratch folder: it reads the committed look-book, writes there.
+OUT = pathlib.Path(os.environ["FORMSHIFT_OUT"]) if os.environ.get("FORMSHIFT_OUT") else ROOT
 
 
 def component(type_, **fields):
@@ -59,7 +63,9 @@ def main():
     lines = ["{", f'  "scene": {json.dumps(scene["scene"])},', '  "objects": [']
     lines += ["    " + json.dumps(o) + ("," if i + 1 < len(scene["objects"]) else "") for i, o in enumerate(scene["objects"])]
     lines += ["  ]", "}"]
-    SCENE.write_text("\n".join(lines))
+    target = OUT / "content" / "scenes" / "lookbook.json"
+    target.parent.mkdir(parents=True, exist_ok=True)
+    target.write_text("\n".join(lines))
 
 
 if __name__ == "__main__":
