@@ -396,7 +396,8 @@ def gameplay_canvas():
         vehicles.shared_drive_controls(sys.modules[__name__]),
         coin_counter, time_box,
         button("PauseButton", "II", (-60, -50), (80, 80), "Paused", color="#37474F", anchor=(1, 1), font=34),
-        obj("VideoButton", [rect((1, 1), (1, 1), (-90, -312), (150, 56)), comp("UiImage", color="#6A1B9A"),
+        # Beside the minimap, on the top row: the right edge below the map is the form's (PAINT, VIEW).
+        obj("VideoButton", [rect((1, 1), (1, 1), (-365, -50), (150, 56)), comp("UiImage", color="#6A1B9A"),
                             comp("UiButton", interactable=True,
                                  onClick=[binding("novideopopup", component="levelmanager")])],
             [text("Label", "VIDEO", (0, 0), (150, 60), font=22)], id="videobtn", layer="UI"),

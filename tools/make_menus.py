@@ -34,6 +34,8 @@ PRICES = [0, 2000, 4000, 6000, 8000, 10000]
 assert len(PRICES) == len(ANIMALS)
 
 PRIVACY_LINK = "https://formshift.game/privacy"
+# What the rate and more-apps buttons ask before opening a link (host:port, a TCP connect).
+NETWORK_CHECK_HOST = "example.com:80"
 RATE_LINK = "https://formshift.game/rate"
 MORE_APPS_LINK = "https://formshift.game/apps"
 MENU_MUSIC = "audio/music/menu.ogg"  # composed by tools/music/make_music.py
@@ -555,6 +557,7 @@ def menu_camera():
              buttonSound="audio/sfx/ui_click.wav", cashtext="#cashtext",
              Animals=["#show%s" % n.lower() for n, _, _ in ANIMALS], dino="#hero", animaltrans="#showcase",
              rateUsLink=RATE_LINK, moreAppsLink=MORE_APPS_LINK, privacyLink=PRIVACY_LINK, ratingp="#rating",
+             networkCheckHost=NETWORK_CHECK_HOST,
              loadingbar="#loadingbar"),
     ], id="menu", tag="MainCamera", position=CAMERA_FROM, rotation=[14, 0, 0])
 
