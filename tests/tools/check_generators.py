@@ -30,6 +30,8 @@ GENERATORS = {
     "make_lookbook_textures.py": (["python3", "tools/make_lookbook_textures.py"], ["python3"]),
     "make_menus.py": (["python3", "tools/make_menus.py"], ["python3"]),
     "make_vehicle_lookbook.py": (["python3", "tools/make_vehicle_lookbook.py"], ["python3"]),
+    "places.py": (["python3", "tools/places.py"], ["python3"]),
+    "make_ambience.sh": (["bash", "tools/make_ambience.sh"], ["sox"]),
     "gen_base_audio.sh": (["bash", "tools/gen_base_audio.sh"], ["sox", "espeak-ng"]),
     "make_lifegame_audio.sh": (["bash", "tools/make_lifegame_audio.sh"], ["sox", "espeak-ng"]),
     "make_mission_audio.sh": (["bash", "tools/make_mission_audio.sh"], ["sox", "espeak-ng", "python3"]),
