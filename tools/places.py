@@ -13,6 +13,8 @@ Output (commit it with this script and the models):
     content/tables/places/<place>.json           what levels are laid out from: bounds, districts,
                                                  the road graph, the high places, the water
     content/models/place_<place>[_light].glb     (tools/models/place_*.py, from the same layout)
+    content/scenes/places.json                   the four places side by side in time, each with
+                                                 its camera over it, for tools/places_screenshots.sh
 
 The geometry is merged by area: every part lands in a group named after its kind and the ninth
 of the place it stands in (`Buildings_11`), and each group is one mesh of one material in the
@@ -668,6 +670,8 @@ def skyline():
             continue
         p.building(x, z, 16, 16, rng.uniform(30, 60), "#2F3A4E", "#1B1E25", window="#1E2A3A", glow="glow_warm",
                    sign="glow_cyan", name="Tower", high="tower %d" % k)
+    for x, z in ((RING, RING), (-RING, RING), (RING, -RING), (-RING, -RING)):
+        p.high.append({"name": "ring road", "center": [x, DECK_Y, z]})
     p.district("rooftops", 0, 0, 100)
     p.district("ring road", RING, 0, 20)
     p.district("tunnel", 0, 90, 30)
@@ -676,8 +680,8 @@ def skyline():
     p.district("night market", 0, -180, 60)
     p.edge_walls()
     p.look = {
-        "sun": {"color": "#8FA3D6", "intensity": 0.35, "rotation": [40, 150, 0]},
-        "ambient": "#2A3048", "fog": {"color": "#141A2E", "start": 60, "end": 330, "height": 0, "density": 0.0},
+        "sun": {"color": "#8FA3D6", "intensity": 0.55, "rotation": [40, 150, 0]},
+        "ambient": "#46507A", "fog": {"color": "#141A2E", "start": 60, "end": 330, "height": 0, "density": 0.0},
         "sky": {"topColor": "#060914", "horizonColor": "#1D2542", "groundColor": "#0A0C12", "discColor": "#F0F2FF",
                 "discSize": 5.0, "moon": True, "cloudCover": 0.15, "cloudColor": "#2A3048", "cloudSpeed": 0.004},
         "clear": "#0B1020", "ambience": "audio/ambience/skyline.wav", "weather": None, "lightning": None,
@@ -898,6 +902,30 @@ def template(p, light):
     return {"template": {"name": "Place_" + p.name, "components": root_comps, "children": children}}
 
 
+# Where tools/places_screenshots.sh looks at each place from: (position, rotation) of the camera.
+VIEWS = {
+    "downtown": ([-40.0, 38.0, -110.0], [22.0, 38.0, 0.0]),
+    "harbour": ([105.0, 40.0, -214.0], [14.0, -45.0, 0.0]),
+    "skyline": ([-128.0, 18.0, -128.0], [10.0, 42.0, 0.0]),
+    "wildlands": ([40.0, 30.0, -150.0], [14.0, -20.0, 0.0]),
+}
+
+
+def viewer_scene():
+    """Each place (inactive) under its own view root with a camera over it; a script shows one
+    at a time."""
+    objects = []
+    for name in PLACES:
+        pos, rot = VIEWS[name]
+        p = _BUILT.get(name) or build(name)
+        objects.append({"name": "View_" + name, "active": False, "children": [
+            {"name": "Camera", "position": pos, "rotation": rot, "tag": "MainCamera",
+             "components": [_comp("Camera", fieldOfView=60, clearColor=p.look["clear"], farClip=600)]},
+            {"name": "Place", "template": "templates/places/%s_full.json" % name},
+        ]})
+    return {"scene": "places", "objects": objects}
+
+
 def write_json(out, rel, data):
     path = os.path.join(out, "content", rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -915,8 +943,10 @@ def main():
         write_json(out, "tables/places/%s.json" % name, table(p))
         for light in (False, True):
             write_json(out, "templates/places/%s_%s.json" % (name, "light" if light else "full"), template(p, light))
+        _BUILT[name] = p
         print("%s: %d groups, %d parts, %d colliders" % (name, len(p.parts), sum(len(v) for v in p.parts.values()),
                                                           len(p.colliders)))
+    write_json(out, "scenes/places.json", viewer_scene())
 
 
 if __name__ == "__main__":

@@ -48,6 +48,8 @@ HELPERS = {
     "forms_content.py": "the forms' part of the gameplay content; make_gameplay.py imports it",
     "challenges_content.py": "the places only one form gets past; make_gameplay.py imports it",
     "challenge_screenshots.sh": "renders docs/ pictures of those places through a built game, not content",
+    "places_screenshots.sh": "renders docs/ pictures of the four places and the season cards' pictures through a built "
+                             "game, not content",
     "menu_screenshots.sh": "renders docs/ pictures of the menu through a built game, not content",
     "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
     "scene_parts.py": "the object, component, primitive and UI builders and the JSON and PNG writers the scene "

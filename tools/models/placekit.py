@@ -68,7 +68,8 @@ def _mesh(name, parts, material, light):
     bm = bmesh.new()
     layer = bm.verts.layers.float_color.new("Col")
     for part in parts:
-        if light and part["detail"]:
+        # The light variant keeps the glow (a few draws, and the night's light) but no details.
+        if light and part["detail"] and not name.startswith("glow_"):
             continue
         col = tb.linear(part["col"])
         if part["kind"] == "box":
