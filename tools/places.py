@@ -79,6 +79,7 @@ class Place:
         self.rng = random.Random(season * 7919)
         self.ground = True
         self.lamps = []          # (x, y, z, colour, size): glow sprites
+        self.deep = None         # deep water: {"surface", "areas": [[minX, minZ, maxX, maxZ]], "shore": [[x, y, z]]}
 
     # --- parts -----------------------------------------------------------------------------
     def add(self, group, part, detail=False, merge=True):
@@ -507,6 +508,15 @@ def harbour():
     p.building(-190, 195, 8, 8, 22, "#F2EFE8", "#2E6FD8", window="#5BE3FF", name="ControlTower", high="control tower")
     for x in range(-200, 201, 40):
         p.lamp(x, -72 + 8, colour="glow_warm")
+    shore = []
+    for x0, x1 in edges_x:
+        shore += [[x, 0.0, SEA_Z + 4] for x in range(int(x0) + 6, int(x1) - 4, 20)]
+    for x0, x1 in piers:
+        for z in range(int(SEA_Z) - 10, int(-HALF) + 24, -20):
+            shore += [[x0 + 4, 0.0, z], [x1 - 4, 0.0, z]]
+    for z in range(int(SEA_Z) + 10, int(HALF) - 5, 20):
+        shore += [[RIVER[0] - 4, 0.0, z], [RIVER[1] + 4, 0.0, z]]
+    p.deep = {"surface": WATER_Y, "areas": p.water, "shore": shore}
     p.district("quays", 0, -140, 80)
     p.district("container yard", 120, -75, 50)
     p.district("warehouses", -130, -30, 60)
@@ -745,6 +755,17 @@ def wild_height(x, z):
     return max(0.0, h)
 
 
+TERRAIN_CELLS = 56  # the terrain mesh is a grid of this many cells a side
+
+
+def terrain_top(height, x, z):
+    """The highest corner of the terrain mesh's cell around (x, z): the mesh is made of
+    triangles between grid points, so a form put down there lands on it from above."""
+    step = 2 * HALF / TERRAIN_CELLS
+    i, j = math.floor((x + HALF) / step), math.floor((z + HALF) / step)
+    return max(height(-HALF + (i + di) * step, -HALF + (j + dj) * step) for di in (0, 1) for dj in (0, 1))
+
+
 def road_level(i):
     return [0.0, 6.0, 14.0, 22.0, 30.0][i]
 
@@ -773,8 +794,17 @@ def wildlands():
     p.box("Details", (dx, 18.3, dz), (60, 0.6, 9), "#8E929C", yaw=-45.0, detail=True)
     p.high.append({"name": "dam top", "center": [dx, 18.6, dz]})
     p.water_planes.append(("Lake", (LAKE[0], LAKE_Y, LAKE[1]), (100, 100), 0.0))
-    p.water.append([LAKE[0] - 48, LAKE[1] - 48, LAKE[0] + 48, LAKE[1] + 48])
-    p.box("Buildings", (LAKE[0] + 27, LAKE_Y - 2, LAKE[1] - 27), (60, 4, 4), "#8E929C", yaw=-45.0)
+    # The lake's deep water: the square inside its bowl, short of the dam (the valley below the
+    # dam is dry ground, lower than the lake).
+    p.water.append([LAKE[0] - 30, LAKE[1] - 30, LAKE[0] + 30, LAKE[1] + 30])
+    shore = [[dx, 18.6, dz]]
+    for k in range(24):
+        a = k * math.pi / 12
+        x, z = LAKE[0] + 54 * math.cos(a), LAKE[1] + 54 * math.sin(a)
+        y = terrain_top(wild_height, x, z)
+        if abs(x) < HALF - 6 and abs(z) < HALF - 6 and y > LAKE_Y + 0.5:
+            shore.append([round(x, 1), round(terrain_top(wild_height, x, z), 2), round(z, 1)])
+    p.deep = {"surface": LAKE_Y, "areas": p.water, "shore": shore}
     # The university campus on the city's edge: brick halls round a lawn and a clock tower.
     p.box("Roads", (-30, 0.05, -40), (90, 0.1, 70), "#6FA04A", merge=False)
     for x, z, w, d in ((-65, -40, 14, 50), (5, -40, 14, 50), (-30, -70, 50, 12), (-30, -10, 36, 10)):
@@ -896,7 +926,12 @@ def template(p, light):
             if yaw:
                 o["rotation"] = [0, yaw, 0]
             waters.append(o)
-        children.append({"name": "Water", "children": waters})
+        water = {"name": "Water", "children": waters}
+        if p.deep:
+            water["components"] = [_comp("DeepWater", surface=p.deep["surface"], depth=1.0, penalty=300,
+                                         areas=[round(v, 2) for r in p.deep["areas"] for v in r],
+                                         shore=[round(v, 2) for s in p.deep["shore"] for v in s])]
+        children.append(water)
     children.append({"name": "Ambience", "components": [
         _comp("AudioPlayer", clip=look["ambience"], loop=True, playOnEnable=True, volume=0.5, bus="ambience")]})
     return {"template": {"name": "Place_" + p.name, "components": root_comps, "children": children}}

@@ -17,6 +17,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "level/DeepWater.h"
 #include "tests/support/ShippedSceneFixture.h"
 
 using namespace engine;
@@ -146,6 +147,31 @@ TEST_P(Places, WalkersAndCarsStandEverywhereOnTheGround) {
         EXPECT_GT(d.body->position().y, d.ground.y - 0.25f)
             << GetParam() << ": a " << d.body->name() << " sank to " << d.body->position().y << " through at " << d.ground.x << ", " << d.ground.y << ", "
             << d.ground.z;
+}
+
+// A form lifted out of deep water comes back on dry ground: under each shore point (never
+// above it: the form is put down 1 m over the point; a steep slope may fall away under it),
+// a collider that is not
+// under the water, with room to stand.
+TEST_P(Places, EveryShorePointOfTheDeepWaterIsDryGround) {
+    SceneObject& place = load("full");
+    step(1);
+    SceneObject* water = place.find("Water");
+    DeepWater* deep = water ? water->component<DeepWater>() : nullptr;
+    if (!deep) GTEST_SKIP() << GetParam() << " has no deep water";
+    ASSERT_GE(deep->shore.size(), 3);
+    for (int i = 0; i + 2 < deep->shore.size(); i += 3) {
+        const Vec3 s(deep->shore[i], deep->shore[i + 1], deep->shore[i + 2]);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::rayCast(s + Vec3(0, 1.0f, 0), Vec3(0, -1, 0), 12.0f, LayerMask::defaultCast(), hit) &&
+                    hit.point.y <= s.y + 0.05f)
+            << GetParam() << ": no ground under the shore point " << s.x << ", " << s.y << ", " << s.z;
+        EXPECT_FALSE(deep->under(hit.point + Vec3(0, 0.1f, 0))) << GetParam() << ": shore point in the water at " << s.x
+                                                                << ", " << s.z;
+        RaycastHit above;
+        EXPECT_FALSE(Physics::rayCast(hit.point + Vec3(0, 0.05f, 0), Vec3(0, 1, 0), 1.9f, LayerMask::defaultCast(), above))
+            << GetParam() << ": no room at the shore point " << s.x << ", " << s.z;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seasons, Places, ::testing::ValuesIn(kPlaces),

@@ -95,7 +95,7 @@ def _mesh(name, parts, material, light):
 def _terrain(height, material, roads):
     """A grid over the whole place, coloured by height and slope, roads painted on it; it is
     its own mesh collider."""
-    n = 56
+    n = places.TERRAIN_CELLS
     step = 2 * places.HALF / n
     bm = bmesh.new()
     layer = bm.verts.layers.float_color.new("Col")
