@@ -32,6 +32,9 @@ import random
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 HALF = 220.0  # every place is 440 m square (today's city was 400)
 PLACES = ["downtown", "harbour", "skyline", "wildlands"]
+# The sky, height fog, animated water, glow sprites, weather and lightning of each place
+# (engine/render and engine/kits/effects).
+RENDER_LOOK = False  # on once main has them
 TITLES = {"downtown": "Downtown", "harbour": "Harbour", "skyline": "Skyline", "wildlands": "Wild lands"}
 GLOWS = {"glow_warm": "#FFD27A", "glow_pink": "#FF4FA8", "glow_cyan": "#4FE8FF", "glow_white": "#F4F1E0"}
 
@@ -88,9 +91,13 @@ class Place:
         self.parts.setdefault(key, []).append(part)
 
     def box(self, group, c, s, colour, yaw=0.0, pitch=0.0, roll=0.0, collide=False, detail=False, merge=True,
-            name="Box"):
-        self.add(group, {"kind": "box", "c": list(c), "s": list(s), "col": colour, "yaw": yaw, "pitch": pitch,
-                         "roll": roll}, detail, merge)
+            name="Box", face=None):
+        """A box part; `face` ("+y", "-z", ...) keeps only that face of it (a window pane on a
+        wall, a mark on the road: the rest is hidden)."""
+        part = {"kind": "box", "c": list(c), "s": list(s), "col": colour, "yaw": yaw, "pitch": pitch, "roll": roll}
+        if face:
+            part["face"] = face
+        self.add(group, part, detail, merge)
         if collide:
             self.collider(name, c, s, pitch, yaw, roll)
 
@@ -128,10 +135,11 @@ class Place:
                 break
             lit = glow and self.rng.random() < 0.6
             g, colour = (glow, GLOWS[glow]) if lit else ("Details", window)
-            self.box(g, (x, fy, z - d / 2 - 0.06), (w * 0.86, 1.3, 0.14), colour, detail=True)
-            self.box(g if lit else "Details", (x, fy, z + d / 2 + 0.06), (w * 0.86, 1.3, 0.14), colour, detail=True)
-            self.box("Details", (x - w / 2 - 0.06, fy, z), (0.14, 1.3, d * 0.86), window, detail=True)
-            self.box("Details", (x + w / 2 + 0.06, fy, z), (0.14, 1.3, d * 0.86), window, detail=True)
+            self.box(g, (x, fy, z - d / 2 - 0.06), (w * 0.86, 1.3, 0.14), colour, detail=True, face="-z")
+            self.box(g if lit else "Details", (x, fy, z + d / 2 + 0.06), (w * 0.86, 1.3, 0.14), colour, detail=True,
+                     face="+z")
+            self.box("Details", (x - w / 2 - 0.06, fy, z), (0.14, 1.3, d * 0.86), window, detail=True, face="-x")
+            self.box("Details", (x + w / 2 + 0.06, fy, z), (0.14, 1.3, d * 0.86), window, detail=True, face="+x")
         if sign:
             fx, fz = face
             sx, sz = x + fx * (w / 2 + 0.35), z + fz * (d / 2 + 0.35)
@@ -175,7 +183,7 @@ class Place:
             for k in range(steps):
                 t = (k + 0.5) / steps
                 self.box("Details", (x0 + (x1 - x0) * t, y + 0.05, z0 + (z1 - z0) * t), (0.25, 0.02, 3.0), mark,
-                         yaw=yaw, detail=True)
+                         yaw=yaw, detail=True, face="+y")
         if lamps:
             steps = int(length // 30)
             nx, nz = (z1 - z0) / length, -(x1 - x0) / length
@@ -235,7 +243,7 @@ def grid_streets(p, width=12.0, colour="#4A4D55", lamps=None):
                 for k in range(-2, 3):
                     ox, oz = (k * 1.8, 0) if dx == 0 else (0, k * 1.8)
                     p.box("Details", (x + dx + ox, 0.05, z + dz + oz), (0.9 if dx == 0 else 3.2, 0.02, 3.2 if dx == 0 else 0.9),
-                          "#F2EFE8", detail=True)
+                          "#F2EFE8", detail=True, face="+y")
 
 
 def sidewalk(p, bx, bz, colour="#B9B4AA", size=48.0):
@@ -361,7 +369,7 @@ def downtown():
         "sun": {"color": "#FFF4DE", "intensity": 1.15, "rotation": [50, -30, 0]},
         "ambient": "#8A96A8", "fog": {"color": "#CFE6F5", "start": 140, "end": 420, "height": -5, "density": 0.0},
         "sky": {"topColor": "#3E8EDB", "horizonColor": "#CFE6F5", "groundColor": "#9AA79A", "discColor": "#FFF6D8",
-                "discSize": 4.0, "moon": False, "cloudCover": 0.25, "cloudColor": "#FFFFFF", "cloudSpeed": 0.01},
+                "discSize": 4.0, "moon": False, "cloudCover": 0.25, "cloudColor": "#FFFFFF", "cloudSpeed": 4.0},
         "clear": "#87CEEB", "ambience": "audio/ambience/downtown.wav", "weather": None, "lightning": None,
         "water": {"shallowColor": "#5FC1D6", "deepColor": "#2A7FA8"},
     }
@@ -529,7 +537,7 @@ def harbour():
         "sun": {"color": "#FFB066", "intensity": 1.0, "rotation": [12, -70, 0]},
         "ambient": "#8A6E66", "fog": {"color": "#E8A77A", "start": 60, "end": 340, "height": 6, "density": 0.4},
         "sky": {"topColor": "#3A3F6E", "horizonColor": "#F59A5B", "groundColor": "#5A4A48", "discColor": "#FFD08A",
-                "discSize": 7.0, "moon": False, "cloudCover": 0.45, "cloudColor": "#F2A27A", "cloudSpeed": 0.006},
+                "discSize": 7.0, "moon": False, "cloudCover": 0.45, "cloudColor": "#F2A27A", "cloudSpeed": 3.0},
         "clear": "#E8A77A", "ambience": "audio/ambience/harbour.wav", "weather": None, "lightning": None,
         "water": {"shallowColor": "#6A8E8C", "deepColor": "#22405A"},
     }
@@ -693,7 +701,7 @@ def skyline():
         "sun": {"color": "#8FA3D6", "intensity": 0.55, "rotation": [40, 150, 0]},
         "ambient": "#46507A", "fog": {"color": "#141A2E", "start": 60, "end": 330, "height": 0, "density": 0.0},
         "sky": {"topColor": "#060914", "horizonColor": "#1D2542", "groundColor": "#0A0C12", "discColor": "#F0F2FF",
-                "discSize": 5.0, "moon": True, "cloudCover": 0.15, "cloudColor": "#2A3048", "cloudSpeed": 0.004},
+                "discSize": 5.0, "moon": True, "cloudCover": 0.15, "cloudColor": "#2A3048", "cloudSpeed": 2.0},
         "clear": "#0B1020", "ambience": "audio/ambience/skyline.wav", "weather": None, "lightning": None,
         "water": None,
     }
@@ -858,7 +866,7 @@ def wildlands():
         "sun": {"color": "#A8B4C4", "intensity": 0.55, "rotation": [55, 20, 0]},
         "ambient": "#4A5260", "fog": {"color": "#5E6874", "start": 30, "end": 240, "height": 8, "density": 0.5},
         "sky": {"topColor": "#2A323C", "horizonColor": "#5E6874", "groundColor": "#3A4038", "discColor": "#C8D0DC",
-                "discSize": 0.0, "moon": False, "cloudCover": 0.95, "cloudColor": "#3E4650", "cloudSpeed": 0.04},
+                "discSize": 0.0, "moon": False, "cloudCover": 0.95, "cloudColor": "#3E4650", "cloudSpeed": 14.0},
         "clear": "#4E5864", "ambience": "audio/ambience/wildlands.wav",
         "weather": {"kind": "rain", "rate": 900, "radius": 22, "height": 14, "wind": [3.0, 0, 1.0], "splashes": True},
         "lightning": {"minInterval": 6.0, "maxInterval": 16.0, "duration": 0.25, "flashColor": "#DDE6FF",
@@ -895,6 +903,39 @@ def _comp(type_, **fields):
     return c
 
 
+def _rgb(hex_colour, alpha=None):
+    h = hex_colour.lstrip("#")
+    c = [round(int(h[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)]
+    return c + [alpha] if alpha is not None else c
+
+
+def look_objects(p, light):
+    """The sky, the glow sprites of the lamps, the weather and the lightning of a place."""
+    look = p.look
+    sky = dict(look["sky"])
+    for k in ("topColor", "horizonColor", "groundColor", "discColor", "cloudColor"):
+        sky[k] = _rgb(sky[k])
+    out = [{"name": "Sky", "components": [_comp("Sky", **sky)]}]
+    if p.lamps and not light and p.name in ("harbour", "skyline"):  # lit at dusk and at night
+        out.append({"name": "Glows", "children": [
+            {"name": "Glow", "position": [round(x, 2), round(y + 0.1, 2), round(z, 2)],
+             "components": [_comp("GlowSprite", color=_rgb(c, 0.85), size=size)]}
+            for x, y, z, c, size in p.lamps]})
+    weather = []
+    if look["weather"]:
+        w = dict(look["weather"])
+        if light:
+            w["rate"] = w["rate"] // 2
+        weather.append(_comp("WeatherEmitter", **w))
+    if look["lightning"]:
+        f = dict(look["lightning"])
+        f["flashColor"] = _rgb(f["flashColor"])
+        weather.append(_comp("LightningFlash", **f))
+    if weather:
+        out.append({"name": "Weather", "components": weather})
+    return out
+
+
 def table(p):
     return {"name": TITLES[p.name], "season": p.season, "bounds": [-HALF, -HALF, HALF, HALF], "ground": 0.0,
             "districts": p.districts, "roads": {"nodes": p.nodes, "edges": p.edges}, "high": p.high,
@@ -904,11 +945,17 @@ def table(p):
 def template(p, light):
     look = p.look
     model = "models/place_%s%s.glb" % (p.name, "_light" if light else "")
-    root_comps = [_comp("RenderSettings", ambientColor=look["ambient"], fog=True, fogColor=look["fog"]["color"],
-                        fogStart=look["fog"]["start"] * (0.7 if light else 1.0), fogEnd=look["fog"]["end"] * (0.7 if light else 1.0))]
+    fog = {"ambientColor": look["ambient"], "fog": True, "fogColor": look["fog"]["color"],
+           "fogStart": look["fog"]["start"] * (0.7 if light else 1.0), "fogEnd": look["fog"]["end"] * (0.7 if light else 1.0)}
+    if RENDER_LOOK:
+        fog.update(fogHeight=look["fog"]["height"], fogHeightDensity=look["fog"]["density"] * 0.01)
+    root_comps = [_comp("RenderSettings", **fog)]
     children = [
         {"name": "Sun", "rotation": look["sun"]["rotation"],
-         "components": [_comp("Light", color=look["sun"]["color"], intensity=look["sun"]["intensity"])]},
+         # The light variant casts no shadows: the shadow pass is most of what a small device's
+         # frame would spend on the place.
+         "components": [_comp("Light", color=look["sun"]["color"], intensity=look["sun"]["intensity"],
+                              **({"shadows": False} if light else {}))]},
         {"name": "Geometry", "template": model},
     ]
     colliders = []
@@ -923,6 +970,10 @@ def template(p, light):
         for name, c, (sx, sz), yaw in p.water_planes:
             o = {"name": name, "position": [round(v, 3) for v in c], "scale": [sx / 10.0, 1, sz / 10.0],
                  "components": [_comp("MeshRenderer", mesh="plane", color=look["water"]["deepColor"], castShadows=False)]}
+            if RENDER_LOOK:
+                o["components"].append(_comp("WaterSurface", shallowColor=_rgb(look["water"]["shallowColor"]),
+                                             deepColor=_rgb(look["water"]["deepColor"]), waveScale=5.0,
+                                             waveSpeed=0.5, reflectionTint=[0.7, 0.8, 0.9, 0.6]))
             if yaw:
                 o["rotation"] = [0, yaw, 0]
             waters.append(o)
@@ -932,6 +983,8 @@ def template(p, light):
                                          areas=[round(v, 2) for r in p.deep["areas"] for v in r],
                                          shore=[round(v, 2) for s in p.deep["shore"] for v in s])]
         children.append(water)
+    if RENDER_LOOK:
+        children += look_objects(p, light)
     children.append({"name": "Ambience", "components": [
         _comp("AudioPlayer", clip=look["ambience"], loop=True, playOnEnable=True, volume=0.5, bus="ambience")]})
     return {"template": {"name": "Place_" + p.name, "components": root_comps, "children": children}}

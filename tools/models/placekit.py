@@ -11,6 +11,7 @@ import sys
 
 import bmesh
 import bpy
+from mathutils import Vector
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -23,17 +24,37 @@ def _b(p):
     return (-p[0], -p[2], p[1])
 
 
-def _box(bm, col, layer, corners):
-    v = [bm.verts.new(_b(c)) for c in corners]
-    for q in ((0, 3, 2, 1), (4, 5, 6, 7), (0, 1, 5, 4), (2, 3, 7, 6), (1, 2, 6, 5), (3, 0, 4, 7)):
-        bm.faces.new([v[i] for i in q])
-    for x in v:
+# The faces of a box by the side they face (corner order of places.box_corners).
+FACES = {"-z": (0, 3, 2, 1), "+z": (4, 5, 6, 7), "-y": (0, 1, 5, 4), "+y": (2, 3, 7, 6), "+x": (1, 2, 6, 5),
+         "-x": (3, 0, 4, 7)}
+
+
+def _outward(face, centre):
+    """Turns a face of a convex part to face away from the part's centre."""
+    face.normal_update()
+    if face.normal.dot(face.calc_center_median() - centre) < 0:
+        face.normal_flip()
+
+
+def _box(bm, col, layer, corners, only=None):
+    """A box, or only its face `only` ("+y", "-z", ...) for a flat mark or a window pane."""
+    keep = FACES[only] if only else range(8)
+    v = {i: bm.verts.new(_b(corners[i])) for i in keep}
+    centre = Vector(_b(tuple(sum(c[k] for c in corners) / 8 for k in range(3))))
+    for side, q in FACES.items():
+        if only and side != only:
+            continue
+        _outward(bm.faces.new([v[i] for i in q]), centre)
+    for x in v.values():
         x[layer] = col
 
 
-def _cyl(bm, col, layer, part):
+def _cyl(bm, col, layer, part, light=False):
     cx, cy, cz = part["c"]
     h, n = part["h"], part["sides"]
+    if light:
+        n = max(4, n // 2)  # the light variant's trunks, pines and posts have half the sides
+    centre = Vector(_b((cx, cy, cz)))
     bottom, top = [], []
     for k in range(n):
         a = 2 * math.pi * k / n
@@ -43,14 +64,14 @@ def _cyl(bm, col, layer, part):
             a = 2 * math.pi * k / n
             top.append(bm.verts.new(_b((cx + part["r2"] * math.cos(a), cy + h / 2, cz + part["r2"] * math.sin(a)))))
         for k in range(n):
-            bm.faces.new([bottom[k], bottom[(k + 1) % n], top[(k + 1) % n], top[k]])
-        bm.faces.new(list(reversed(top)))
+            _outward(bm.faces.new([bottom[k], bottom[(k + 1) % n], top[(k + 1) % n], top[k]]), centre)
+        _outward(bm.faces.new(list(reversed(top))), centre)
     else:
         apex = bm.verts.new(_b((cx, cy + h / 2, cz)))
         top = [apex]
         for k in range(n):
-            bm.faces.new([bottom[k], bottom[(k + 1) % n], apex])
-    bm.faces.new(bottom)
+            _outward(bm.faces.new([bottom[k], bottom[(k + 1) % n], apex]), centre)
+    _outward(bm.faces.new(bottom), centre)
     for x in bottom + top:
         x[layer] = col
 
@@ -73,15 +94,15 @@ def _mesh(name, parts, material, light):
             continue
         col = tb.linear(part["col"])
         if part["kind"] == "box":
-            _box(bm, col, layer, places.box_corners(part["c"], part["s"], part["pitch"], part["yaw"], part["roll"]))
+            _box(bm, col, layer, places.box_corners(part["c"], part["s"], part["pitch"], part["yaw"], part["roll"]),
+                 part.get("face"))
         elif part["kind"] == "cyl":
-            _cyl(bm, col, layer, part)
+            _cyl(bm, col, layer, part, light)
         else:
             _ball(bm, col, layer, part)
     if not bm.faces:
         bm.free()
         return None
-    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
     me = bpy.data.meshes.new(name)
     bm.to_mesh(me)
     bm.free()
