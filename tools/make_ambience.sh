@@ -10,6 +10,7 @@
 # skyline    the night's hum, a distant siren
 # wildlands  rain, wind, a far roll of thunder
 # thunder    one clap and its roll (the lightning's clip)
+# Each is normalised to the game's one loudness (tests/audio/ShippedSoundsTest.cpp).
 # FORMSHIFT_OUT=DIR (an absolute path) writes DIR/content/audio/ambience/ instead (the generator check).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +38,7 @@ mix() { # mix OUT LAYERS...: the layers summed, the ends faded a little so the l
     local files=()
     for l in "$@"; do files+=("$tmp/$l.pad.wav"); done
     if ((${#files[@]} > 1)); then sox -R -V1 -m "${files[@]}" "$tmp/$name.mix.wav"; else cp "${files[0]}" "$tmp/$name.mix.wav"; fi
-    sox -R -V1 "$tmp/$name.mix.wav" -r 22050 -c 1 -b 16 "$out/$name.wav" fade 0.3 "$LEN" 0.3 norm -6
+    sox -R -V1 "$tmp/$name.mix.wav" -r 22050 -c 1 -b 16 "$out/$name.wav" fade 0.3 "$LEN" 0.3 norm -12
     echo "$out/$name.wav ($(soxi -D "$out/$name.wav") s)"
 }
 
