@@ -1011,6 +1011,7 @@ def viewer_scene():
              "components": [_comp("Camera", fieldOfView=60, clearColor=p.look["clear"], farClip=600)]},
             {"name": "Place", "template": "templates/places/%s_full.json" % name},
         ]})
+    objects.append({"name": "FPSDisplay", "components": [_comp("FPSDisplay")]})  # the frame-rate line, F2
     return {"scene": "places", "objects": objects}
 
 
