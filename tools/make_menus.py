@@ -405,6 +405,9 @@ def season_button(k):
                   extra=[comp("PulseTween", enabled=False, scale=1.05, period=1.6)], children=[
                       text("Heading", "SEASON %d" % (k + 1), (0, 95), (250, 50), font=34),
                       text("Name", SEASON_NAMES[k], (0, 45), (250, 40), font=24, color="#FFE082"),
+                      # The season's place (tools/places_screenshots.sh renders it).
+                      image("Picture", [1, 1, 1, 1], (0, -29), (236, 100), texture="textures/menus/season%d.png" % (k + 1),
+                            raycast=False),
                       text("Range", "LEVELS %d - %d" % (k * PER_SEASON + 1, (k + 1) * PER_SEASON), (0, -100),
                            (250, 40), font=22, color="#E3E8EF"),
                       lock])
