@@ -48,13 +48,16 @@ std::shared_ptr<JsonFile::Document> JsonFile::parse(const std::string& text, con
         return nullptr;
     }
     auto doc = std::make_shared<Document>();
-    doc->Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    // Text must be UTF-8: a stray byte would otherwise reach the field readers, and every
+    // message or hash that writes the value out again.
+    doc->Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.c_str(), text.size());
     if (doc->HasParseError()) {
         int line, column;
         lineAndColumn(text, doc->GetErrorOffset(), line, column);
-        const char* why = doc->GetParseError() == rapidjson::kParseErrorNumberTooBig
-                              ? "number too large for a double"
-                              : rapidjson::GetParseError_En(doc->GetParseError());
+        const auto code = doc->GetParseError();
+        const char* why = code == rapidjson::kParseErrorNumberTooBig         ? "number too large for a double"
+                          : code == rapidjson::kParseErrorStringInvalidEncoding ? "text that is not UTF-8"
+                                                                                : rapidjson::GetParseError_En(code);
         error = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON (" + why + ")";
         return nullptr;
     }

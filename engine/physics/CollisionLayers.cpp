@@ -76,7 +76,7 @@ bool CollisionLayers::load(const std::string& path) {
         }
         for (const auto& p : pairs) {
             if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) {
-                Log::write("layers: " + path + ": bad pair " + p.dump() + " in \"ignore\"");
+                Log::write("layers: " + path + ": bad pair " + p.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " in \"ignore\"");
                 ok = false;
                 continue;
             }

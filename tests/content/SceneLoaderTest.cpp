@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "engine/core/DecodeContext.h"
+#include "engine/core/StateHash.h"
+
 #include <cctype>
 
 using namespace engine;
@@ -111,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                 true, "leaves content/"},
         BadFile{"absolute asset", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"text": "/etc/passwd"}}]}]})",
                 true, "is absolute"},
+        BadFile{"text that is not UTF-8 in a colour", probeScene("\"tint\": \"#ff\xff\xfe" "00\""), false,
+                "bad.json:1:84: not valid JSON (text that is not UTF-8)"},
         BadFile{"objects not an array", R"({"objects": {"name": "A"}})", false, "a scene file holds"},
         BadFile{"scene file that is a FIFO", "", false, "is a FIFO, not a regular file", "scenes/bad.json"},
         BadFile{"asset that is a FIFO", probeScene(R"("text": "notes/pipe.txt")"), true, "is a FIFO, not a regular file",
@@ -136,6 +141,22 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+// Values that never went through a file (a console argument, a store string) can hold any
+// bytes: the field's message and the state hash show them as U+FFFD instead of throwing.
+TEST_F(SceneLoading, BytesThatAreNotUtf8AreShownNotThrown) {
+    auto& a = world->createObject("A");
+    auto& p = a.addComponent<Probe>();
+    DecodeContext ctx;
+    ctx.file = "console";
+    Color c;
+    EXPECT_FALSE(FieldTraits<Color>::decode(Json("#\xff\xfe"), c, ctx));
+    ASSERT_EQ(ctx.errors.size(), 1u);
+    EXPECT_NE(ctx.errors[0].find("expected a colour \"#RRGGBB\", found string \"#\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos)
+        << ctx.errors[0];
+    p.label = "\xc3(";
+    EXPECT_NO_THROW(StateHash::of(*world));
+}
 
 TEST_F(SceneLoading, ValuesAfterABadOneStillLoad) {
     write("scenes/s.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe",
