@@ -7,27 +7,10 @@
 #include <rapidjson/writer.h>
 
 #include "engine/core/FileReader.h"
+#include "engine/core/JsonLimits.h"
 
 namespace engine {
 namespace {
-// Deepest bracket nesting outside strings, in one linear pass.
-int nestingDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
-            continue;
-        }
-        if (ch == '"') inString = true;
-        else if (ch == '{' || ch == '[') deepest = std::max(deepest, ++depth);
-        else if (ch == '}' || ch == ']') --depth;
-    }
-    return deepest;
-}
-
 void lineAndColumn(const std::string& text, size_t offset, int& line, int& column) {
     line = 1;
     column = 1;
@@ -43,7 +26,7 @@ void lineAndColumn(const std::string& text, size_t offset, int& line, int& colum
 } // namespace
 
 std::shared_ptr<JsonFile::Document> JsonFile::parse(const std::string& text, const std::string& fileName, std::string& error) {
-    if (nestingDepth(text) > kMaxDepth) {
+    if (JsonLimits::nestingDepth(text) > kMaxDepth) {
         error = fileName + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
         return nullptr;
     }

@@ -105,6 +105,14 @@ std::shared_ptr<GltfModel> GltfModel::fromMemory(const std::vector<unsigned char
         error = contentPath + ": larger than 256 MB";
         return nullptr;
     }
+    // The JSON chunk of a .glb (its length was checked with the container), or the whole text.
+    const std::string json = binary ? std::string(reinterpret_cast<const char*>(bytes.data()) + 20,
+                                                  size_t(bytes[12] | bytes[13] << 8 | bytes[14] << 16 | uint32_t(bytes[15]) << 24))
+                                    : std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!GltfReader::checkLayout(json, error)) {
+        error = contentPath + ": " + error;
+        return nullptr;
+    }
     Sandbox sandbox{absoluteNormal(AssetCache::contentRoot())};
     tinygltf::TinyGLTF parser;
     parser.SetStoreOriginalJSONForExtrasAndExtensions(true);

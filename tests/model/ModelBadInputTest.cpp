@@ -38,6 +38,25 @@ GltfDoc withTexture(const char* uri) {
 const BadCase kBadCases[] = {
     {"BufferViewPastItsBuffer", [] { auto d = modeltest::triangle(); d.j["bufferViews"][0]["byteLength"] = 4096; return d; },
      "runs past the end"},
+    // An embedded picture whose view is longer than the buffer: the parser would decode the
+    // bytes past the buffer's end.
+    {"ImageViewPastItsBuffer",
+     [] {
+         auto d = modeltest::triangle();
+         d.j["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 1 << 20}});
+         d.j["images"] = {{{"bufferView", d.j["bufferViews"].size() - 1}, {"mimeType", "image/png"}}};
+         return d;
+     },
+     "runs past the end of buffer 0"},
+    {"NestedTooDeep",
+     [] {
+         auto d = modeltest::triangle();
+         nlohmann::json deep = nlohmann::json::array();
+         for (int i = 0; i < 100; ++i) deep = nlohmann::json::array({deep});
+         d.j["extras"] = deep;
+         return d;
+     },
+     "nested deeper than 64 levels"},
     {"IndexOutOfRange",
      [] {
          auto d = modeltest::triangle();
