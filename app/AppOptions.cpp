@@ -142,7 +142,8 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
         } else if (flag == "--fixed-dt") {
             double s = 0;
             if (!value(v)) return false;
-            if (!parseNumber(v, s) || s <= 0 || s > 1) return bad("expected seconds per frame, more than 0 and at most 1");
+            if (!parseNumber(v, s) || !(s >= AppOptions::kMinFixedDt && s <= AppOptions::kMaxFixedDt))
+                return bad("expected seconds per frame, 0.0001 to 1");
             out.fixedDt = float(s);
         } else if (flag == "--data-dir") {
             if (!value(v)) return false;
@@ -161,14 +162,17 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
             out.sets.push_back(std::move(a));
         } else if (flag == "--script") {
             if (!value(v)) return false;
+            if (v.empty()) return bad("expected a file");
             std::error_code ec;
             if (std::filesystem::is_directory(v, ec)) return bad("is a folder, not a script file");
             out.script = v;
         } else if (flag == "--content") {
             if (!value(out.engine.contentDir)) return false;
+            if (out.engine.contentDir.empty()) return bad("expected a folder");
             out.contentGiven = true;
         } else if (flag == "--screenshot") {
             if (!value(out.screenshot)) return false;
+            if (out.screenshot.empty()) return bad("expected a file");
         } else if (flag == "--soak" || flag == "--soak-frames") {
             int n = 0;
             if (!value(v)) return false;
@@ -184,7 +188,7 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
         } else if (flag == "--width" || flag == "--height") {
             int n = 0;
             if (!value(v)) return false;
-            if (!parseInteger(std::string_view(v), n) || n < 16 || n > 16384) return bad("expected pixels (16 to 16384)");
+            if (!parseInteger(std::string_view(v), n) || n < 16 || n > AppOptions::kMaxSide) return bad("expected pixels (16 to 7680)");
             (flag == "--width" ? out.engine.width : out.engine.height) = n;
         } else if (flag == "--device-memory" || flag == "--graphics-memory") {
             int n = 0;
@@ -195,6 +199,11 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
             error = "unknown flag " + flag;
             return false;
         }
+    }
+    if (int64_t(out.engine.width) * out.engine.height > AppOptions::kMaxPixels) {
+        error = "--width " + std::to_string(out.engine.width) + " --height " + std::to_string(out.engine.height) +
+                ": a window of at most 7680 x 4320 pixels";
+        return false;
     }
     return true;
 }
