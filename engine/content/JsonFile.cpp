@@ -7,7 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include "engine/core/FileReader.h"
-#include "engine/core/JsonLimits.h"
+#include "engine/core/JsonText.h"
 
 namespace engine {
 namespace {
@@ -26,7 +26,7 @@ void lineAndColumn(const std::string& text, size_t offset, int& line, int& colum
 } // namespace
 
 std::shared_ptr<JsonFile::Document> JsonFile::parse(const std::string& text, const std::string& fileName, std::string& error) {
-    if (JsonLimits::nestingDepth(text) > kMaxDepth) {
+    if (JsonText::nestingDepth(text) > kMaxDepth) {
         error = fileName + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
         return nullptr;
     }

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationClip.h"
-#include "engine/core/JsonLimits.h"
+#include "engine/core/JsonText.h"
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/model/GltfModel.h"
 #include "engine/render/Material.h"
@@ -796,7 +796,7 @@ bool GltfReader::checkGlb(const std::vector<unsigned char>& bytes, std::string& 
 }
 
 bool GltfReader::checkLayout(const std::string& json, std::string& error) {
-    if (JsonLimits::nestingDepth(json) > kMaxDepth) {
+    if (JsonText::nestingDepth(json) > kMaxDepth) {
         error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
         return false;
     }

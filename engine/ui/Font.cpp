@@ -110,7 +110,7 @@ std::shared_ptr<Font> Font::standard() {
     const std::string path = (AssetCache::contentRoot() / "fonts" / "DejaVuSans.ttf").string();
     if (font && loadedFrom == path) return font;
     std::string error;
-    font = load(path, error);
+    font = AssetCache::reallyInside(path, "fonts/DejaVuSans.ttf", error) ? load(path, error) : nullptr;
     if (!font) {
         Log::write("UiText: " + error + "; text is drawn as boxes");
         font = placeholder();

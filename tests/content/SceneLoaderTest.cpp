@@ -6,6 +6,7 @@
 #include "engine/core/StateHash.h"
 
 #include <cctype>
+#include <fstream>
 
 using namespace engine;
 using contenttest::ContentFixture;
@@ -156,6 +157,45 @@ TEST_F(SceneLoading, BytesThatAreNotUtf8AreShownNotThrown) {
         << ctx.errors[0];
     p.label = "\xc3(";
     EXPECT_NO_THROW(StateHash::of(*world));
+}
+
+// A link inside content/ is followed where it really goes: one that stays inside is fine;
+// one that leads out (a scene, a template, a folder of assets) is refused with a line naming
+// the link and its real target, whatever the path's text says.
+TEST_F(SceneLoading, LinksOutOfTheContentAreRefusedByName) {
+    namespace fs = std::filesystem;
+    const fs::path outside = root.string() + "-outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside / "notes");
+    std::ofstream(outside / "notes" / "hello.txt") << "from outside";
+    std::ofstream(outside / "s.json") << probeScene(R"("count": 7)");
+    std::ofstream(outside / "t.json") << R"({"template": {"name": "T"}})";
+    write("notes/inside.txt", "from inside");
+    fs::create_symlink(outside / "notes", root / "shared");
+    fs::create_symlink(outside / "s.json", root / "scenes" / "linked.json");
+    fs::create_symlink(outside / "t.json", root / "scenes" / "t.json");
+    fs::create_symlink("../notes/inside.txt", root / "scenes" / "inside.txt");
+    const std::string out = fs::weakly_canonical(outside).generic_string();
+    std::string error;
+    EXPECT_FALSE(SceneLoader::loadFileNow(*world, "scenes/linked.json", error));
+    EXPECT_TRUE(Log::contains("asset path 'scenes/linked.json': 'scenes/linked.json' is a link to '" + out + "/s.json', outside content/"))
+        << (Log::lines().empty() ? error : Log::lines().back());
+
+    write("scenes/s.json", probeScene(R"("text": "shared/hello.txt", "label": "x")"));
+    ASSERT_TRUE(SceneLoader::loadFileNow(*world, "scenes/s.json", error)) << error;
+    EXPECT_FALSE(world->findPath("/A")->component<Probe>()->text);
+    EXPECT_TRUE(Log::contains("asset path 'shared/hello.txt': 'shared' is a link to '" + out + "/notes', outside content/"));
+
+    write("scenes/t.json", R"({"objects": [{"template": "scenes/t.json"}]})");
+    write("scenes/u.json", R"({"objects": [{"template": "scenes/t.json"}]})");
+    SceneLoader::loadFileNow(*world, "scenes/u.json", error);
+    EXPECT_TRUE(Log::contains("'scenes/t.json' is a link to '" + out + "/t.json', outside content/"));
+
+    write("scenes/v.json", probeScene(R"("text": "scenes/inside.txt")"));
+    ASSERT_TRUE(SceneLoader::loadFileNow(*world, "scenes/v.json", error)) << error;
+    ASSERT_TRUE(world->findPath("/A")->component<Probe>()->text) << "a link that stays inside is followed";
+    EXPECT_EQ(*world->findPath("/A")->component<Probe>()->text, "from inside");
+    fs::remove_all(outside);
 }
 
 TEST_F(SceneLoading, ValuesAfterABadOneStillLoad) {

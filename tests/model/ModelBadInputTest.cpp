@@ -126,6 +126,50 @@ TEST_P(ModelBadInput, FailsTheAssetWithTheReasonAndDrawsThePlaceholder) {
 INSTANTIATE_TEST_SUITE_P(Cases, ModelBadInput, ::testing::ValuesIn(kBadCases),
                          [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
+// A model's buffer is read from under content/ only, by where it really is: a buffer whose
+// path leaves the folder, or that is a link out of it, fails the model with a line saying so
+// (not the parser's "File not found"); a buffer inside loads.
+TEST_F(ModelFiles, BuffersOutsideTheContentAreRefusedByName) {
+    namespace fs = std::filesystem;
+    auto d = modeltest::triangle();
+    const fs::path outside = root.string() + "-outside";
+    fs::create_directories(outside);
+    auto gltf = [&](const std::string& uri) {
+        nlohmann::json j = d.j;
+        j["buffers"] = nlohmann::json::array({{{"uri", uri}, {"byteLength", d.bin.size()}}});
+        return j.dump();
+    };
+    std::ofstream(outside / "tri.bin", std::ios::binary).write(reinterpret_cast<const char*>(d.bin.data()), std::streamsize(d.bin.size()));
+    writeBytes("models/real.bin", d.bin);
+    fs::create_symlink(outside / "tri.bin", root / "models" / "linked.bin");
+    const std::string out = fs::weakly_canonical(outside).generic_string();
+    const struct {
+        std::string uri;
+        const char* says; ///< nullptr: loads
+    } cases[] = {
+        {"real.bin", nullptr},
+        {"linked.bin", "'models/linked.bin' is a link to '"},
+        {"../../" + outside.filename().string() + "/tri.bin", "is outside content/; refused"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = "models/m" + std::to_string(n++) + ".gltf";
+        writeText(file, gltf(c.uri));
+        Log::clear();
+        std::string error;
+        auto model = GltfModel::load(root / file, file, error);
+        if (!c.says) {
+            EXPECT_TRUE(model) << c.uri << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(model) << c.uri;
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(error.find("File not found"), std::string::npos) << error;
+    }
+    fs::remove_all(outside);
+}
+
 TEST_F(ModelFiles, SceneWithABrokenModelStillLoads) {
     writeBytes("models/bad.glb", {'n', 'o', 't', ' ', 'g', 'l', 'T', 'F'});
     writeBytes("models/tri.glb", modeltest::triangle().glb());

@@ -185,7 +185,9 @@ TEST_P(DamagedFonts, AreRefusedBeforeTheLibraryReadsThem) {
     auto f = Font::standard();
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isPlaceholder()) << c.what;
-    EXPECT_TRUE(Log::contains("UiText: font " + file.string() + (c.message[0] == ':' ? "" : " ") + c.message)) << c.what << ": "
+    EXPECT_TRUE(Log::contains("UiText: font " + file.string() + (c.message[0] == ':' ? "" : " ") + c.message) ||
+                (std::string(c.message).find("outside content/") != std::string::npos && Log::contains(c.message)))
+        << c.what << ": "
                                                                                   << (Log::lines().empty() ? "" : Log::lines().back());
     AssetCache::setContentRoot("content");
     Log::setEcho(true);
@@ -206,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         DamagedFont{"a folder", ": is a folder, not a regular file", [](auto& f, auto&) { std::filesystem::create_directory(f); }},
         DamagedFont{"a FIFO", ": is a FIFO, not a regular file", [](auto& f, auto&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
-        DamagedFont{"a link to a device", ": is a device, not a regular file",
+        DamagedFont{"a link out of the content to a device", "DejaVuSans.ttf' is a link to '/dev/zero', outside content/",
                     [](auto& f, auto&) { std::filesystem::create_symlink("/dev/zero", f); }}),
     [](const auto& info) {
         std::string name = info.param.what;
