@@ -258,6 +258,10 @@ bool ReplayFile::read(const fs::path& file, std::string& error) {
         if (error.rfind(prefix, 0) == 0) error.erase(0, prefix.size());
         return false;
     }
+    return parse(text, error);
+}
+
+bool ReplayFile::parse(std::string_view text, std::string& error) {
     std::string line;
     int number = 0;
     uint64_t lastConsole = 0, lastEvent = 0;
@@ -266,7 +270,7 @@ bool ReplayFile::read(const fs::path& file, std::string& error) {
         error = "line " + std::to_string(number) + ": " + what;
         return false;
     };
-    std::istringstream in(std::move(text));
+    std::istringstream in{std::string(text)};
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -63,6 +63,8 @@ struct ReplayFile {
     /// Reads and checks a file: false with `error` saying what is wrong (truncated, another
     /// version, a bad line and which) when it cannot be played.
     bool read(const std::filesystem::path& file, std::string& error);
+    /// As read(), for the file's text already in hand (the fuzz target's entry).
+    bool parse(std::string_view text, std::string& error);
     /// The text form (see above).
     std::string text() const;
 
