@@ -20,7 +20,7 @@ public:
     std::string label = "dial";
     engine::Ref<engine::SceneObject> target;
     void press() { ++turns; }
-    void Turn(int n) { turns += n; }
+    void Turn(int n) { turns = int(unsigned(turns) + unsigned(n)); } // wraps: the console passes any int
     void Set(float v) { level = v; }
     void Name(std::string s) { label = std::move(s); }
     void Aim(engine::SceneObject* o) { target = engine::Ref<engine::SceneObject>(o); }
