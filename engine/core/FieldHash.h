@@ -69,7 +69,7 @@ uint64_t hashValue(const F& v, uint64_t h) {
             o = &target->object();
         return hashValue(o->name(), h);
     } else {
-        const std::string text = FieldTraits<F>::encode(v).dump(-1, ' ', false, Json::error_handler_t::replace);
+        const std::string text = FieldTraits<F>::encode(v).dump();
         return hashBytes(text.data(), text.size(), h);
     }
 }

@@ -27,7 +27,7 @@ uint64_t StateHash::ofObject(const SceneObject& o, uint64_t h) {
             for (const FieldInfo* f : info->allFields()) {
                 if (f->hash) h = f->hash(*c, h);
                 else {
-                    const std::string text = f->encode(*c).dump(-1, ' ', false, Json::error_handler_t::replace);
+                    const std::string text = f->encode(*c).dump();
                     h = hashBytes(text.data(), text.size(), h);
                 }
             }
