@@ -433,7 +433,8 @@ def level_panel():
                         [level_button(l) for l in range(k * PER_SEASON + 1, (k + 1) * PER_SEASON + 1)],
                         id="page%d" % k, active=(k == 0)))
     grid = ui("LevelSelection", [full(), comp("ActiveToggle")], pages + [
-        button("SeasonsButton", "SEASONS", (110, -190), (180, 64), [show("#grid", False), show("#seasons")],
+        # Above the first row of tiles, with a gap a thumb can tell.
+        button("SeasonsButton", "SEASONS", (110, -140), (180, 64), [show("#grid", False), show("#seasons")],
                color=GREY, anchor=(0, 1), font=24)],
         id="grid", active=False)
     return ui("LevelPanel", [full(), comp("UiImage", color=PANEL), comp("ActiveToggle"),
