@@ -34,9 +34,11 @@ struct Sandbox {
     }
 };
 
+/// Where `p` really is (links followed), absolute; as written when that cannot be known.
 std::filesystem::path absoluteNormal(const std::filesystem::path& p) {
     std::error_code ec;
-    std::filesystem::path a = std::filesystem::absolute(p, ec);
+    std::filesystem::path a = std::filesystem::weakly_canonical(p, ec);
+    if (ec) a = std::filesystem::absolute(p, ec);
     return (ec ? p : a).lexically_normal();
 }
 
@@ -147,7 +149,9 @@ std::shared_ptr<GltfModel> GltfModel::load(const std::filesystem::path& file, co
     std::vector<unsigned char> bytes;
     if (!readFile(file, contentPath, bytes, error)) return nullptr;
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-    return fromMemory(bytes, binary, contentPath, file.parent_path(), error);
+    // A model reached through a link (inside content/) names its buffers from where it
+    // really is, beside them.
+    return fromMemory(bytes, binary, contentPath, absoluteNormal(file).parent_path(), error);
 }
 
 } // namespace engine

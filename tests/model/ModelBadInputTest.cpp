@@ -167,6 +167,14 @@ TEST_F(ModelFiles, BuffersOutsideTheContentAreRefusedByName) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(error.find("File not found"), std::string::npos) << error;
     }
+    // A model reached through a link inside content/ reads its buffer from beside its real
+    // file.
+    fs::create_directories(root / "models" / "real");
+    writeText("models/real/tri.gltf", gltf("tri.bin"));
+    writeBytes("models/real/tri.bin", d.bin);
+    fs::create_symlink("real/tri.gltf", root / "models" / "alias.gltf");
+    std::string error;
+    EXPECT_TRUE(GltfModel::load(root / "models" / "alias.gltf", "models/alias.gltf", error)) << error;
     fs::remove_all(outside);
 }
 
