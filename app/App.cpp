@@ -248,8 +248,10 @@ int runApp(const AppOptions& given) {
         if (!eo.headless) {
             platform = makeWindowPlatform(world, eo);
             if (!platform) {
-                fail("no window could be opened; running headless");
-                eo.headless = true;
+                // Running on invisibly would look like a hang: say so, as --headless would have.
+                fail("no window could be opened (no display?): use --headless to run without one, or --offscreen to render without a window");
+                engine::SettingsStore::close();
+                return 2;
             }
         }
         if (!platform) platform = makeHeadlessPlatform();

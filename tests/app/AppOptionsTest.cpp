@@ -100,6 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
                               "menu_tour.script is not a folder, so no folder can be made in it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(AppOptions, aValueMayFollowAnEqualsSignAndTheLastOfARepeatedFlagCounts) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--width=800", "--height", "600", "--scene=LifeGame", "--frames=5", "--frames", "9",
+                       "--set=Cash=int:5", "--set", "music=float:0.5", "--version", "--verbose"},
+                      o, error))
+        << error;
+    EXPECT_EQ(o.engine.width, 800);
+    EXPECT_EQ(o.engine.height, 600);
+    EXPECT_EQ(o.scene, "LifeGame");
+    EXPECT_EQ(o.frames, 9u);
+    ASSERT_EQ(o.sets.size(), 2u);
+    EXPECT_EQ(o.sets[0].key, "Cash");
+    EXPECT_EQ(o.sets[0].intValue, 5);
+    EXPECT_TRUE(o.version && o.verbose);
+    // The help lists the flags by group.
+    const std::string help = usageText();
+    for (const char* group : {"Play:", "Automation:", "Diagnostics:", "--fixed-dt S", "--replay FILE"})
+        EXPECT_NE(help.find(group), std::string::npos) << group;
+}
+
 TEST(AppOptions, aDataDirWhoseStoreIsTakenByAFolderIsRefused) {
     namespace fs = std::filesystem;
     std::string dir = (fs::temp_directory_path() / "formshift-options-XXXXXX").string();
