@@ -16,6 +16,7 @@
 #include "engine/kits/launcher/LauncherShell.h"
 #include "engine/kits/launcher/LauncherTracer.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -165,6 +166,8 @@ void MissileLauncher::buildPools() {
                               Vec3(0, 0, 0.35f));
     flash.setActive(false);
     flash_ = Ref<SceneObject>(flash);
+    // The rockets' collision objects are made now with the pools, so a first launch builds nothing.
+    if (auto* physics = w.system<PhysicsWorld>()) physics->prepareInactive(root);
 }
 
 int MissileLauncher::ammo() const {
