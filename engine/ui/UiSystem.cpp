@@ -145,7 +145,7 @@ std::vector<UiDrawItem> UiSystem::drawList(const World& world) {
     const Vec2 screen = Canvas::screenSize();
     std::vector<UiDrawItem> out;
     for (Canvas* c : canvases)
-        walk(c->object(), c->scaleFactor(screen), ScreenRect{{0, 0}, screen}, CanvasGroup::State{}, out);
+        walk(c->object(), c->scaleFactor(screen), c->contentRect(screen), CanvasGroup::State{}, out);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/ImmediateGui.h"
 
 namespace engine {
@@ -121,6 +122,15 @@ bool AdsService::initialized() { return state().initialized; }
 
 void AdsService::showBanner(BannerPosition position, BannerType type) {
     state().banner = Banner{true, position, type};
+    // The canvases lay out below (or above) the strip, so that it covers no HUD.
+    Canvas::setSafeAreaSource("banner", [](Vec2 screen) {
+        const Banner& b = state().banner;
+        Canvas::Insets i;
+        if (!b.shown) return i;
+        const float h = float(bannerHeight(b.type, int(screen.y)));
+        (b.position == BannerPosition::Bottom ? i.bottom : i.top) = h;
+        return i;
+    });
     provider().showBanner(position, type);
 }
 
