@@ -297,6 +297,6 @@ void DamageManager::keepCameraOnWreck() {
 }
 
 void DamageManager::waitfail() {
-    Log::write("last failllllllllllllllllllllllllll");
+    Log::debug("last failllllllllllllllllllllllllll");
     level().failcall();
 }

@@ -146,7 +146,7 @@ void AirBattle::win() {
 }
 
 void AirBattle::failcall() {
-    Log::write("air battle lost");
+    Log::debug("air battle lost");
     if (GameManager* manager = world().findFirst<GameManager>()) manager->GameOver();
 }
 

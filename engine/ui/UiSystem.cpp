@@ -98,7 +98,7 @@ void UiSystem::attachToRenderer(World& world) {
 }
 
 void UiSystem::handleWindowEvent(const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) DebugOverlay::toggle();
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat && options_.inspector) DebugOverlay::toggle();
     if (gl_->imgui) ImGui_ImplSDL2_ProcessEvent(&e);
 }
 

@@ -55,16 +55,16 @@ void defer(std::function<void()> fn) { state().due.push_back(std::move(fn)); }
 
 // --- desktop provider ---------------------------------------------------------------------
 
-void LogAdsProvider::initialize() { Log::write("ads: initialize"); }
+void LogAdsProvider::initialize() { Log::debug("ads: initialize"); }
 void LogAdsProvider::showBanner(BannerPosition position, BannerType type) {
-    Log::write(std::string("ads: banner ") + positionName(position) + " " + typeName(type));
+    Log::debug(std::string("ads: banner ") + positionName(position) + " " + typeName(type));
 }
 void LogAdsProvider::showInterstitial(std::function<void()> closed) {
-    Log::write("ads: interstitial");
+    Log::debug("ads: interstitial");
     if (closed) closed();
 }
 void LogAdsProvider::showRewardedVideo(std::function<void(bool)> completed) {
-    Log::write("ads: rewarded video (none available)");
+    Log::debug("ads: rewarded video (none available)");
     if (completed) completed(false);
 }
 
@@ -168,7 +168,7 @@ void AdsService::showInterstitial(std::function<void()> closed) {
     State& s = state();
     const double now = s.clock();
     if (now - s.lastInterstitial < s.interval) {
-        Log::write("ads: interstitial skipped (shown less than " + std::to_string(int(s.interval)) + " s ago)");
+        Log::debug("ads: interstitial skipped (shown less than " + std::to_string(int(s.interval)) + " s ago)");
         if (closed) defer(std::move(closed));
         return;
     }
