@@ -58,12 +58,20 @@ void startRace(World& world) {
     pilot->setActive(true);
 }
 
-/// A session's second race: the first (a whole one) leaves the lists and routine frames that a
-/// race fills warm, then the scene loads again as Retry does.
+/// A session's third race: the first two (whole ones) leave the lists and routine frames that
+/// a race fills warm (the most racers waiting at once included), then the scene loads again as
+/// Retry does.
 void race(World& world) {
-    startRace(world);
-    if (::testing::Test::HasFatalFailure()) return;
-    for (int i = 0; i < 3600; ++i) world.tick(kDt);
+    for (int round = 0; round < 2; ++round) {
+        if (round > 0) {
+            std::string error;
+            ASSERT_TRUE(SceneLoader::loadNow(world, "LifeGame", error)) << error;
+            world.tick(kDt);
+        }
+        startRace(world);
+        if (::testing::Test::HasFatalFailure()) return;
+        for (int i = 0; i < 3600; ++i) world.tick(kDt);
+    }
     std::string error;
     ASSERT_TRUE(SceneLoader::loadNow(world, "LifeGame", error)) << error;
     world.tick(kDt);
