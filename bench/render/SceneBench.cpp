@@ -7,7 +7,9 @@
 //
 // Counters per frame: fps, draws (the 3D pass and the UI together), ui_draws, and
 // allocs_per_frame (heap allocations of a whole frame, the draw included).
-// FORMSHIFT_RENDER_SCALE=S draws the 3D pass at S of the size (the UI stays whole).
+// FORMSHIFT_RENDER_SCALE=S draws the 3D pass at S of the size (the UI stays whole);
+// FORMSHIFT_RENDER_GOVERNOR=1 lets the frame-time governor choose it (the "scale" counter
+// says where it settled), as the app does on a screen.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -84,6 +86,7 @@ void sceneFrames(benchmark::State& state, const std::string& scene, int level) {
         auto* render = world->system<engine::RenderSystem>();
         auto* ui = world->system<engine::UiSystem>();
         if (const char* s = std::getenv("FORMSHIFT_RENDER_SCALE")) render->setRenderScale(float(std::atof(s)));
+        if (std::getenv("FORMSHIFT_RENDER_GOVERNOR")) render->setQuality(engine::RenderQuality::high());
         const float dt = 1.0f / 60.0f;
         world->tick(dt);
         if (level > 0) {
@@ -95,7 +98,7 @@ void sceneFrames(benchmark::State& state, const std::string& scene, int level) {
             DamageManager::playerHP = 2000000000;
             engine::Input::setAxisOverride("Vertical", 0.3f);
         }
-        for (int i = 0; i < 90; ++i) {
+        for (int i = 0; i < 150; ++i) {
             world->tick(dt);
             render->present();
         }
@@ -117,6 +120,7 @@ void sceneFrames(benchmark::State& state, const std::string& scene, int level) {
         state.counters["draws"] = draws / n;
         state.counters["ui_draws"] = uiDraws / n;
         state.counters["allocs_per_frame"] = double(allocations) / n;
+        state.counters["scale"] = render->renderScale();
         if (const char* dir = std::getenv("FORMSHIFT_BENCH_SHOT")) {
             std::string name = scene + (level > 0 ? "_" + std::to_string(level) : "");
             std::string err;
