@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,8 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/core/AssetCache.h"
+#include "engine/core/SceneObject.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -54,7 +57,10 @@ engine::Window* window() {
     return w.get();
 }
 
-void sceneFrames(benchmark::State& state, const std::string& scene, int level) {
+/// How a case is set up after its scene loaded; false with `error` set when it cannot be.
+using Setup = std::function<bool(engine::World&, std::string& error)>;
+
+void sceneFrames(benchmark::State& state, const std::string& scene, int level, const Setup& setup = {}) {
     if (!window()) {
         state.SkipWithError("no offscreen GL context");
         return;
@@ -79,7 +85,9 @@ void sceneFrames(benchmark::State& state, const std::string& scene, int level) {
         engine::SceneLoader::reset();
         engine::SceneLoader::readBuildList();
         std::string error;
-        if (!engine::SceneLoader::loadNow(*world, scene, error)) {
+        const bool loaded = scene.find('/') != std::string::npos ? engine::SceneLoader::loadFileNow(*world, scene, error)
+                                                                   : engine::SceneLoader::loadNow(*world, scene, error);
+        if (!loaded || (setup && !setup(*world, error))) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -122,7 +130,9 @@ void sceneFrames(benchmark::State& state, const std::string& scene, int level) {
         state.counters["allocs_per_frame"] = double(allocations) / n;
         state.counters["scale"] = render->renderScale();
         if (const char* dir = std::getenv("FORMSHIFT_BENCH_SHOT")) {
-            std::string name = scene + (level > 0 ? "_" + std::to_string(level) : "");
+            std::string name = state.name();
+            for (char& ch : name)
+                if (ch == '/') ch = '_';
             std::string err;
             render->screenshot(std::string(dir) + "/" + name + ".png", err);
         }
@@ -132,7 +142,35 @@ void sceneFrames(benchmark::State& state, const std::string& scene, int level) {
     engine::StaticState::resetAll();
 }
 
+/// A place from the places' viewer scene, seen from its camera (its busiest view): the full
+/// variant as the scene has it, or the light one put in its stead.
+Setup placeView(const std::string& place, bool light) {
+    return [place, light](engine::World& world, std::string& error) {
+        engine::SceneObject* view = world.findByName("View_" + place, true);
+        if (!view) {
+            error = "scenes/places.json has no View_" + place;
+            return false;
+        }
+        if (light) {
+            engine::SceneObject* full = view->find("Place");
+            auto tmpl = engine::AssetCache::load<engine::TemplateAsset>("templates/places/" + place + "_light.json", error);
+            if (!full || !tmpl) return false;
+            world.destroyNow(*full);
+            world.instantiate(*tmpl, view);
+        }
+        view->setActive(true);
+        return true;
+    };
+}
+
 void registerCases() {
+    for (const char* place : {"downtown", "harbour", "skyline", "wildlands"})
+        for (bool light : {false, true})
+            benchmark::RegisterBenchmark((std::string("place/") + place + (light ? "/light" : "/full")).c_str(),
+                                         [place, light](benchmark::State& s) { sceneFrames(s, "scenes/places.json", 0, placeView(place, light)); })
+                ->Iterations(120)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     for (int level : {1, 10, 20, 30, 40})
         benchmark::RegisterBenchmark(("level/" + std::to_string(level)).c_str(), [level](benchmark::State& s) { sceneFrames(s, "gameplay", level); })
             ->Iterations(120)
