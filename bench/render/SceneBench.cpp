@@ -60,7 +60,7 @@ engine::Window* window() {
 /// How a case is set up after its scene loaded; false with `error` set when it cannot be.
 using Setup = std::function<bool(engine::World&, std::string& error)>;
 
-void sceneFrames(benchmark::State& state, const std::string& scene, int level, const Setup& setup = {}) {
+void sceneFrames(benchmark::State& state, const std::string& name, const std::string& scene, int level, const Setup& setup = {}) {
     if (!window()) {
         state.SkipWithError("no offscreen GL context");
         return;
@@ -130,11 +130,11 @@ void sceneFrames(benchmark::State& state, const std::string& scene, int level, c
         state.counters["allocs_per_frame"] = double(allocations) / n;
         state.counters["scale"] = render->renderScale();
         if (const char* dir = std::getenv("FORMSHIFT_BENCH_SHOT")) {
-            std::string name = state.name();
-            for (char& ch : name)
+            std::string file = name;
+            for (char& ch : file)
                 if (ch == '/') ch = '_';
             std::string err;
-            render->screenshot(std::string(dir) + "/" + name + ".png", err);
+            render->screenshot(std::string(dir) + "/" + file + ".png", err);
         }
         engine::Input::clearAxisOverride("Vertical");
         world.reset();
@@ -165,22 +165,29 @@ Setup placeView(const std::string& place, bool light) {
 
 void registerCases() {
     for (const char* place : {"downtown", "harbour", "skyline", "wildlands"})
-        for (bool light : {false, true})
-            benchmark::RegisterBenchmark((std::string("place/") + place + (light ? "/light" : "/full")).c_str(),
-                                         [place, light](benchmark::State& s) { sceneFrames(s, "scenes/places.json", 0, placeView(place, light)); })
+        for (bool light : {false, true}) {
+            const std::string name = std::string("place/") + place + (light ? "/light" : "/full");
+            benchmark::RegisterBenchmark(name.c_str(), [name, place, light](benchmark::State& s) {
+                sceneFrames(s, name, "scenes/places.json", 0, placeView(place, light));
+            })
                 ->Iterations(120)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
-    for (int level : {1, 10, 20, 30, 40})
-        benchmark::RegisterBenchmark(("level/" + std::to_string(level)).c_str(), [level](benchmark::State& s) { sceneFrames(s, "gameplay", level); })
+        }
+    for (int level : {1, 10, 20, 30, 40}) {
+        const std::string name = "level/" + std::to_string(level);
+        benchmark::RegisterBenchmark(name.c_str(), [name, level](benchmark::State& s) { sceneFrames(s, name, "gameplay", level); })
             ->Iterations(120)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-    for (const char* scene : {"consent", "mainmenu", "LifeGame", "axe", "airbattle", "animdemo", "lookbook", "models", "vehicles", "characters"})
-        benchmark::RegisterBenchmark((std::string("scene/") + scene).c_str(), [scene](benchmark::State& s) { sceneFrames(s, scene, 0); })
+    }
+    for (const char* scene : {"consent", "mainmenu", "LifeGame", "axe", "airbattle", "animdemo", "lookbook", "models", "vehicles", "characters"}) {
+        const std::string name = std::string("scene/") + scene;
+        benchmark::RegisterBenchmark(name.c_str(), [name, scene](benchmark::State& s) { sceneFrames(s, name, scene, 0); })
             ->Iterations(120)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    }
 }
 
 } // namespace
