@@ -15,47 +15,42 @@ const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec3 aMode; // x: 0 the texture's colour, 1 its red as coverage, 2 no texture;
-                                    // y: the glyph layer; z: log2 of the layer's atlas side
+layout(location = 3) in vec2 aLayer; // a glyph's layer of the glyph array, log2 of its atlas's side
 uniform vec2 uScreen;
-uniform float uArraySide;           // texels a side of the glyph array's layers
+uniform float uArraySide;            // texels a side of the glyph array's layers
 out vec2 vUv;
 out vec4 vColor;
-flat out float vMode;
 flat out float vLayer;
 void main() {
 #ifdef GLYPHS
-    vUv = aUv * (exp2(aMode.z) / uArraySide); // the atlas fills the corner of its layer
+    vUv = aUv * (exp2(aLayer.y) / uArraySide); // the atlas fills the corner of its layer
 #else
     vUv = aUv;
 #endif
     vColor = aColor;
-    vMode = aMode.x;
-    vLayer = aMode.y;
+    vLayer = aLayer.x;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-flat in float vMode;
 flat in float vLayer;
+out vec4 fragColor;
+// No branches: a software rasteriser's fast paths take only the plainest shaders.
 #ifdef GLYPHS
+// Every font size's glyphs, one layer each, and a white layer for plain quads: text and
+// panels of any size are one draw.
 uniform mediump sampler2DArray uGlyphs;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vec3(vUv, vLayer)).r); }
 #else
 uniform sampler2D uTexture;
-#endif
-out vec4 fragColor;
+uniform int uCoverage;
 void main() {
-#ifdef GLYPHS
-    // Every font size's glyphs, one layer each: text of any size is one draw.
-    float coverage = texture(uGlyphs, vec3(vUv, vLayer)).r;
-    fragColor = vMode > 1.5 ? vColor : vec4(vColor.rgb, vColor.a * coverage);
-#else
     vec4 t = texture(uTexture, vUv);
-    fragColor = vMode > 1.5 ? vColor : (vMode > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t);
-#endif
+    fragColor = uCoverage == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
 }
+#endif
 )";
 
 std::string header() {
@@ -88,6 +83,7 @@ bool UiBatcher::init(std::string& error) {
         return false;
     uScreen_ = program_.uniform("uScreen");
     uTexture_ = program_.uniform("uTexture");
+    uCoverage_ = program_.uniform("uCoverage");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -100,7 +96,7 @@ bool UiBatcher::init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mode)));
+    glVertexAttribPointer(3, 2, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, layer)));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -143,6 +139,7 @@ int UiBatcher::glyphLayer(const uint8_t* pixels, int side) {
     int log2 = 0;
     while ((1 << log2) < side) ++log2;
     if ((1 << log2) != side || side > 4096 || glyphLayers_.size() >= 255) return -1; // atlases are square powers of two
+    if (glyphLayers_.empty()) glyphLayers_.push_back(GlyphLayer{{}, 0}); // layer 0: white, for plain quads
     glyphLayers_.push_back(GlyphLayer{std::vector<uint8_t>(pixels, pixels + size_t(side) * size_t(side)), side});
     glyphArrayDirty_ = true;
     return int(glyphLayers_.size()) - 1;
@@ -153,7 +150,7 @@ void UiBatcher::uploadGlyphArray() {
     glyphArrayDirty_ = false;
     // Made again whole when a size is added (a new font size on screen: rare, and at load
     // mostly); each layer as big as the biggest atlas, the smaller ones in its corner.
-    arraySide_ = 1;
+    arraySide_ = 4;
     for (const GlyphLayer& l : glyphLayers_) arraySide_ = std::max(arraySide_, l.side);
     if (!glyphArray_) glGenTextures(1, &glyphArray_);
     glBindTexture(GL_TEXTURE_2D_ARRAY, glyphArray_);
@@ -164,6 +161,11 @@ void UiBatcher::uploadGlyphArray() {
                  GL_UNSIGNED_BYTE, nullptr);
     for (size_t i = 0; i < glyphLayers_.size(); ++i) {
         const GlyphLayer& l = glyphLayers_[i];
+        if (l.side == 0) { // the white layer: its corner is all a plain quad reads
+            const std::vector<uint8_t> white(16, 255);
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, GLint(i), 4, 4, 1, GL_RED, GL_UNSIGNED_BYTE, white.data());
+            continue;
+        }
         glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, GLint(i), l.side, l.side, 1, GL_RED, GL_UNSIGNED_BYTE, l.pixels.data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, align);
@@ -181,7 +183,7 @@ void UiBatcher::glyph(Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c, int layer) 
     }
     int log2 = 0;
     while ((1 << log2) < glyphLayers_[size_t(layer)].side) ++log2;
-    add(mn, mx, uv0, uv1, c, kGlyphRun, 1, uint8_t(layer), uint8_t(log2));
+    add(mn, mx, uv0, uv1, c, kGlyphRun, false, uint8_t(layer), uint8_t(log2));
 }
 
 void UiBatcher::begin(int width, int height) {
@@ -200,27 +202,34 @@ bool overlaps(Vec2 aMin, Vec2 aMax, Vec2 bMin, Vec2 bMax) {
 } // namespace
 
 void UiBatcher::quad(Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c, uint32_t texture, bool coverage) {
-    add(mn, mx, uv0, uv1, c, texture, texture == 0 ? 2 : coverage ? 1 : 0, 0, 0);
+    if (texture == 0) {
+        // A plain quad reads one white texel: the glyph array's white layer when there is
+        // an array (so panels and text share runs), else the white texture.
+        const bool added = !glyphLayers_.empty() ? add(mn, mx, Vec2(0), Vec2(0), c, kGlyphRun, false, 0, 2)
+                                                 : add(mn, mx, Vec2(0), Vec2(0), c, kWhiteRun, false, 0, 0);
+        if (added) quads_.back().plain = true;
+        return;
+    }
+    add(mn, mx, uv0, uv1, c, texture, coverage, 0, 0);
 }
 
-void UiBatcher::add(Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c, uint32_t texture, uint8_t mode, uint8_t layer, uint8_t sideLog2) {
-    if (c.a <= 0.0f || mx.x <= mn.x || mx.y <= mn.y) return;
+bool UiBatcher::add(Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c, uint32_t texture, bool coverage, uint8_t layer, uint8_t sideLog2) {
+    if (c.a <= 0.0f || mx.x <= mn.x || mx.y <= mn.y) return false;
     auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     const uint8_t r = byte(c.r), g = byte(c.g), b = byte(c.b), a = byte(c.a);
-    // A plain quad samples nothing, so it joins whatever texture is drawing; a textured one
-    // joins the last run of its texture that nothing queued since overlaps (the order of
-    // quads that do not overlap does not change the picture). Glyphs of every size share
-    // one run texture, the glyph array.
+    // A quad joins the last run of its texture that nothing queued since overlaps (the
+    // order of quads that do not overlap does not change the picture). Glyphs of every size
+    // and plain quads share one run texture, the glyph array.
     int into = -1;
     if (!batches_.empty()) {
         const int last = int(batches_.size()) - 1;
-        if (texture == 0 || batches_[size_t(last)].texture == 0 || batches_[size_t(last)].texture == texture) {
+        if (batches_[size_t(last)].texture == texture && batches_[size_t(last)].coverage == coverage) {
             into = last;
         } else {
             Vec2 laterMin(1e30f), laterMax(-1e30f);
             for (int k = last; k >= 0 && k >= last - kLookBack; --k) {
                 const Batch& bt = batches_[size_t(k)];
-                if (bt.texture == texture) {
+                if (bt.texture == texture && bt.coverage == coverage) {
                     into = k;
                     break;
                 }
@@ -231,26 +240,26 @@ void UiBatcher::add(Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c, uint32_t text
         }
     }
     if (into < 0) {
-        batches_.push_back(Batch{texture, mn, mx, 0, 0});
+        batches_.push_back(Batch{texture, coverage, mn, mx, 0, 0});
         into = int(batches_.size()) - 1;
     }
     Batch& bt = batches_[size_t(into)];
-    if (bt.texture == 0) bt.texture = texture;
     bt.min = glm::min(bt.min, mn);
     bt.max = glm::max(bt.max, mx);
     bt.count += 6;
-    quads_.push_back(QueuedQuad{texture, into});
+    quads_.push_back(QueuedQuad{texture, into, false});
     const uint8_t l = layer, k = sideLog2;
-    const Vertex q[6] = {{mn.x, mn.y, uv0.x, uv0.y, r, g, b, a, mode, l, k, 0}, {mx.x, mn.y, uv1.x, uv0.y, r, g, b, a, mode, l, k, 0},
-                         {mx.x, mx.y, uv1.x, uv1.y, r, g, b, a, mode, l, k, 0}, {mn.x, mn.y, uv0.x, uv0.y, r, g, b, a, mode, l, k, 0},
-                         {mx.x, mx.y, uv1.x, uv1.y, r, g, b, a, mode, l, k, 0}, {mn.x, mx.y, uv0.x, uv1.y, r, g, b, a, mode, l, k, 0}};
+    const Vertex q[6] = {{mn.x, mn.y, uv0.x, uv0.y, r, g, b, a, l, k, {}}, {mx.x, mn.y, uv1.x, uv0.y, r, g, b, a, l, k, {}},
+                         {mx.x, mx.y, uv1.x, uv1.y, r, g, b, a, l, k, {}}, {mn.x, mn.y, uv0.x, uv0.y, r, g, b, a, l, k, {}},
+                         {mx.x, mx.y, uv1.x, uv1.y, r, g, b, a, l, k, {}}, {mn.x, mx.y, uv0.x, uv1.y, r, g, b, a, l, k, {}}};
     vertices_.insert(vertices_.end(), q, q + 6);
+    return true;
 }
 
 UiBatcher::Quad UiBatcher::quadAt(size_t i) const {
     const Vertex& a = vertices_[i * 6];
     const Vertex& b = vertices_[i * 6 + 2];
-    const uint32_t texture = quads_[i].texture == kGlyphRun ? glyphArray_ : quads_[i].texture ? quads_[i].texture : white_;
+    const uint32_t texture = quads_[i].plain ? white_ : quads_[i].texture == kGlyphRun ? glyphArray_ : quads_[i].texture;
     return Quad{Vec2(a.x, a.y), Vec2(b.x, b.y), Color(a.r / 255.0f, a.g / 255.0f, a.b / 255.0f, a.a / 255.0f), texture};
 }
 
@@ -302,7 +311,10 @@ void UiBatcher::end() {
             glyphs = b.texture == kGlyphRun;
             glUseProgram(glyphs ? glyphProgram_.id() : program_.id());
         }
-        if (!glyphs) glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+        if (!glyphs) {
+            glBindTexture(GL_TEXTURE_2D, b.texture == kWhiteRun ? white_ : b.texture);
+            glUniform1i(uCoverage_, b.coverage ? 1 : 0);
+        }
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++drawCalls_;
     }

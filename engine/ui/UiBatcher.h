@@ -9,8 +9,9 @@
 namespace engine {
 
 /// The UI's own 2D batcher: coloured, textured quads and font glyphs in screen pixels
-/// (bottom-left origin), one draw call per run of quads that share a texture. Plain quads
-/// (no texture) join any run, and a textured quad joins an earlier run of its texture when
+/// (bottom-left origin), one draw call per run of quads that share a texture. Glyphs of every
+/// font size and plain quads (no texture) share one texture array (a layer a size and a white
+/// one), and a quad joins an earlier run of its texture when
 /// nothing queued after that run overlaps it (up to kLookBack runs back), so a screen of
 /// panels, labels and icons in a few fonts and atlases is a handful of draws, drawn as if in
 /// the order given. GL 3.3 core or GLES 3.0; needs a current context for everything but the
@@ -73,17 +74,18 @@ private:
     struct Vertex {
         float x, y, u, v;
         uint8_t r, g, b, a;
-        uint8_t mode;     ///< 0 texture colour, 1 coverage, 2 plain
-        uint8_t layer;    ///< a glyph's layer of the glyph array
+        uint8_t layer;    ///< a glyph's layer of the glyph array (0: white)
         uint8_t sideLog2; ///< and its atlas's side, log2
-        uint8_t pad;
+        uint8_t pad[2];
     };
-    static constexpr uint32_t kGlyphRun = ~0u; ///< the run texture of glyphs (the glyph array)
+    static constexpr uint32_t kGlyphRun = ~0u;     ///< the run texture of glyphs (the glyph array)
+    static constexpr uint32_t kWhiteRun = ~0u - 1; ///< plain quads before any glyph layer exists (the white texture)
     struct GlyphLayer {
         std::vector<uint8_t> pixels;
         int side;
     };
-    void add(Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c, uint32_t texture, uint8_t mode, uint8_t layer, uint8_t sideLog2);
+    /// Queues a quad into its run; false when there is nothing to draw.
+    bool add(Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c, uint32_t texture, bool coverage, uint8_t layer, uint8_t sideLog2);
     void uploadGlyphArray();
     ShaderProgram glyphProgram_;
     uint32_t glyphArray_ = 0;
@@ -91,18 +93,20 @@ private:
     bool glyphArrayDirty_ = false;
     std::vector<GlyphLayer> glyphLayers_;
     struct Batch {
-        uint32_t texture; ///< 0 while only plain quads are in it
+        uint32_t texture; ///< a texture, kGlyphRun or kWhiteRun
+        bool coverage;    ///< a 2D texture of coverage (a glyph atlas that is no layer)
         Vec2 min, max;    ///< around its quads
         int first, count; ///< vertices, once end() has ordered them
     };
     struct QueuedQuad {
-        uint32_t texture; ///< 0 for a plain quad
+        uint32_t texture;
         int batch;
+        bool plain; ///< no texture of its own
     };
     void flush();
     ShaderProgram program_;
     uint32_t vao_ = 0, vbo_ = 0, white_ = 0;
-    int uScreen_ = -1, uTexture_ = -1;
+    int uScreen_ = -1, uTexture_ = -1, uCoverage_ = -1;
     int width_ = 0, height_ = 0;
     std::vector<Vertex> vertices_;     ///< in the order queued
     std::vector<QueuedQuad> quads_;
