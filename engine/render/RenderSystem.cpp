@@ -38,9 +38,9 @@ void RenderSystem::countResources(ResourceCounts& out) const {
     out.emplace_back("gpu meshes", gl_ ? gl_->meshCount() : 0);
 }
 
-RenderQuality RenderQuality::high() { return RenderQuality{1.0f, 0.6f, true, 60, 1024, true}; }
+RenderQuality RenderQuality::high() { return RenderQuality{1.0f, 0.5f, true, 60, 1024, true}; }
 
-RenderQuality RenderQuality::low() { return RenderQuality{0.85f, 0.5f, true, 60, 512, false}; }
+RenderQuality RenderQuality::low() { return RenderQuality{0.85f, 0.45f, true, 60, 512, false}; }
 
 void RenderSystem::setQuality(const RenderQuality& quality) {
     quality_ = quality;

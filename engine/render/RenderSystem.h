@@ -24,9 +24,9 @@ struct RenderQuality {
     int shadowMapSize = 1024;     ///< texels a side
     bool shadowFiltering = true;  ///< 2x2 filtered shadow lookups (four on a software rasteriser)
 
-    /// A phone with memory to spare (the 1280 x 720 tier): full scale, the governor on.
+    /// A phone with memory to spare (the 1280 x 720 tier): full scale, the governor on (down to 0.5).
     static RenderQuality high();
-    /// A modest phone (the 800 x 480 tier): a smaller, unfiltered shadow map, at most 85 %.
+    /// A modest phone (the 800 x 480 tier): a smaller, unfiltered shadow map, 85 % down to 45 %.
     static RenderQuality low();
 };
 
