@@ -15,6 +15,7 @@ namespace {
 
 bool cmdAxis(AutomationConsole::Context& c) {
     if (!c.need(2, "axis NAME VALUE|clear")) return false;
+    if (c.args.size() > 2) return c.fail("axis takes 2 arguments; left over: " + c.rest(2) + " (usage: axis NAME VALUE|clear)");
     const std::string& name = c.args[0];
     const std::string& value = c.args[1];
     if (value == "clear") {
@@ -33,6 +34,7 @@ bool cmdAxis(AutomationConsole::Context& c) {
 
 bool cmdKey(AutomationConsole::Context& c) {
     if (!c.need(2, "key NAME down|up")) return false;
+    if (c.args.size() > 2) return c.fail("key takes 2 arguments; left over: " + c.rest(2) + " (usage: key NAME down|up)");
     const std::string& state = c.args[1];
     if (state != "down" && state != "up") return c.fail("key: '" + state + "' is not down or up");
     engine::Input::setKeyOverride(c.args[0], state == "down");

@@ -101,7 +101,7 @@ std::unique_ptr<Platform> makeWindowPlatform(engine::World&, const engine::Engin
     std::string error;
     auto window = engine::Window::open(options, error);
     if (!window) {
-        engine::Log::write("no window and no offscreen surface (" + error + ")");
+        engine::Log::write("no window (" + error + ")");
         return nullptr;
     }
     return std::make_unique<WindowPlatform>(std::move(window));

@@ -1,6 +1,7 @@
 #include "level/Register.h"
 
 #include "engine/core/ClassBuilder.h"
+#include "level/DeepWater.h"
 #include "level/FormGate.h"
 #include "level/Story.h"
 #include "level/TimeController.h"
@@ -24,4 +25,5 @@ void registerLevelComponents() {
     registerComponent<objopener2>("objopener2");
     registerComponent<neweffects>("neweffects");
     registerComponent<FormGate>("FormGate");
+    registerComponent<DeepWater>("DeepWater");
 }

@@ -1,5 +1,9 @@
 // How a level ends: coins against the goal, the target count, the victory dance and the
 // failure path. Part of levelmanager.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/kits/ads/AdsService.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
@@ -14,7 +18,10 @@ int levelmanager::goal() const { return targetcoins[selectedlevel - 1]; }
 void levelmanager::cointextz() { levelrules::coinText(coinstext->text, coinsearned, goal(), coinsearned >= goal()); }
 
 void levelmanager::coinscount(int coinsreceived) {
-    coinsearned += coinsreceived;
+    // Saturates like Cash: a flood of rewards stops at the int limit instead of wrapping into
+    // a negative count that would never reach the goal.
+    coinsearned = int(std::clamp<int64_t>(int64_t(coinsearned) + coinsreceived, std::numeric_limits<int32_t>::min(),
+                                          std::numeric_limits<int32_t>::max()));
     cointextz();
     // The goal pays out once: later coins still count on screen, but the level is already won
     // (or lost), so they neither pay the whole count again nor start another dance.

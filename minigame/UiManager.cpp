@@ -7,6 +7,7 @@
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/World.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/UiText.h"
 #include "menus/services/MainMenuState.h"
 #include "menus/services/SoundManager.h"
@@ -41,10 +42,16 @@ void UiManager::fillBloodPool() {
     for (auto* ai : world().findAll<aiplayer>(true)) racers.push_back(&ai->object());
     for (auto* pc : world().findAll<PlayerController1>(true)) racers.push_back(&pc->object());
     bloodPool_.reserve(racers.size());
+    std::vector<ParticleSystem*> particles;
     for (SceneObject* racer : racers) {
         racer->reserveChildren(racer->childCount() + 1);
         SceneObject& copy = world().instantiate(*bloodeefect);
         copy.setActive(false);
+        // The template is hidden, so its copies are created when first shown: their particle
+        // lists are made now, so that a racer's death allocates nothing.
+        particles.clear();
+        copy.componentsInChildren<ParticleSystem>(particles, true);
+        for (ParticleSystem* p : particles) p->prepare();
         bloodPool_.emplace_back(&copy);
     }
 }

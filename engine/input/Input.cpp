@@ -67,6 +67,13 @@ void keyUp(const std::string& name) {
     if (s.held.erase(name)) s.released.insert(name);
 }
 
+/// "joystick a", "joystick start"...; a button SDL has no name for (a newer pad, a damaged
+/// event) is "joystick button N".
+std::string padButtonName(uint8_t button) {
+    const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(button));
+    return name ? lower(std::string("joystick ") + name) : "joystick button " + std::to_string(button);
+}
+
 Touch* findTouch(int id) {
     for (auto& t : st().touches)
         if (t.id == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
@@ -77,6 +84,9 @@ void touchEvent(int id, Vec2 pos, TouchPhase phase) {
     auto& s = st();
     Touch* t = findTouch(id);
     if (phase != TouchPhase::Began && !t) return;
+    // A screen takes ten fingers; touches beyond kMaxTouches in one frame (ended ones stay
+    // until the frame ends) are dropped, so a flood of them cannot make every lookup slow.
+    if (phase == TouchPhase::Began && s.touches.size() >= Input::kMaxTouches) return;
     s.events.push_back(TouchEvent{id, pos, phase});
     if (phase == TouchPhase::Began) {
         if (t) { // a stale touch with the same id: end it first
@@ -276,10 +286,10 @@ void Input::handleEvent(const SDL_Event& e) {
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-        keyDown(lower(std::string("joystick ") + SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button))));
+        keyDown(padButtonName(e.cbutton.button));
         break;
     case SDL_CONTROLLERBUTTONUP:
-        keyUp(lower(std::string("joystick ") + SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button))));
+        keyUp(padButtonName(e.cbutton.button));
         break;
     case SDL_CONTROLLERDEVICEADDED:
         SDL_GameControllerOpen(e.cdevice.which);

@@ -46,6 +46,8 @@ class Input {
 public:
     static constexpr float kPointerAxisScale = 0.1f;
     static constexpr float kStickDeadZone = 0.19f;
+    /// Touches kept in one frame, live and ended ones together (see touchEvent).
+    static constexpr size_t kMaxTouches = 32;
 
     static float axis(std::string_view name);
     static bool keyHeld(std::string_view name);

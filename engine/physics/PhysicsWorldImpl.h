@@ -169,6 +169,9 @@ float validMass(const RigidBody& b);
 btRigidBody* asBody(btCollisionObject* co);
 bool isMoving(const PhysicsEntry& e);
 int newEntry(PhysicsWorld::Impl& im, PhysicsEntry::Kind kind);
+/// Keeps free entries with room in their lists in reserve (topped up after each placement
+/// pass when they run low), so that an entry made in play allocates nothing.
+void keepSpareEntries(PhysicsWorld::Impl& im);
 void removeFromBullet(PhysicsWorld::Impl& im, PhysicsEntry& e);
 void freeEntry(PhysicsWorld::Impl& im, int i);
 /// Takes entry i out of the world and frees it, moving its Bullet parts (collision object,

@@ -37,6 +37,7 @@ void setImmediateGuiActive(bool active);
 struct UiSystem::Gl {
     UiBatcher batcher;
     std::unique_ptr<UiPainter> painter;
+    std::shared_ptr<Font> font; ///< the bytes Dear ImGui's atlas reads (it does not own them)
     bool triedInit = false;
     bool batcherOk = false;
     bool imgui = false;
@@ -238,14 +239,23 @@ void UiSystem::drawFrame(World& world, int width, int height) {
         std::string error;
         g.batcherOk = g.batcher.init(error);
         if (!g.batcherOk) Log::write("UI: " + error + "; the canvases are not drawn");
-        g.painter = std::make_unique<UiPainter>(Font::standard());
+        g.font = Font::standard();
+        g.painter = std::make_unique<UiPainter>(g.font);
         if (g.window) {
             IMGUI_CHECKVERSION();
             ImGui::CreateContext();
             ImGuiIO& io = ImGui::GetIO();
             io.IniFilename = nullptr; // no imgui.ini next to the game
-            const auto fontFile = AssetCache::contentRoot() / "fonts" / "DejaVuSans.ttf";
-            if (std::filesystem::exists(fontFile)) io.Fonts->AddFontFromFileTTF(fontFile.string().c_str(), 18.0f);
+            // The game's font only once it has been read and checked (Font::standard); a
+            // missing or damaged one leaves Dear ImGui its built-in font (the line naming the
+            // file was written by Font::standard).
+            if (!g.font->isPlaceholder()) {
+                ImFontConfig config;
+                config.FontDataOwnedByAtlas = false;
+                io.Fonts->AddFontFromMemoryTTF(const_cast<uint8_t*>(g.font->data().data()), int(g.font->data().size()), 18.0f, &config);
+            } else {
+                Log::write("UI: the immediate-mode GUI uses its built-in font");
+            }
             ImGui::StyleColorsDark();
             const char* glsl = UiBatcher::desktopGl() ? "#version 330 core" : "#version 300 es";
             g.imgui = ImGui_ImplSDL2_InitForOpenGL(g.window, SDL_GL_GetCurrentContext()) && ImGui_ImplOpenGL3_Init(glsl);

@@ -2,7 +2,11 @@
 // the pixels back. Skipped where no GL context can be had.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/AssetCache.h"
 #include "engine/core/World.h"
@@ -169,6 +173,24 @@ TEST_F(UiRender, ImmediateGuiLabelDrawsInItsRectangle) {
 } // namespace
 
 namespace {
+
+// A damaged game font leaves Dear ImGui its own built-in font: the label is still drawn.
+TEST_F(UiRender, ImmediateGuiDrawsWithItsOwnFontWhenTheGameFontIsDamaged) {
+    const auto root = std::filesystem::temp_directory_path() / ("formshift-badfont-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "fonts");
+    std::ofstream(root / "fonts" / "DejaVuSans.ttf", std::ios::binary) << std::string("\0\1\0\0\0\x20", 6);
+    AssetCache::setContentRoot(root);
+    world->createObject("Gui").addComponent<GuiLabel>();
+    frame();
+    frame();
+    int lit = 0;
+    for (int y = 290; y < 350; ++y)
+        for (int x = 400; x < 600; ++x) lit += pixel(x, y).r + pixel(x, y).g + pixel(x, y).b > 1.5f;
+    EXPECT_GT(lit, 20);
+    EXPECT_TRUE(Log::contains("DejaVuSans.ttf is not a TrueType font"));
+    EXPECT_TRUE(Log::contains("the immediate-mode GUI uses its built-in font"));
+    std::filesystem::remove_all(root);
+}
 
 TEST_F(UiRender, DebugOverlayDrawsOverTheFrameOnlyWhileVisible) {
     world->createObject("Inspected").addComponent<UiImage>();

@@ -117,11 +117,14 @@ private:
     Ref<SceneObject> poolRoot_;
     Ref<SceneObject> flash_;
     Ref<SceneObject> lock_;
+    mutable Ref<SceneObject> owner_; ///< the owner found when no shooter is set, kept
+    uint64_t lockFrame_ = ~0ull; ///< the frame the lock was last looked for
     double lastShot_ = -1e9;
     double reloadEnd_ = -1;
     int ammo_ = -1;      ///< -1: a full magazine not yet counted
     float flashLeft_ = 0;
     bool built_ = false;
+    bool rocket_ = false; ///< `kind` is "rocket" (read when the pools are built)
 };
 
 } // namespace engine
