@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/GameComponent.h"
@@ -217,6 +218,7 @@ void UiSystem::dispatch(World& world, const TouchEvent& e) {
 void UiSystem::frame(World& world, float) {
     const auto events = Input::touchEvents();
     for (const auto& e : events) dispatch(world, e);
+    focus_.frame(world);
 }
 
 void UiSystem::render(World& world) {
@@ -265,6 +267,17 @@ void UiSystem::drawFrame(World& world, int width, int height) {
     if (g.batcherOk) {
         g.batcher.begin(width, height);
         g.painter->paint(drawList(world), g.batcher, true);
+        ScreenRect r;
+        if (focus_.highlight(r)) {
+            // A frame just outside the focused element, thick enough to see on a phone.
+            const float t = std::max(2.0f, std::round(float(height) / 240.0f));
+            const Color c(1.0f, 0.82f, 0.2f, 1.0f);
+            const Vec2 lo = r.min - Vec2(t, t), hi = r.max + Vec2(t, t);
+            g.batcher.quad(lo, Vec2(hi.x, r.min.y), {0, 0}, {0, 0}, c);
+            g.batcher.quad(Vec2(lo.x, r.max.y), hi, {0, 0}, {0, 0}, c);
+            g.batcher.quad(Vec2(lo.x, r.min.y), Vec2(r.min.x, r.max.y), {0, 0}, {0, 0}, c);
+            g.batcher.quad(Vec2(r.max.x, r.min.y), Vec2(hi.x, r.max.y), {0, 0}, {0, 0}, c);
+        }
         g.batcher.end();
         g.drawCalls = g.batcher.drawCalls();
     }
