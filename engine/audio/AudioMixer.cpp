@@ -505,6 +505,7 @@ void AudioMixer::stopAll() {
 
 void AudioMixer::pauseGame() {
     gamePaused_ = true;
+    ++pauseCount_;
     for (auto& v : voices_) {
         if (!v.used || v.held || ended(v)) continue;
         v.startPlace = float(rawPlace(v));

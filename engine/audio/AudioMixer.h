@@ -129,6 +129,8 @@ public:
     void resumeGame();
     /// True while voices are held by pauseGame().
     bool gamePaused() const { return gamePaused_; }
+    /// Counts the calls of pauseGame(), so a caller can tell whether the game paused since.
+    uint32_t pauseCount() const { return pauseCount_; }
     /// Back to a fresh, silent state (tests).
     void reset();
 
@@ -192,6 +194,7 @@ private:
     std::array<Bus, kAudioBuses> buses_{};
     float duck_ = 1.0f;
     bool gamePaused_ = false;
+    uint32_t pauseCount_ = 0;
     int maxVoices_ = 32;
     Vec3 listenerPosition_{0};
     Quat listenerRotation_{1, 0, 0, 0};
