@@ -6,6 +6,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
+#include "menus/services/PauseOverlay.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/UiText.h"
@@ -29,6 +30,10 @@ std::string UiManager::countdownText(float t) { return std::to_string(static_cas
 
 void UiManager::onCreate() {
     if (!instance) instance = Ref<UiManager>(this);
+    // Escape, the pad's start and focus loss pause the race while it is run.
+    auto& pause = object().addComponent<PauseOverlay>();
+    pause.canPause = [this] { return startcount && !sceneSingle<PlayerController1>().finished(); };
+    pause.onLeave = [this] { btnhome(); };
 }
 
 void UiManager::onFirstFrame() {

@@ -53,6 +53,8 @@ public:
     static bool keyHeld(std::string_view name);
     static bool keyPressed(std::string_view name);
     static bool keyReleased(std::string_view name);
+    /// True in the frame the window lost the keyboard focus (another window took it).
+    static bool focusLost();
 
     static int touchCount();
     /// Touch i of this frame; throws MissingReference when out of range.
