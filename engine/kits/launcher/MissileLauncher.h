@@ -97,7 +97,6 @@ public:
     const ObjectPool& rockets() const { return rockets_; }
     const ObjectPool& explosions() const { return explosions_; }
     const ObjectPool& shells() const { return shells_; }
-    SceneObject* muzzleFlash() const { return flash_.get(); }
 
     void onFirstFrame() override;
     void onFrame() override;
