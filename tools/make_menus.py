@@ -312,7 +312,7 @@ def shop_panel():
         button("LeftButton", "<", (-440, 10), (110, 110), [call("#shop", "gunselection", "left")], color=GREY, font=64),
         button("RightButton", ">", (440, 10), (110, 110), [call("#shop", "gunselection", "right")], color=GREY, font=64),
         # The price rides on the buy button, so an owned animal's stage shows no empty plate.
-        button("BuyButton", "BUY", (0, -250), (300, 90), [call("#shop", "gunselection", "buygun")], color=ORANGE,
+        button("BuyButton", "BUY", (0, -250), (300, 90), [call("#shop", "gunselection", "buygun")], color=ORANGE, main=True,
                font=40, id="buybutton", active=False, children=[
                    ui("Price", [at((0, 90), (320, 64)), comp("UiImage", color=[0, 0, 0, 0.55], raycastTarget=False)], [
                        image("CoinIcon", [1, 1, 1, 1], (-120, 0), (44, 44), texture="textures/menus/coin.png"),
@@ -320,7 +320,7 @@ def shop_panel():
                                                                       color="#FFFFFF", alignment="middle-center")],
                           id="guncost"),
                    ])]),
-        button("SelectButton", "SELECT", (0, -250), (300, 90), [menu("Next")], color=GREEN, font=40,
+        button("SelectButton", "SELECT", (0, -250), (300, 90), [menu("Next")], color=GREEN, font=40, main=True,
                id="selectbutton"),
         ui("NoCash", [at((0, 40), (560, 120)), comp("UiImage", color=[0.55, 0.05, 0.05, 0.92])], [
             text("Label", "NOT ENOUGH CASH", (0, 16), (540, 60), font=40),
@@ -362,7 +362,8 @@ def mode_card(name, heading, detail, x, actions, color, width=420, best=None):
         children.append(ui("Best", [at((0, -115), (width - 40, 36)),
                                     comp("UiText", text="", fontSize=24, color="#FFE082", alignment="middle-center"),
                                     comp("BestScoreText", mode=best)]))
-    return button(name, "", (x, -10), (width, 300), actions, color=color, font=10, children=children)
+    return button(name, "", (x, -10), (width, 300), actions, color=color, font=10, children=children,
+                  main=name == "CampaignButton")
 
 
 def mode_panel():

@@ -270,7 +270,7 @@ void UiSystem::drawFrame(World& world, int width, int height) {
         ScreenRect r;
         if (focus_.highlight(r)) {
             // A frame just outside the focused element, thick enough to see on a phone.
-            const float t = std::max(2.0f, std::round(float(height) / 240.0f));
+            const float t = std::max(2.0f, std::round(float(height) / 160.0f));
             const Color c(1.0f, 0.82f, 0.2f, 1.0f);
             const Vec2 lo = r.min - Vec2(t, t), hi = r.max + Vec2(t, t);
             g.batcher.quad(lo, Vec2(hi.x, r.min.y), {0, 0}, {0, 0}, c);

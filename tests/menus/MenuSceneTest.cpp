@@ -459,6 +459,26 @@ TEST_F(ShippedScene, TheArrowsReachEveryButtonOfTheFrontPanel) {
     EXPECT_TRUE(active("/MenuCanvas/SettingsPanel/Dialog"));
 }
 
+// Return on PLAY opens the shop with the focus on SELECT, the panel's main button (not on
+// BACK, first in reading order); SELECT there opens the modes with it on CAMPAIGN.
+TEST_F(ShippedScene, ANewPanelStartsTheFocusOnItsMainButton) {
+    load("mainmenu");
+    step(5);
+    auto& focus = world->system<UiSystem>()->focus();
+    pressKey("Return"); // shows the focus on PLAY
+    pressKey("Return");
+    step(10);
+    ASSERT_TRUE(active("/MenuCanvas/ShopPanel"));
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_EQ(focus.focused()->object().path(), "/MenuCanvas/ShopPanel/SelectButton");
+    EXPECT_TRUE(focus.visible());
+    pressKey("Return");
+    step(10);
+    ASSERT_TRUE(active("/MenuCanvas/ModePanel"));
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_EQ(focus.focused()->object().path(), "/MenuCanvas/ModePanel/CampaignButton");
+}
+
 } // namespace
 } // namespace menustest
 #endif
