@@ -15,24 +15,15 @@
 #include "engine/ui/UiSystem.h"
 #include "menus/services/PauseOverlay.h"
 #include "minigame/UiManager.h"
+#include "tests/support/DeviceEvents.h"
 #include "tests/support/ShippedSceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-SDL_Event keyEvent(Uint32 type, SDL_Scancode code) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.scancode = code;
-    return e;
-}
-SDL_Event padEvent(Uint32 type) {
-    SDL_Event e{};
-    e.type = type;
-    e.cbutton.button = Uint8(SDL_CONTROLLER_BUTTON_START);
-    return e;
-}
+using testsupport::keyEvent;
+SDL_Event padEvent(Uint32 type) { return testsupport::padEvent(type, SDL_CONTROLLER_BUTTON_START); }
 
 struct Mode {
     const char* scene;
@@ -72,10 +63,7 @@ public:
         step();
     }
     void loseFocus() {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-        Input::handleEvent(e);
+        Input::handleEvent(testsupport::windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
         step(2);
     }
     /// A player's tap on the pause panel's button `name`, through the UI's hit testing.
@@ -111,10 +99,7 @@ TEST_P(ModePause, EachDevicePausesWithTheSoundsHeldAndBackResumes) {
         step(10);
         EXPECT_FLOAT_EQ(AudioMixer::get().time(effect), heldAt) << "the sound played on under the pause";
         // Focus coming back leaves it paused; back (Escape, or start for the pad) resumes.
-        SDL_Event gained{};
-        gained.type = SDL_WINDOWEVENT;
-        gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        Input::handleEvent(gained);
+        Input::handleEvent(testsupport::windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
         step(2);
         EXPECT_TRUE(pause->paused());
         if (i == 1) start();

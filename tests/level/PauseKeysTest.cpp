@@ -12,31 +12,16 @@
 #include "level/levelmanager.h"
 #include "level/mygamemanager.h"
 #include "menus/services/ProgressKeys.h"
+#include "tests/support/DeviceEvents.h"
 #include "tests/support/ShippedSceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-SDL_Event keyEvent(Uint32 type, SDL_Scancode code) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDLK_UNKNOWN; // read by place on the keyboard, not by the character
-    return e;
-}
-SDL_Event padEvent(Uint32 type, SDL_GameControllerButton button) {
-    SDL_Event e{};
-    e.type = type;
-    e.cbutton.button = Uint8(button);
-    return e;
-}
-SDL_Event focusLost() {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    return e;
-}
+using testsupport::keyEvent;
+using testsupport::padEvent;
+SDL_Event focusLost() { return testsupport::windowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }
 
 class PauseKeys : public testsupport::ShippedSceneFixture {
 public:
@@ -108,8 +93,7 @@ TEST_F(PauseKeys, EscapeStartAndFocusLossPauseAndHoldTheSounds) {
         EXPECT_GT(AudioMixer::get().time(uiSound), 0.1f) << "the pause panel's own sound was held";
 
         // Focus comes back: still paused, on the panel.
-        SDL_Event gained = focusLost();
-        gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_Event gained = testsupport::windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
         Input::handleEvent(gained);
         step(2);
         EXPECT_TRUE(panel->activeSelf());
