@@ -1,5 +1,7 @@
 // How a level ends: coins against the goal, the target count, the victory dance and the
 // failure path. Part of levelmanager.
+#include <algorithm>
+
 #include "engine/kits/ads/AdsService.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
@@ -11,10 +13,19 @@ using namespace engine;
 
 int levelmanager::goal() const { return targetcoins[selectedlevel - 1]; }
 
-void levelmanager::cointextz() { levelrules::coinText(coinstext->text, coinsearned, goal(), coinsearned >= goal()); }
+bool levelmanager::targetLevel() const { return targets[selectedlevel - 1] > 0; }
+
+void levelmanager::cointextz() {
+    if (targetLevel())
+        levelrules::targetText(coinstext->text, std::max(remaintargets, 0), targets[selectedlevel - 1]);
+    else
+        levelrules::coinText(coinstext->text, coinsearned, goal(), coinsearned >= goal());
+}
 
 void levelmanager::coinscount(int coinsreceived) {
     coinsearned += coinsreceived;
+    // A target level is won by its targets alone: the coins are paid with the win.
+    if (targetLevel()) return;
     cointextz();
     // The goal pays out once: later coins still count on screen, but the level is already won
     // (or lost), so they neither pay the whole count again nor start another dance.
@@ -27,9 +38,13 @@ void levelmanager::coinscount(int coinsreceived) {
 }
 
 void levelmanager::countfunt() {
+    // Only a target level counts targets; once it has ended, nothing more is counted.
+    if (!targetLevel() || ending_ != Ending::None) return;
     remaintargets -= 1;
-    if (remaintargets <= 0 && ending_ == Ending::None) {
+    cointextz();
+    if (remaintargets <= 0) {
         ending_ = Ending::Won;
+        progress::Cash.add(coinsearned);
         invoke("waitsuccess", 2.0f);
         object().getComponent<mygamemanager>()->gameplaycontrols->setActive(false);
     }
