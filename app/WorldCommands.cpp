@@ -99,10 +99,32 @@ bool cmdPrint(Context& c) {
     return true;
 }
 
+bool cmdWaitUntil(Context& c) {
+    if (!c.need(3, "wait-until PATH true|false SECONDS")) return false;
+    if (c.args[1] != "true" && c.args[1] != "false")
+        return c.fail("wait-until: '" + c.args[1] + "' is not true or false");
+    double s = 0;
+    if (!number(c, c.args[2], "SECONDS", s)) return false;
+    if (s < 0) return c.fail("SECONDS: '" + c.args[2] + "' is below 0");
+    if (!c.console.scripting()) return c.fail("wait-until only runs in scripts");
+    const bool wanted = c.args[1] == "true";
+    AutomationConsole& console = c.console;
+    const std::string path = c.args[0];
+    // The object may come and go while the script waits: it is looked up at every frame.
+    c.console.waitUntil(
+        [&console, path, wanted] {
+            SceneObject* o = console.findObject(path);
+            return (o && o->activeInScene()) == wanted;
+        },
+        s);
+    return true;
+}
+
 } // namespace
 
 void registerWorldConsoleCommands() {
     AutomationConsole::addCommand("where", cmdWhere);
     AutomationConsole::addCommand("expect-near", cmdExpectNear);
     AutomationConsole::addCommand("print", cmdPrint);
+    AutomationConsole::addCommand("wait-until", cmdWaitUntil);
 }

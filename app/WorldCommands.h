@@ -8,6 +8,10 @@
 ///   expect-near PATH X Y Z RADIUS   the object stands within RADIUS metres of (X, Y, Z)
 ///   print PATH COMPONENT FIELD      any reflected field of the component, as JSON
 ///                                   (PATH `*`: the first active COMPONENT)
+///   wait-until PATH true|false SECONDS
+///                                   (scripts) waits until the object is active in the scene
+///                                   (or not, or missing), at most SECONDS counted as `wait`
+///                                   counts them; the next line checks what came of it
 ///
 /// Safe to call more than once.
 void registerWorldConsoleCommands();

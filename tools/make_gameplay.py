@@ -537,7 +537,15 @@ def scene(content_paths):
     combat_content.arm_scene(objects)
     vehicles.wire_fire_buttons(sys.modules[__name__], objects)
     objects.append(vehicles.switch_handler(sys.modules[__name__]))
+    objects.append(level_bot())
     return {"scene": "gameplay", "objects": objects}
+
+
+def level_bot():
+    """The level bot, off until a script switches it on (tests/level/e2e_bot.txt); its
+    "Ended" child shows when the level has ended."""
+    return obj("LevelBot", [comp("LevelAutopilot", ended="#botended")],
+               [obj("Ended", [], id="botended", active=False)], id="levelbot", active=False)
 
 
 def level_content(level):
