@@ -18,6 +18,8 @@
 #include "engine/input/Input.h"
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/vehicle/VehicleController.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "level/TimeController.h"
 #include "level/levelmanager.h"
 #include "level/mygamemanager.h"
@@ -88,12 +90,18 @@ void LevelAutopilot::loadPlan(int level) {
         Log::write("LevelAutopilot: no plan in " + path.string() + "; going for the goals alone");
         return;
     }
+    route_.clear();
+    if (file.contains("start") && file["start"].contains("position") && file["start"]["position"].size() == 3) {
+        const auto& p = file["start"]["position"];
+        route_.push_back(Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>()));
+    }
     for (const auto& leg : file["route"]) {
         Leg l;
         const auto& p = leg.value("to", nlohmann::json::array());
         if (p.size() == 3) l.to = Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
         l.form = leg.value("form", "");
         legs_.push_back(l);
+        route_.push_back(l.to);
     }
 }
 
@@ -155,9 +163,10 @@ SceneObject* LevelAutopilot::chooseGoal(SceneObject& form) {
     const Vec3 at = form.position();
     SceneObject* best = nullptr;
     float bestD = 1e9f;
+    // Along the route first: what lies early on it comes first, then what is near.
     auto consider = [&](SceneObject* o, float bias) {
         if (!o->activeInScene() || avoided(o)) return;
-        const float d = flatDistance(o->position(), at) + bias;
+        const float d = alongRoute(o->position()) + 0.5f * flatDistance(o->position(), at) + bias;
         if (d < bestD) {
             bestD = d;
             best = o;
@@ -181,6 +190,73 @@ SceneObject* LevelAutopilot::chooseGoal(SceneObject& form) {
     return best;
 }
 
+float LevelAutopilot::alongRoute(const Vec3& p) const {
+    if (route_.size() < 2) return 0.0f;
+    float best = 1e9f, walked = 0.0f, bestAt = 0.0f;
+    for (size_t i = 0; i + 1 < route_.size(); ++i) {
+        const Vec3 a = route_[i], b = route_[i + 1];
+        const Vec3 ab(b.x - a.x, 0, b.z - a.z);
+        const float len2 = ab.x * ab.x + ab.z * ab.z;
+        const float t = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / len2, 0.0f, 1.0f) : 0.0f;
+        const float off = std::hypot(p.x - (a.x + ab.x * t), p.z - (a.z + ab.z * t));
+        const float len = std::sqrt(len2);
+        if (off < best) {
+            best = off;
+            bestAt = walked + t * len;
+        }
+        walked += len;
+    }
+    return bestAt + 2.0f * best;
+}
+
+void LevelAutopilot::solidBoxes(const World& world, std::vector<NavMesh::Box>& boxes, Vec2& lo, Vec2& hi) {
+    lo = Vec2(-60.0f);
+    hi = Vec2(60.0f);
+    std::vector<BoxCollider*> colliders;
+    for (SceneObject* root : world.roots()) {
+        if (root->name() == "Forms" || root->name() == "Traffic") continue;
+        root->componentsInChildren(colliders, false);
+    }
+    for (BoxCollider* c : colliders) {
+        const SceneObject& o = c->object();
+        if (c->isTrigger || o.component<RigidBody>()) continue; // zones, and what moves
+        NavMesh::Box b;
+        const Vec3 s = o.lossyScale();
+        b.half = Vec3(std::abs(c->size.x * s.x), std::abs(c->size.y * s.y), std::abs(c->size.z * s.z)) * 0.5f;
+        b.center = o.transformPoint(c->center);
+        b.yaw = o.eulerAngles().y;
+        if (b.center.y + b.half.y <= 0.3f) continue; // the ground itself
+        lo = glm::min(lo, Vec2(b.center.x, b.center.z) - Vec2(b.half.x, b.half.z));
+        hi = glm::max(hi, Vec2(b.center.x, b.center.z) + Vec2(b.half.x, b.half.z));
+        boxes.push_back(b);
+    }
+    lo = glm::max(lo, Vec2(-260.0f));
+    hi = glm::min(hi, Vec2(260.0f));
+}
+
+void LevelAutopilot::buildNavMesh() {
+    std::vector<NavMesh::Box> boxes;
+    Vec2 lo, hi;
+    solidBoxes(world(), boxes, lo, hi);
+    std::string error;
+    NavMesh::Settings settings;
+    settings.agentRadius = 2.0f; // the widest vehicle keeps its flanks off the walls
+    if (!nav_.build(lo, hi, 0.0f, boxes, settings, error)) Log::write("LevelAutopilot: " + error + "; steering straight");
+}
+
+Vec3 LevelAutopilot::waypoint(const SceneObject& form, const Vec3& goal) {
+    if (!nav_.built()) return goal;
+    const double now = GameTime::time();
+    const Vec3 at = form.position();
+    if (flatDistance(goal, pathGoal_) > 1.0f || now >= nextPath_) {
+        pathGoal_ = goal;
+        nextPath_ = now + 1.0;
+        if (!nav_.findPath(Vec3(at.x, 0, at.z), Vec3(goal.x, 0, goal.z), path_, 3.0f)) path_.clear();
+    }
+    while (!path_.empty() && flatDistance(path_.front(), at) < 5.0f) path_.erase(path_.begin());
+    return path_.empty() ? goal : path_.front();
+}
+
 void LevelAutopilot::drive(SceneObject& form, const Vec3& target, float speed) {
     const Vec3 to = target - form.position();
     const float turn = turnTo(form.eulerAngles().y, to);
@@ -199,11 +275,15 @@ void LevelAutopilot::drive(SceneObject& form, const Vec3& target, float speed) {
     } else {
         h = std::clamp(turn / 35.0f, -1.0f, 1.0f);
         v = std::abs(turn) > 60.0f ? 0.45f * speed : speed;
+        // Easing off toward what it goes for, so that a fast vehicle does not overshoot it.
+        auto* vehicle = form.component<VehicleController>();
+        if (!vehicle || vehicle->kind != "flying") v *= std::clamp(std::hypot(to.x, to.z) / 14.0f, 0.45f, 1.0f);
         if (now < unstickUntil_) {
             v = -0.8f;
             h = -h;
         }
     }
+
     Input::setAxisOverride("Horizontal", h);
     Input::setAxisOverride("Vertical", v);
 }
@@ -252,6 +332,7 @@ void LevelAutopilot::onFrame() {
     const double now = GameTime::time();
     if (startedAt_ < 0) {
         startedAt_ = now;
+        buildNavMesh();
         if (auto* t = world().single<TimeController>())
             if (planned_ >= 1 && planned_ <= t->timeToCompleteLevels.size())
                 clock_ = t->timeToCompleteLevels[planned_ - 1];
@@ -323,5 +404,5 @@ void LevelAutopilot::onFrame() {
         stuckFrom_ = form->position(); // standing to fight is not being stuck
         return;
     }
-    drive(*form, target, speed);
+    drive(*form, waypoint(*form, target), speed);
 }

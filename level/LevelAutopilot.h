@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/kits/nav/NavMesh.h"
 
 class levelmanager;
 
@@ -44,6 +45,11 @@ public:
     /// `to` (forms by roster name), or empty when `from` is `to`; every change goes through
     /// the robot except the car and flying car, which switch directly.
     static std::string stepToward(const std::string& from, const std::string& to);
+    /// Every solid box of the scene that does not move (buildings, walls, form places; not
+    /// the forms, traffic, opponents or trigger zones), and the ground they stand on, from
+    /// `lo` to `hi` (x, z): what the bot's navigation mesh is built from.
+    static void solidBoxes(const engine::World& world, std::vector<engine::NavMesh::Box>& boxes, engine::Vec2& lo,
+                           engine::Vec2& hi);
 
 private:
     struct Leg {
@@ -53,6 +59,14 @@ private:
     void loadPlan(int level);
     engine::SceneObject* chooseGoal(engine::SceneObject& form);
     engine::SceneObject* nearestEnemy(engine::SceneObject& form) const;
+    /// How far along the planned route `p` lies (m), with its distance off the route counted twice.
+    float alongRoute(const engine::Vec3& p) const;
+    /// The navigation mesh of the level as it stands at the start of play: the ground with
+    /// every solid box of the scene that does not move (buildings, walls, form places).
+    void buildNavMesh();
+    /// The point to steer for on the way to `goal`: the next corner of the mesh's walk there,
+    /// or the goal itself when the mesh has no walk to it.
+    engine::Vec3 waypoint(const engine::SceneObject& form, const engine::Vec3& goal);
     void drive(engine::SceneObject& form, const engine::Vec3& target, float speed);
     void fire(engine::SceneObject& form, bool on);
     void release();
@@ -61,6 +75,7 @@ private:
 
     levelmanager* level_ = nullptr;
     std::vector<Leg> legs_;
+    std::vector<engine::Vec3> route_; ///< the start marker, then the legs' ends
     size_t leg_ = 0;
     int planned_ = 0;            ///< the level whose file is loaded
     int clock_ = 0;              ///< s: the level's clock, taken at the start of play
@@ -74,6 +89,10 @@ private:
     ObjectRef goal_;
     std::vector<std::pair<const engine::SceneObject*, double>> avoid_; ///< goals given up, until when
     std::vector<std::string> formsUsed_;
+    engine::NavMesh nav_;
+    std::vector<engine::Vec3> path_;  ///< corners of the walk being followed
+    engine::Vec3 pathGoal_{1e9f};
+    double nextPath_ = 0;
     bool firing_ = false;
     bool done_ = false;
 };

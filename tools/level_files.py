@@ -145,11 +145,15 @@ def check(data, level=None):
             _number(e.get(key), "%s.%s" % (where, key), whole=True)
         for k, p in enumerate(_list(e, "patrol") if "patrol" in e else [None]):
             _point(p, "%s.patrol[%d]" % (where, k))
+        if len(e["patrol"]) == 1:
+            raise LevelFileError("%s.patrol has one point; a patrol needs two or more (none stands guard)" % where)
     for i, e in enumerate(_entries(data, "extras")):
         _point(e.get("at"), "extras[%d].at" % i)
         _number(e.get("hp"), "extras[%d].hp" % i, whole=True)
         for k, p in enumerate(_list(e, "patrol") if "patrol" in e else [None]):
             _point(p, "extras[%d].patrol[%d]" % (i, k))
+        if len(e["patrol"]) == 1:
+            raise LevelFileError("extras[%d].patrol has one point; a patrol needs two or more" % i)
     for i, t in enumerate(_entries(data, "targets")):
         if t.get("kind") not in TARGETS:
             raise LevelFileError("targets[%d].kind must be one of %s" % (i, ", ".join(TARGETS)))
