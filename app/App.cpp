@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "app/AutomationConsole.h"
 #include "app/EngineCommands.h"
+#include "app/LogFile.h"
 #include "app/ReplayFile.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
@@ -34,7 +36,8 @@ namespace {
 volatile std::sig_atomic_t g_stopRequested = 0;
 void onStopSignal(int) { g_stopRequested = 1; }
 
-void fail(const std::string& message) { std::fprintf(stderr, "formshift: %s\n", message.c_str()); }
+// Reaches the player's terminal and the log file alike.
+void fail(const std::string& message) { engine::Log::write("formshift: " + message); }
 
 void applyStoreAssignments(const std::vector<StoreAssignment>& sets) {
     using engine::SettingsStore;
@@ -96,6 +99,10 @@ fs::path findContentDir() {
         fs::path dir = base;
         SDL_free(base);
         std::error_code ec;
+        // Installed: <prefix>/bin/formshift beside <prefix>/share/formshift, whatever the prefix.
+        const fs::path installed = dir.parent_path().parent_path() / "share" / "formshift";
+        if (fs::is_regular_file(installed / "build.json", ec)) return installed;
+        // The build tree: content/ in a folder above the executable.
         for (int depth = 0; depth < 8 && !dir.empty(); ++depth) {
             if (fs::exists(dir / "content" / "build.json", ec)) return dir / "content";
             if (dir == dir.parent_path()) break;
@@ -116,9 +123,27 @@ fs::path defaultDataDir(std::string& error) {
     return dir;
 }
 
+/// The log's first line: what ran, and when.
+std::string sessionLine() {
+    const std::time_t now = std::time(nullptr);
+    char when[32] = "";
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&now));
+    return "Formshift " + std::string(FORMSHIFT_VERSION) + ", started " + when;
+}
+
 int runApp(const AppOptions& given) {
     AppOptions options = given;
     engine::EngineOptions& eo = options.engine;
+
+    // --- the log: warnings on stderr (every line with --verbose), every line in the file ---
+    engine::Log::setDebugEcho(options.verbose);
+    LogFile logFile;
+    {
+        const fs::path folder = eo.dataDir.empty() ? LogFile::defaultFolder() : fs::path(eo.dataDir);
+        std::string error;
+        if (folder.empty()) fail("no per-user state folder (HOME is not set): no log file is kept");
+        else if (!logFile.open(folder, sessionLine(), error)) fail("no log file: " + error);
+    }
 
     // --- a replay brings its own seed, step, scene and store ------------------------------
     ReplayFile replay;

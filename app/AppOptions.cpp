@@ -41,6 +41,8 @@ std::string whyNoStoreFits(const std::string& dir) {
 
 } // namespace
 
+std::string versionText() { return std::string("formshift ") + FORMSHIFT_VERSION; }
+
 std::string usageText() {
     return "usage: formshift [flags]\n"
            "  --headless              no window, null renderer, silent audio\n"
@@ -64,6 +66,9 @@ std::string usageText() {
            "  --fullscreen\n"
            "  --device-memory MB      report this much system memory to the game\n"
            "  --graphics-memory MB    report this much graphics memory to the game\n"
+           "  --version               print the version and exit\n"
+           "  --verbose               every log line on stderr (else warnings only; all go to the log file)\n"
+           "  --inspector             F1 opens the developer inspector (always in a developer build)\n"
            "  --help\n"
            "exit status: 0 clean run, 1 failed script or startup or progress lost at exit, 2 bad command line\n";
 }
@@ -120,6 +125,12 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
         };
         if (flag == "--help" || flag == "-h") {
             out.help = true;
+        } else if (flag == "--version") {
+            out.version = true;
+        } else if (flag == "--verbose") {
+            out.verbose = true;
+        } else if (flag == "--inspector") {
+            out.engine.inspector = true;
         } else if (flag == "--headless") {
             out.engine.headless = true;
         } else if (flag == "--offscreen") {

@@ -33,6 +33,8 @@ struct AppOptions {
     std::string record;             ///< write a replay of this run here
     std::string replay;             ///< play this replay back and check it frame by frame
     bool help = false;
+    bool version = false;           ///< --version: print the version and exit
+    bool verbose = false;           ///< --verbose: every log line on stderr, not only warnings
 };
 
 /// Reads the command line. False with `error` set on an unknown flag, a missing or bad value.
@@ -40,3 +42,5 @@ bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
 /// "KEY=TYPE:VALUE" with TYPE int, float or string.
 bool parseStoreAssignment(const std::string& text, StoreAssignment& out, std::string& error);
 std::string usageText();
+/// "formshift 0.9.0": the name and the version the build was made as (CMakeLists.txt).
+std::string versionText();

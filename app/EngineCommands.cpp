@@ -5,8 +5,11 @@
 
 #include "app/AutomationConsole.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/DebugOverlay.h"
+#include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -37,11 +40,47 @@ bool cmdKey(AutomationConsole::Context& c) {
     return true;
 }
 
+/// A finger down and up at a screen pixel (x right, y down from the top-left corner, as a
+/// device reports it), through the UI's own hit testing in the next frame: whatever lies on
+/// top there takes it, as it would take a player's tap. The output names what that is.
+bool cmdTap(AutomationConsole::Context& c) {
+    if (!c.need(2, "tap X Y")) return false;
+    float xy[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        char* end = nullptr;
+        xy[i] = std::strtof(c.args[size_t(i)].c_str(), &end);
+        if (end == c.args[size_t(i)].c_str() || *end != '\0' || !std::isfinite(xy[i]))
+            return c.fail("tap: '" + c.args[size_t(i)] + "' is not a number");
+    }
+    const engine::Vec2 screen = engine::Input::screenSize();
+    if (xy[0] < 0 || xy[1] < 0 || xy[0] >= screen.x || xy[1] >= screen.y)
+        return c.fail("tap: " + c.args[0] + " " + c.args[1] + " is off the " + std::to_string(int(screen.x)) + " x " +
+                      std::to_string(int(screen.y)) + " screen");
+    const engine::Vec2 pixel(xy[0], screen.y - xy[1]); // the UI counts y up from the bottom
+    // Touch ids of their own, so that a tap never ends a finger the player holds, and two
+    // taps in one frame are two fingers.
+    static int nextTap = 0;
+    const int id = 900 + (nextTap++ % 64);
+    engine::Input::injectTouch(id, pixel, engine::TouchPhase::Began);
+    engine::Input::injectTouch(id, pixel, engine::TouchPhase::Ended);
+    c.output = "tap " + c.args[0] + " " + c.args[1] + ": ";
+    const auto hit = engine::UiSystem::hitTest(c.world, pixel);
+    if (!hit) {
+        c.output += "no UI element; the game takes it";
+        return true;
+    }
+    engine::SceneObject& top = hit->graphic->object();
+    engine::GameComponent* receiver = engine::UiSystem::receiverFor(top);
+    c.output += receiver ? receiver->object().path() : top.path() + " (takes it and answers nothing)";
+    return true;
+}
+
 } // namespace
 
 void registerEngineConsoleCommands() {
     AutomationConsole::addCommand("axis", cmdAxis);
     AutomationConsole::addCommand("key", cmdKey);
+    AutomationConsole::addCommand("tap", cmdTap);
 }
 
 OverlayConsoleLink::OverlayConsoleLink(engine::World& world, Platform* platform)

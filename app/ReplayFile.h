@@ -6,7 +6,7 @@
 
 /// What a recorded run holds, and its text form:
 ///
-///     formshift-replay 1                  the format
+///     formshift-replay 2                  the format (2: the state hash of eight-byte steps)
 ///     game 0.1                            the game's version
 ///     content 89ab01cd23ef4567            hash of every file under content/
 ///     seed 3                              the random draws' seed
@@ -22,7 +22,7 @@
 /// Times are counted in frames that had run when the thing happened, so a line at 0 ran on
 /// the loaded scene before its first frame.
 struct ReplayFile {
-    static constexpr int kFormat = 1;
+    static constexpr int kFormat = 2;
     static constexpr const char* kGameVersion = "0.1";
     /// Root hashes are written every this many frames.
     static constexpr uint64_t kCheckpointEvery = 100;

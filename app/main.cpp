@@ -9,6 +9,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "formshift: %s\n(formshift --help lists the flags)\n", error.c_str());
         return 2;
     }
+    if (options.version) {
+        std::printf("%s\n", versionText().c_str());
+        return 0;
+    }
     if (options.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;

@@ -19,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/kits/path/PathFollower.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/UiSlider.h"
 
@@ -146,6 +147,7 @@ void DamageManager::Dead(bool paid) {
     }
 
     if (self.compareTag("Player")) {
+        keepCameraOnWreck();
         self.setActive(false);
         invoke(&DamageManager::waitfail, 2.0f);
     } else if (self.compareTag("TrafficCar")) {
@@ -302,7 +304,18 @@ void DamageManager::SpawnAgain() {
     object().setActive(true);
 }
 
+void DamageManager::keepCameraOnWreck() {
+    // Without it the screen goes black until the failure panel, which then stands over black.
+    std::vector<Camera*> cameras;
+    object().componentsInChildren<Camera>(cameras, false);
+    for (Camera* c : cameras)
+        if (c->enabled() && !c->targetTexture) {
+            c->object().setParent(nullptr, true); // where it stands, looking where it looked
+            return;
+        }
+}
+
 void DamageManager::waitfail() {
-    Log::write("last failllllllllllllllllllllllllll");
+    Log::debug("last failllllllllllllllllllllllllll");
     level().failcall();
 }

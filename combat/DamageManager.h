@@ -103,6 +103,8 @@ public:
 
 private:
     void Dead(bool paid);
+    /// The form's own camera, taken off the form before it goes, stays over the wreck.
+    void keepCameraOnWreck();
     void SpawnPiggyandchicken();
     void restartCoinBurst();
     bool isPlayer() const { return object().compareTag("Player"); }

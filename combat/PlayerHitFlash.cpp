@@ -20,7 +20,8 @@ void PlayerHitFlash::onFrame() {
     }
     last_ = hp;
     if (left_ > 0) {
-        left_ -= engine::GameTime::frameTime();
+        // Real time: a pause (time scale 0) must not hold the flash over the pause panel.
+        left_ -= engine::GameTime::unscaledFrameTime();
         if (left_ <= 0 && flash) flash->setActive(false);
     }
 }

@@ -178,7 +178,7 @@ void levelmanager::delaystartup() {
     SceneObject& marker = *playerpos[selectedlevel - 1];
     currentplayer->setLocalPosition(marker.position());
     currentplayer->setLocalRotation(marker.rotation());
-    Log::write("currentplayer :" + currentplayer->name() + "pos :" + marker.name());
+    Log::debug("currentplayer :" + currentplayer->name() + "pos :" + marker.name());
 
     auto& brief = object().getComponent<missions>().deref();
     brief.startRoutine(brief.missionbottomread());

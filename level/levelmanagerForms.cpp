@@ -199,7 +199,7 @@ void levelmanager::tkr() { completeTransformation(Robot, 5); }
 void levelmanager::AnimalChanger() {
     Animals[counter]->setActive(false);
     Animalfortrans[counter]->setActive(false);
-    Log::write(std::to_string(counter));
+    Log::debug(std::to_string(counter));
     counter = counter < Animals.size() - 1 ? counter + 1 : 0;
     Animals[counter]->setActive(true);
     Animalfortrans[counter]->setActive(true);

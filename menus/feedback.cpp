@@ -26,7 +26,7 @@ void feedback::starfeedback(int starindex) {
     // More stars than images shows them all rather than ending on a missing one.
     for (int i = 0; i < std::min(starindex, stars.size()); ++i) stars[i]->setActive(true);
     if (starindex >= 4) {
-        Log::write("Review Given!!!");
+        Log::debug("Review Given!!!");
         object().setActive(false);
         return;
     }

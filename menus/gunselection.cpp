@@ -40,7 +40,7 @@ void gunselection::onFirstFrame() {
     if (progress::firsttime.get() == 0) {
         for (int j = 0; j < cost.size(); ++j) {
             progress::costgun.set(j, cost[j]);
-            Log::write(std::to_string(progress::costgun.get(j)));
+            Log::debug(std::to_string(progress::costgun.get(j)));
         }
         progress::firsttime.set(1);
     }

@@ -91,7 +91,7 @@ void PlayerController1::onContact(const Contact& contact) {
     // The finish pays once, and never a runner that has already been caught.
     if (win || die) return;
     win = true;
-    Log::write("winnnnn1");
+    Log::debug("winnnnn1");
     startRoutine(winplayer());
 }
 
@@ -114,7 +114,7 @@ Routine PlayerController1::dieplayer() {
 }
 
 Routine PlayerController1::winplayer() {
-    Log::write("winnnnn2");
+    Log::debug("winnnnn2");
     object().setEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
     UiManager& hud = sceneSingle<UiManager>();
     hud.wineffet->setActive(true);

@@ -45,6 +45,8 @@ public:
     engine::Routine winplayer();
 
     bool moving() const { return move; }
+    /// The race is over for the runner: it reached the finish, or it was caught.
+    bool finished() const { return win || die; }
 
 private:
     void handleStick();

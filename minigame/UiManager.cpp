@@ -1,5 +1,6 @@
 #include "minigame/UiManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/content/SceneLoader.h"
@@ -63,7 +64,9 @@ SceneObject& UiManager::takeBlood(SceneObject& racer) {
 
 void UiManager::onFrame() {
     if (!startcount) return;
-    t -= GameTime::frameTime();
+    // The clock stops with the race: behind the win or lose panel it shows what was left.
+    if (sceneSingle<PlayerController1>().finished()) return;
+    t = std::max(0.0f, t - GameTime::frameTime());
     timershow->text = countdownText(t);
 }
 

@@ -12,8 +12,9 @@ class UiText;
 
 /// The bonus race's screen layer: start panel, in-race panel with the countdown and the
 /// doll's lights, lose and win panels, the win effect and the blood-effect template. The race
-/// time counts down from 65 s once the start button is pressed, and goes on below 0 until
-/// the scene is left; the runner and the contestants treat 0 or less as time up.
+/// time counts down from 65 s once the start button is pressed and stops when the race is
+/// over for the runner (it won or was caught), or at 0, which the runner and the contestants
+/// treat as time up.
 class UiManager : public engine::GameComponent {
 public:
     /// The first live HUD.
@@ -28,7 +29,7 @@ public:
     engine::Ref<engine::SceneObject> wineffet;
     engine::Ref<engine::UiText> timershow;
     float t = 65.0f;          ///< s of race time left
-    bool startcount = false;  ///< the race has started; the countdown runs
+    bool startcount = false;  ///< the race has started; the countdown runs until it is over
     engine::Ref<engine::SceneObject> bloodeefect; ///< hidden object copied onto a shot runner
 
     static void describe(engine::ClassBuilder<UiManager>& c);

@@ -30,7 +30,9 @@ void enemCtr::onFirstFrame() {
 }
 
 void enemCtr::onFrame() {
-    if (!pc->GmRun) return;
+    // The doll sings and looks only while the race runs: once the runner has won or been
+    // caught it stands as it is, and the lamps keep what they showed.
+    if (!pc->GmRun || pc->finished()) return;
     const float dt = GameTime::frameTime();
 
     // A new green phase: lights, the song, and the next cycle's pitch.

@@ -9,7 +9,8 @@ class PlayerController1;
 /// green (faces away and sings "enem"), then red (turns toward the runners, searches, turns
 /// back). `animcor` is set through the whole red phase; whoever moves then is shot. Over the
 /// first five cycles the song rises in pitch, the green phase shortens and the turns speed
-/// up; from the sixth cycle on they stay as they are.
+/// up; from the sixth cycle on they stay as they are. The cycle stops when the race is over
+/// for the runner.
 class enemCtr : public engine::GameComponent {
 public:
     engine::Ref<PlayerController1> pc;

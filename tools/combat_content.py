@@ -685,8 +685,12 @@ def arm_scene(objects):
     for form in FORMS:
         panel = find(canvas["children"], form.capitalize() + "Controls")
         panel.setdefault("children", []).extend(fire_controls(form))
-    canvas["children"].append(obj("HitFlash", [rect((0, 0), (1, 1)), comp("UiImage", color=[0.9, 0, 0, 0.16])],
-                                  id="hitflash", layer="UI", active=False))
+    # The flash is decoration: it takes no touch, and it draws under the panels (pause,
+    # success, failure), right above the HUD it tints, so a hit never hides RESUME or HOME.
+    flash = obj("HitFlash", [rect((0, 0), (1, 1)), comp("UiImage", color=[0.9, 0, 0, 0.16], raycastTarget=False)],
+                id="hitflash", layer="UI", active=False)
+    hud = next(i for i, c in enumerate(canvas["children"]) if c.get("name") == "GameplayControls")
+    canvas["children"].insert(hud + 1, flash)
     group, car_ids, point_ids = traffic()
     objects.append(group)
     manager = find(objects, "LevelManager")

@@ -569,16 +569,19 @@ def hud(g):
                                  interactable=False, fillRect="#healthfill")],
               [obj("Fill", [g.rect((0, 0), (1, 1)), comp("UiImage", color="#E53935")], id="healthfill", layer="UI"),
                g.text("Label", "HEALTH", (0, 0), (300, 22), font=14)], id="healthbar", layer="UI")
+    # The pickup effects are decoration: they take no touch, so a button under them still works.
     coin_flash = obj("CoinFlash", [g.rect((0, 1), (0, 1), (170, -50), (320, 76)),
-                                   comp("UiImage", color=[1.0, 0.85, 0.1, 0.45])],
+                                   comp("UiImage", color=[1.0, 0.85, 0.1, 0.45], raycastTarget=False)],
                      [g.text("Label", "+100", (110, 0), (100, 60), font=26, color="#FFF59D")],
                      id="coinflash", layer="UI", active=False)
-    health_flash = obj("HealthFlash", [g.full(), comp("UiImage", color=[1.0, 0.1, 0.1, 0.18])],
+    health_flash = obj("HealthFlash", [g.full(), comp("UiImage", color=[1.0, 0.1, 0.1, 0.18], raycastTarget=False)],
                        [g.text("Label", "+300 HEALTH", (0, 160), (500, 60), font=34, color="#FFCDD2")],
                        id="healthflash", layer="UI", active=False)
-    rain = obj("CoinRain", [g.rect((0, 1), (0, 1), (170, -50), (10, 10))], [
-        obj("Coin%d" % i, [g.rect((0.5, 0.5), (0.5, 0.5), (-110 + 40 * i, -40 - 12 * (i % 2)), (26, 26)),
-                           comp("UiImage", color="#FFD600")], layer="UI") for i in range(6)],
+    # The menu's coin, falling in a row to the right of the coin counter, clear of HEALTH below it.
+    rain = obj("CoinRain", [g.rect((0, 1), (0, 1), (340, -50), (10, 10))], [
+        obj("Coin%d" % i, [g.rect((0.5, 0.5), (0.5, 0.5), (20 + 34 * i, -6 * (i % 2)), (26, 26)),
+                           comp("UiImage", color=[1, 1, 1, 1], texture="textures/menus/coin.png",
+                                raycastTarget=False)], layer="UI") for i in range(6)],
         id="coinrain", layer="UI", active=False)
     return [health_flash, bar, coin_flash, rain]
 

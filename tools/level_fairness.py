@@ -36,6 +36,7 @@ FLYING_CEILING = 30.0      # m: the flying car clears what is lower than this
 LAYOUT_MATCH = 1.5         # m: two placements this near coincide
 LAYOUT_SHARED = 0.6        # a layout is shared when this share of the smaller one coincides
 PLACES = ["downtown", "harbour", "skyline", "wildlands"]
+DECK_TOP = 1.6             # m: a box no higher than this is a deck, ramp or kerb the forms drive onto
 
 
 # --- the place ---------------------------------------------------------------------------------
@@ -87,7 +88,9 @@ class World:
     and bounds."""
 
     def __init__(self, boxes, bounds, water=(), roads=None):
-        self.boxes = list(boxes)
+        boxes = list(boxes)
+        self.boxes = [b for b in boxes if b[4] > DECK_TOP]
+        self.decks = [b for b in boxes if b[4] <= DECK_TOP]
         self.bounds = bounds
         self.water = [list(w) for w in water]
         self.roads = roads or {"nodes": [], "edges": []}
@@ -125,6 +128,8 @@ class World:
         return None
 
     def wet(self, x, z):
+        if any(abs(x - bx) < hx and abs(z - bz) < hz for bx, bz, hx, hz, _ in self.decks):
+            return False
         return any(w[0] <= x <= w[2] and w[1] <= z <= w[3] for w in self.water)
 
     def _cells(self):
@@ -147,7 +152,10 @@ class World:
             for w in self.water:
                 for i in range(max(0, int(w[0]) - self.ox), min(self.nx, int(w[2]) - self.ox + 1)):
                     for j in range(max(0, int(w[1]) - self.oz), min(self.nz, int(w[3]) - self.oz + 1)):
-                        blocked[i * self.nz + j] = 1
+                        x, z = self.ox + i + 0.5, self.oz + j + 0.5
+                        # A bridge's deck carries the forms over the water.
+                        if not any(abs(x - bx) < hx and abs(z - bz) < hz for bx, bz, hx, hz, _ in self.decks):
+                            blocked[i * self.nz + j] = 1
             self._grid = blocked
         return self._grid
 

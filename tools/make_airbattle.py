@@ -35,6 +35,8 @@ SQUADS = [
     ("Black", "models/raider.glb", (380.0, 180.0, 560.0), 200.0,
      [(420, 180, 560), (-120, 200, 640), (-420, 170, 380), (120, 190, 360)], 4),
 ]
+WAVES = 3                # the set: the battle is won with the third wave down
+WAVE_HARDENING = 0.35    # each later wave: hit points, gun damage and score x (1 + this x (wave - 1))
 SCORE_WING = 100         # points for a wing aircraft
 SCORE_CAPTAIN = 250      # points for a squad's captain
 # The raiders' engines: the turbine loop of tools/sfx, lower than the player's own whine,
@@ -83,6 +85,13 @@ def pedal(name, label, anchor, pos, size, axis, value, color):
                  extra=[comp("DrivePedal", axis=axis, value=value)])
 
 
+def best_line(name, pos):
+    """The battle's best score, kept in the store, shown when its panel shows."""
+    t = text(name, "", pos, (700, 40), 28, "#E3E8EF")
+    t["components"].append(comp("BestScoreText", mode="airbattle"))
+    return t
+
+
 def hud():
     flying = obj("Flying", [rect((0, 0), (1, 1))], [
         panel("SpeedBack", [0.02, 0.05, 0.1, 0.55], (0, 1), (150, -48), (260, 72), [
@@ -112,20 +121,33 @@ def hud():
         pedal("SlowerButton", "SLOWER", (1, 0), (-300, 250), (150, 70), "Thrust", -1, [0.2, 0.4, 0.6, 0.8]),
         button("ViewButton", "VIEW", (1, 0), (-300, 340), (130, 64), "#flightcam", "FlightViewCamera",
                "SwitchCamera", color=[0.95, 0.95, 0.95, 0.85], font=24),
+        # "WAVE n / 3" for a moment as each wave comes in.
+        text("WaveText", "WAVE 1 / %d" % WAVES, (0, 170), (700, 90), 64, "#FFE066", id="wavetext"),
     ], id="flying", layer="UI")
     game_over = obj("GameOver", [rect((0, 0), (1, 1)), comp("UiImage", color=[0.25, 0.02, 0.02, 0.62])], [
         text("Title", "SHOT DOWN", (0, 150), (900, 110), 86, "#FF6B4A"),
         text("FinalScore", "SCORE 0", (0, 50), (700, 70), 46, "#FFE066", id="finalscore"),
+        best_line("Best", (0, 0)),
         button("RetryButton", "FLY AGAIN", (0.5, 0.5), (-190, -80), (320, 92), "#battle", "AirBattle", "Retry"),
         button("MenuButton", "MENU", (0.5, 0.5), (190, -80), (280, 92), "#battle", "AirBattle", "BackToMenu",
                color="#DDDDDD"),
     ], id="gameover", layer="UI", active=False)
+    victory = obj("Victory", [rect((0, 0), (1, 1)), comp("UiImage", color=[0.02, 0.12, 0.3, 0.62])], [
+        text("Title", "VICTORY", (0, 170), (900, 110), 86, "#8FE388"),
+        text("Waves", "ALL %d WAVES SHOT DOWN" % WAVES, (0, 95), (900, 50), 34, "#E3E8EF"),
+        text("FinalScore", "SCORE 0", (0, 35), (700, 70), 46, "#FFE066", id="victoryscore"),
+        best_line("Best", (0, -12)),
+        button("RetryButton", "FLY AGAIN", (0.5, 0.5), (-190, -80), (320, 92), "#battle", "AirBattle", "Retry"),
+        button("MenuButton", "MENU", (0.5, 0.5), (190, -80), (280, 92), "#battle", "AirBattle", "BackToMenu",
+               color="#DDDDDD"),
+    ], id="victory", layer="UI", active=False)
     return obj("Canvas", [comp("Canvas", sortOrder=0)], [
         obj("Hud", [rect((0, 0), (1, 1)),
                     comp("FlightHud", aircraft="#player", speedText="#speedtext", heightText="#heighttext",
                          scoreText="#scoretext", killsText="#killstext", finalScoreText="#finalscore",
-                         flyingPanel="#flying", gameOverPanel="#gameover")],
-            [flying, game_over], id="hud", layer="UI"),
+                         flyingPanel="#flying", gameOverPanel="#gameover", victoryPanel="#victory",
+                         victoryScoreText="#victoryscore")],
+            [flying, game_over, victory], id="hud", layer="UI"),
     ], id="canvas", layer="UI")
 
 
@@ -235,7 +257,7 @@ def squads():
                 off = (side * 22 * rank, 0, -22 * 0.8 * rank)
             p = [start[0] + right[0] * off[0] + fwd[0] * off[2], start[1], start[2] + right[2] * off[0] + fwd[2] * off[2]]
             members.append(enemy(name, k, p, heading, captain, livery))
-        out.append(obj(name + "Squad", [], members))
+        out.append(obj(name + "Squad", [], members, id=name.lower() + "squad"))
     return out
 
 
@@ -399,7 +421,9 @@ def scene():
          "components": [comp("RenderSettings", ambientColor=[0.46, 0.5, 0.58], fog=True, fogColor=[0.72, 0.84, 0.95],
                              fogStart=350, fogEnd=1600)]},
         obj("Sun", [comp("Light", intensity=1.1, shadowDistance=160)], rotation=[48, -35, 0]),
-        obj("Battle", [comp("AirBattle", startHP=PLAYER_HP), comp("GameManager"), comp("BattleCenter")],
+        obj("Battle", [comp("AirBattle", startHP=PLAYER_HP, squads=["#%ssquad" % q[0].lower() for q in SQUADS],
+                            waves=WAVES, waveHardening=WAVE_HARDENING, waveText="#wavetext"),
+                       comp("GameManager"), comp("BattleCenter")],
             id="battle"),
         obj("FlightCamera", [comp("Camera", fieldOfView=62, nearClip=0.5, farClip=3000, clearColor="#8EC9F0"),
                              comp("FlightViewCamera", target="#player")],

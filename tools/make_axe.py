@@ -236,7 +236,10 @@ def target(k, x, z, y, yaw):
     return obj("Target%d" % (k + 1), [
         # The whole stand is solid, so an axe in its post counts as much as one in the board.
         comp("BoxCollider", size=[1.6, y + 0.8, 0.5], center=[0, (y + 0.8) / 2, 0.1]),
-        comp("DamageManager", HP=TARGET_HP, rewardcoins=0, hitRadius=1.1, Effect="templates/axe_splinters.json"),
+        # Hits are taken on a sphere standing on the target's foot: for a board high on the
+        # crates it reaches up to the board, or an axe in the board would not bring it down.
+        comp("DamageManager", HP=TARGET_HP, rewardcoins=0, hitRadius=1.1 if y <= 3 else round((y + 0.8) / 2, 2),
+             Effect="templates/axe_splinters.json"),
     ], [board] + post, id="target%d" % (k + 1), tag="Extra", position=[x, 0, z], rotation=[0, yaw, 0])
 
 
@@ -345,6 +348,9 @@ def hud():
     win = ui("WinPanel", [rect((0, 0), (1, 1)), comp("UiImage", color=[0.05, 0.12, 0.08, 0.7])], [
         text("Title", "ARENA CLEARED!", (0, 130), (900, 100), 72, "#FFE066"),
         text("Time", "", (0, 40), (900, 60), 36, id="time"),
+        ui("Best", [rect((0.5, 0.5), (0.5, 0.5), (0, -10), (900, 40)),
+                    comp("UiText", text="", fontSize=26, color="#E3E8EF", alignment="middle-center"),
+                    comp("BestScoreText", mode="axe")]),
         ui("AgainButton", [rect((0.5, 0.5), (0.5, 0.5), (-170, -80), (280, 90)), comp("UiImage", color="#F2C94C"),
                            comp("UiButton", onClick=[call("#arena", "AxeArena", "PlayAgain")])],
            [text("Label", "THROW AGAIN", (0, 0), (280, 90), 30, "#202020")]),

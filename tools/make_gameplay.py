@@ -422,12 +422,17 @@ def gameplay_canvas():
                controls_row + [gameplay, mission, pause, success, fail, timeup, loading], layer="UI")
 
 
+COIN_TEXTURE = "textures/menus/coin.png"  # the menu's coin, so that the HUD shows the same coin
+
+
 def mesh_icon(name, pos):
-    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (40, 40)), comp("UiImage", color="#FFD600")], layer="UI")
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (40, 40)),
+                      comp("UiImage", color=[1, 1, 1, 1], texture=COIN_TEXTURE, raycastTarget=False)], layer="UI")
 
 
 def map_canvas():
-    return obj("MapCanvas", [comp("Canvas", sortOrder=2), comp("CanvasGroup", alpha=0.0, interactable=False,
+    # Under the game canvas: its panels (success, failure, pause) stand over the map.
+    return obj("MapCanvas", [comp("Canvas", sortOrder=0), comp("CanvasGroup", alpha=0.0, interactable=False,
                                                                  blocksRaycasts=False)], [
         obj("Minimap", [rect((1, 1), (1, 1), (-150, -150), (260, 260), pivot=(0.5, 0.5)),
                         comp("UiImage", color=[1, 1, 1, 0.15]),

@@ -346,12 +346,18 @@ def shop_stage():
     ], id="stage", position=[200, 0, 0], active=False)
 
 
-def mode_card(name, heading, detail, x, actions, color, width=420):
-    return button(name, "", (x, -10), (width, 300), actions, color=color, font=10, children=[
+def mode_card(name, heading, detail, x, actions, color, width=420, best=None):
+    """A mode's card; `best` names the mode whose best score the card shows at its foot."""
+    children = [
         text("Heading", heading, (0, 80), (width - 20, 60), font=40 if width >= 380 else 34),
         ui("Detail", [at((0, -20), (width - 60, 120)), comp("UiText", text=detail, fontSize=24, color="#E3E8EF",
                                                               alignment="middle-center", wrap=True)]),
-    ])
+    ]
+    if best:
+        children.append(ui("Best", [at((0, -115), (width - 40, 36)),
+                                    comp("UiText", text="", fontSize=24, color="#FFE082", alignment="middle-center"),
+                                    comp("BestScoreText", mode=best)]))
+    return button(name, "", (x, -10), (width, 300), actions, color=color, font=10, children=children)
 
 
 def mode_panel():
@@ -366,10 +372,10 @@ def mode_panel():
         ("QuickPlayButton", "QUICK PLAY", "Jump straight into your newest level.", quick, GREEN),
         # SelectScene(n) opens build index n + 3: the axe arena stands at 4.
         ("AxeButton", "AXE", "Throw your axe, call it back, and bring down every target in the arena.",
-         [menu("SelectScene", 1)], RED),
+         [menu("SelectScene", 1)], RED, "axe"),
         # SelectScene(n) opens build index n + 3: the air battle stands at 5.
-        ("AirBattleButton", "AIR BATTLE", "Fly a fighter against two enemy squads. Score kills until you are shot down.",
-         [menu("SelectScene", 2)], ORANGE),
+        ("AirBattleButton", "AIR BATTLE", "Fly a fighter against three waves of raiders. Shoot them all down to win.",
+         [menu("SelectScene", 2)], ORANGE, "airbattle"),
     ]), id="modes", active=False)
 
 
@@ -378,8 +384,8 @@ def mode_cards(cards):
     width = min(420, 1200 // len(cards) - 30)
     step = width + 30
     first = -step * (len(cards) - 1) / 2
-    return [mode_card(name, heading, detail, first + step * k, actions, color, width)
-            for k, (name, heading, detail, actions, color) in enumerate(cards)]
+    return [mode_card(name, heading, detail, first + step * k, actions, color, width, *best)
+            for k, (name, heading, detail, actions, color, *best) in enumerate(cards)]
 
 
 SEASON_NAMES = ["DOWNTOWN", "HARBOUR", "SKYLINE", "WILD LANDS"]
@@ -433,7 +439,8 @@ def level_panel():
                         [level_button(l) for l in range(k * PER_SEASON + 1, (k + 1) * PER_SEASON + 1)],
                         id="page%d" % k, active=(k == 0)))
     grid = ui("LevelSelection", [full(), comp("ActiveToggle")], pages + [
-        button("SeasonsButton", "SEASONS", (110, -190), (180, 64), [show("#grid", False), show("#seasons")],
+        # Above the first row of tiles, with a gap a thumb can tell.
+        button("SeasonsButton", "SEASONS", (110, -140), (180, 64), [show("#grid", False), show("#seasons")],
                color=GREY, anchor=(0, 1), font=24)],
         id="grid", active=False)
     return ui("LevelPanel", [full(), comp("UiImage", color=PANEL), comp("ActiveToggle"),

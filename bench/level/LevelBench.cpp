@@ -15,6 +15,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/World.h"
@@ -147,3 +148,37 @@ void B_LevelFrameForms(benchmark::State& state) {
 BENCHMARK(B_LevelFrameForms)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// What recording a replay adds to a frame of a level in play: the state hash of the whole
+// scene (every object, component field and store value), taken after each frame as the
+// recorder does. The aim: at most 1 % of a 60 fps frame (167 us) on the heaviest level.
+void B_LevelStateHash(benchmark::State& state) {
+    auto world = makeWorld();
+    progress::selectedlevel.set(int(state.range(0)));
+    std::string error;
+    if (!engine::SceneLoader::loadNow(*world, "gameplay", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const float dt = 1.0f / 60.0f;
+    world->tick(dt);
+    auto* level = levelmanager::instance.get();
+    level->StartGamePlay();
+    world->tick(dt);
+    level->object().component<mygamemanager>()->Startmission();
+    DamageManager::playerHP = 2000000000;
+    engine::Input::setAxisOverride("Vertical", 0.3f);
+    for (int i = 0; i < 60; ++i) world->tick(dt);
+    uint64_t h = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world->tick(dt); // the frame's changes, as in play
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(h ^= engine::StateHash::of(*world));
+    }
+    state.counters["objects"] = double(world->objectCount());
+    engine::Input::clearAxisOverride("Vertical");
+    world.reset();
+    engine::StaticState::resetAll();
+}
+BENCHMARK(B_LevelStateHash)->Arg(1)->Arg(40)->Iterations(1000)->Unit(benchmark::kMicrosecond);

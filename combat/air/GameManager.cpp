@@ -1,8 +1,10 @@
 #include "combat/air/GameManager.h"
 
+#include "combat/air/AirBattle.h"
 #include "engine/core/Describe.h"
 #include "engine/core/World.h"
 #include "engine/kits/flight/FlightHud.h"
+#include "menus/services/BestScores.h"
 
 using namespace engine;
 
@@ -22,7 +24,12 @@ void GameManager::AddScore(int score) {
     showScore();
 }
 
+void GameManager::recordBest() { bestscores::recordAirBattle(Score); }
+
 void GameManager::GameOver() {
+    // A battle already won stays won: a crash on the way home does not take the victory away.
+    if (AirBattle* battle = world().findFirst<AirBattle>(); battle && battle->won) return;
+    recordBest(); // before the display shows the best
     if (FlightHud* hud = world().findFirst<FlightHud>()) hud->SetMode(1);
 }
 

@@ -12,8 +12,10 @@ public:
 
     /// `score` more points and one more kill (a kill worth nothing still counts).
     void AddScore(int score);
-    /// The HUD's game-over display, when the scene has a HUD.
+    /// The HUD's game-over display, when the scene has a HUD; the score is recorded first.
     void GameOver();
+    /// Keeps the score as the air battle's best (progress::bestairbattle) when it beats it.
+    void recordBest();
 
     void onFirstFrame() override;
 

@@ -1,6 +1,7 @@
 #include "engine/core/AssetCache.h"
 
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/FileReader.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,7 @@ namespace {
 struct CacheState {
     std::filesystem::path root = "content";
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
-    std::map<const void*, std::string> paths;
+    std::unordered_map<const void*, std::string> paths; ///< asked for every frame by the replay's state hash
     std::map<std::pair<std::type_index, std::string>, std::string> failed;
 };
 CacheState& st() {
@@ -155,6 +156,12 @@ std::string AssetCache::pathOf(const void* asset) {
     auto& s = st();
     auto it = s.paths.find(asset);
     return it == s.paths.end() ? std::string() : it->second;
+}
+
+const std::string* AssetCache::findPath(const void* asset) {
+    auto& s = st();
+    auto it = s.paths.find(asset);
+    return it == s.paths.end() ? nullptr : &it->second;
 }
 
 void AssetCache::clear() {

@@ -53,6 +53,8 @@ public:
     }
     /// The content path an asset was loaded from ("" if it was made in code).
     static std::string pathOf(const void* asset);
+    /// The same without a copy: nullptr if it was made in code (the replay's state hash).
+    static const std::string* findPath(const void* asset);
     /// Registers an asset made in code under a name (so data can refer to it).
     template <class T>
     static void put(std::string_view name, std::shared_ptr<T> asset) {

@@ -69,7 +69,12 @@ public:
             detail::copyValue(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, remap);
         };
         f.hash = [member](const GameComponent& c, uint64_t h) { return detail::hashValue(static_cast<const T&>(c).*member, h); };
+        if constexpr (detail::PlainBytes<F>) {
+            f.plainSize = uint8_t(sizeof(F));
+            f.plainAddress = [member](const GameComponent& c) -> const void* { return &(static_cast<const T&>(c).*member); };
+        }
         info_.fields.push_back(std::move(f));
+        ++fieldGeneration();
         return *this;
     }
     /// A field whose values data may also write by name (`ValueNames{"X", "Y", "Z"}`).
@@ -140,6 +145,7 @@ ClassInfo& registerComponent(const char* name) {
     ClassInfo& info = ComponentRegistry::get().add(name, typeid(T));
     if (!info.create) {
         if constexpr (!std::is_same_v<Base, GameComponent>) info.base = ComponentRegistry::get().find(typeid(Base));
+        ++fieldGeneration(); // the inherited fields join its list
         info.create = [] { return std::unique_ptr<GameComponent>(new T()); };
         info.hooks = hookMaskOf<T>();
         info.isInstance = [](const GameComponent& c) { return dynamic_cast<const T*>(&c) != nullptr; };

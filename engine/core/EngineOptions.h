@@ -14,6 +14,13 @@ struct EngineOptions {
     int graphicsMemoryMB = 0;  ///< 0: read from the driver or estimate
     std::string contentDir = "content";
     std::string dataDir;       ///< empty: the per-user data folder
+    /// F1 opens the developer inspector and its console: always in a developer build, only
+    /// with --inspector in a packaged one (a player should not fall into a console).
+#ifdef FORMSHIFT_PACKAGED
+    bool inspector = false;
+#else
+    bool inspector = true;
+#endif
 };
 
 } // namespace engine

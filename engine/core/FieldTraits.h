@@ -287,3 +287,5 @@ struct FieldTraits<CheckedArray<T>> {
 
 // Nested data types that describe themselves (StructBuilder) need no traits of their own.
 #include "engine/core/StructBuilder.h"
+// The binary form of each kind of value, for the replay's state hash.
+#include "engine/core/FieldHash.h"

@@ -7,7 +7,9 @@ namespace {
 struct LogState {
     std::vector<std::string> lines;
     bool echo = true;
+    bool debugEcho = true;
     std::function<void(const std::string&)> sink;
+    std::function<void(std::string_view, bool)> fileSink;
 };
 // A long session must not grow without bound: keep the most recent lines.
 constexpr size_t kMaxLines = 100000;
@@ -24,16 +26,22 @@ LogState& state() {
 }
 } // namespace
 
-void Log::write(std::string_view line) {
+namespace {
+void keep(std::string_view line, bool debug) {
     auto& s = state();
     if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
     s.lines.emplace_back(line);
-    if (s.echo) {
+    if (s.echo && (!debug || s.debugEcho)) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
+    if (s.fileSink) s.fileSink(line, debug);
     if (s.sink) s.sink(s.lines.back());
 }
+} // namespace
+
+void Log::write(std::string_view line) { keep(line, false); }
+void Log::debug(std::string_view line) { keep(line, true); }
 
 const std::vector<std::string>& Log::lines() { return state().lines; }
 
@@ -53,6 +61,8 @@ std::string Log::excerpt(std::string_view text, size_t max) {
 
 void Log::clear() { state().lines.clear(); }
 void Log::setEcho(bool echo) { state().echo = echo; }
+void Log::setDebugEcho(bool echo) { state().debugEcho = echo; }
 void Log::setSink(std::function<void(const std::string&)> sink) { state().sink = std::move(sink); }
+void Log::setFileSink(std::function<void(std::string_view, bool)> sink) { state().fileSink = std::move(sink); }
 
 } // namespace engine

@@ -13,6 +13,10 @@ public:
     Object& operator=(const Object&) = delete;
 
     Handle handle() const { return handle_; }
+    /// Empties every handle to this object now, though its memory may stay until the frame
+    /// ends (a hook of it may still be on the stack): a destroyed object never answers as a
+    /// live one, e.g. to a new scene's `instance` that registers "when none exists".
+    void retire() { HandleTable::remove(handle_); }
 
 private:
     Handle handle_;

@@ -1,5 +1,6 @@
 #include "engine/core/Reflection.h"
 
+#include "engine/core/FieldHash.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
@@ -35,6 +36,26 @@ std::vector<const FieldInfo*> ClassInfo::allFields() const {
     if (base) out = base->allFields();
     for (const auto& f : fields) out.push_back(&f);
     return out;
+}
+
+uint64_t& fieldGeneration() {
+    static uint64_t generation = 1;
+    return generation;
+}
+
+std::vector<ClassInfo::HashedField>& ClassInfo::hashPlan() const {
+    if (fieldListBuilt_ != fieldGeneration()) {
+        hashPlan_.clear();
+        for (const FieldInfo* f : allFields()) hashPlan_.push_back({f, -1, f->plainSize});
+        fieldListBuilt_ = fieldGeneration();
+        nameHash_ = detail::hashText(name, kHashStart);
+    }
+    return hashPlan_;
+}
+
+uint64_t ClassInfo::nameHash() const {
+    hashPlan();
+    return nameHash_;
 }
 
 bool ClassInfo::isA(const ClassInfo& other) const {

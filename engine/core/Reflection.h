@@ -33,6 +33,10 @@ struct FieldInfo {
     std::function<void(const GameComponent& from, GameComponent& to, const RemapFn&)> copy;
     /// The value into a running hash (replays check a hash of the scene's state each frame).
     std::function<uint64_t(const GameComponent&, uint64_t)> hash;
+    /// For a field of plain bytes (numbers, flags, vectors, colours, masks): its size, and
+    /// where it lies in a component, so the state hash reads it without a call.
+    uint8_t plainSize = 0;
+    std::function<const void*(const GameComponent&)> plainAddress;
 };
 
 /// A public operation: no argument, or one int, float, bool, string or object argument.
@@ -63,8 +67,26 @@ struct ClassInfo {
     const OpInfo* op(const OpKey& key) const;
     /// Fields of the bases first, then this class's, in declaration order.
     std::vector<const FieldInfo*> allFields() const;
+    /// allFields() built once (again if fields were added since), with the hash of the
+    /// class's name: what the replay's state hash walks every frame without allocating.
+    /// A plain field's offset is learnt from the first instance hashed (-1 before).
+    struct HashedField {
+        const FieldInfo* field;
+        int32_t offset; ///< of a plain field in an instance; -1 until learnt
+        uint8_t size;   ///< of a plain field; 0 for the others (hashed through field->hash)
+    };
+    std::vector<HashedField>& hashPlan() const;
+    uint64_t nameHash() const;
     bool isA(const ClassInfo& other) const;
+
+private:
+    mutable std::vector<HashedField> hashPlan_;
+    mutable uint64_t fieldListBuilt_ = 0; ///< the fields' generation it was built at
+    mutable uint64_t nameHash_ = 0;
 };
+
+/// Counts every field added to any class, so kept field lists know when to build again.
+uint64_t& fieldGeneration();
 
 /// The registry of component classes.
 class ComponentRegistry {

@@ -23,6 +23,7 @@ void SceneObject::setLayer(int layer) {
         return;
     }
     layer_ = layer;
+    ownHash_ = 0;
 }
 
 std::string SceneObject::path() const {
@@ -35,6 +36,7 @@ std::string SceneObject::path() const {
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    ownHash_ = 0;
     if (attached_) world_->refreshActivity(*this);
 }
 
@@ -118,6 +120,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
             localScale_ = scale;
         }
     }
+    ownHash_ = 0;
     touchTransform();
     if (attached_) world_->refreshActivity(*this);
 }
@@ -133,6 +136,7 @@ void SceneObject::setLocalPosition(const Vec3& p) {
         return;
     }
     localPosition_ = p;
+    ownHash_ = 0;
     touchTransform();
 }
 
@@ -142,6 +146,7 @@ void SceneObject::setLocalRotation(const Quat& q) {
         return;
     }
     localRotation_ = glm::normalize(q);
+    ownHash_ = 0;
     touchTransform();
 }
 
@@ -151,6 +156,7 @@ void SceneObject::setLocalScale(const Vec3& s) {
         return;
     }
     localScale_ = s;
+    ownHash_ = 0;
     touchTransform();
 }
 

@@ -30,9 +30,15 @@ public:
 
     // --- identity -------------------------------------------------------------------
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name) {
+        name_ = std::move(name);
+        ownHash_ = 0;
+    }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag) {
+        tag_ = std::move(tag);
+        ownHash_ = 0;
+    }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }   ///< 0..31
     void setLayer(int layer);
@@ -164,6 +170,7 @@ public:
 private:
     friend class World;
     friend class GameComponent;
+    friend class StateHash;
     void attachComponent(std::unique_ptr<GameComponent> c, const struct ClassInfo* info);
     template <class T>
     static const ClassInfo* classInfoFor();
@@ -182,6 +189,9 @@ private:
     bool destroyed_ = false;  ///< destruction requested or under way
     bool kept_ = false;       ///< survives scene loads (roots only)
     uint32_t transformVersion_ = 1;
+    /// The state hash of this object's own data (name, tag, layer, active flag, local
+    /// transform), kept by StateHash; 0 once any of them is set.
+    mutable uint64_t ownHash_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<GameComponent>> components_;

@@ -12,6 +12,7 @@
 // Data writes it as an object of those fields, {"name": "hit1", "volume": 0.5}; a missing
 // field keeps its default, an error names the field ("field sounds[2].volume: ..."), and a
 // copied subtree's references inside it point at the copies. No hand-written codec.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -21,6 +22,11 @@
 #include "engine/core/FieldTraits.h"
 
 namespace engine {
+
+namespace detail {
+template <class F>
+uint64_t hashValue(const F& v, uint64_t h); // FieldHash.h, which FieldTraits.h brings in
+} // namespace detail
 
 /// Marks a text field that also takes a number or a bool (kept as its data text, "1.5") and
 /// null (left unset): a call argument typed by hand in data.
@@ -34,6 +40,7 @@ struct StructInfo {
         std::function<bool(const Json&, T&, DecodeContext&)> decode;
         std::function<Json(const T&)> encode;
         std::function<void(const T&, T&, const RemapFn&)> copy; ///< only for fields that remap
+        std::function<uint64_t(const T&, uint64_t)> hash;        ///< into the replay's state hash
     };
     std::string typeName = "struct";
     std::vector<Field> fields;
@@ -59,6 +66,7 @@ public:
         f.name = name;
         f.decode = [member](const Json& j, T& v, DecodeContext& ctx) { return FieldTraits<F>::decode(j, v.*member, ctx); };
         f.encode = [member](const T& v) { return FieldTraits<F>::encode(v.*member); };
+        f.hash = [member](const T& v, uint64_t h) { return detail::hashValue(v.*member, h); };
         if constexpr (requires(const F& a, F& b, const RemapFn& r) { FieldTraits<F>::copy(a, b, r); })
             f.copy = [member](const T& from, T& to, const RemapFn& remap) { FieldTraits<F>::copy(from.*member, to.*member, remap); };
         info_.fields.push_back(std::move(f));
@@ -149,6 +157,10 @@ struct FieldTraits<T, std::enable_if_t<detail::DescribedStruct<T>>> {
             }
         v = std::move(out); // fields in error keep their defaults
         return ok;
+    }
+    static uint64_t hash(const T& v, uint64_t h) {
+        for (const auto& f : StructInfo<T>::get().fields) h = f.hash(v, h);
+        return h;
     }
     static Json encode(const T& v) {
         Json o = Json::object();

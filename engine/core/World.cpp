@@ -305,7 +305,11 @@ void World::destroyNow(SceneObject& object) {
         }
     }
     releaseTree(object);
-    for (SceneObject* o : *tree) o->attached_ = false;
+    for (SceneObject* o : *tree) {
+        o->attached_ = false;
+        for (auto& c : o->components_) c->retire();
+        o->retire();
+    }
     std::unique_ptr<SceneObject> owned = detachFromParent(object);
     if (!owned) return;
     if (inFrame_) graveyard_.push_back(std::move(owned)); // a hook of it may still be on the stack
@@ -330,6 +334,7 @@ void World::destroyNow(GameComponent& component) {
     if (component.live_) setLive(component, false);
     if (component.created_) Guard::run(&component, "onDestroy", [&] { component.onDestroy(); });
     unregisterComponent(component);
+    component.retire();
     for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
         if (it->get() == &component) {
             std::unique_ptr<GameComponent> owned = std::move(*it);
@@ -532,6 +537,7 @@ void World::beginScene(std::string name, int index) {
     delayed_.dropDead();
     sceneName_ = std::move(name);
     sceneIndex_ = index;
+    ++sceneLoads_;
     for (auto& s : systems_) s->sceneChanged(*this);
 }
 

@@ -152,6 +152,8 @@ public:
     // --- scenes -------------------------------------------------------------------------
     const std::string& sceneName() const { return sceneName_; }
     int sceneIndex() const { return sceneIndex_; }
+    /// How many scenes have begun in this world (a reload of the same scene counts too).
+    int sceneLoads() const { return sceneLoads_; }
     /// Runs at the end of this frame (phase 6): the scene loader's switch.
     void requestSceneSwitch(std::function<void()> sw) { pendingSwitch_ = std::move(sw); }
     /// Destroys every object that is not kept across loads; names the new scene.
@@ -231,6 +233,7 @@ private:
     std::function<void()> endOfFrameHook_;
     std::string sceneName_;
     int sceneIndex_ = -1;
+    int sceneLoads_ = 0;
     uint64_t frame_ = 0;
     double accumulator_ = 0;
     World* previous_ = nullptr;

@@ -2,19 +2,16 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <future>
 #include <sstream>
 
@@ -51,15 +48,8 @@ State& st() {
     return s;
 }
 
-int readMemTotalMB() {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    long long kb = 0;
-    std::string unit;
-    while (in >> key >> kb >> unit)
-        if (key == "MemTotal:") return int(kb / 1024);
-    return 0;
-}
+// SDL reads the system's memory the way each platform reports it (/proc/meminfo here).
+int readMemTotalMB() { return std::max(0, SDL_GetSystemRAM()); }
 
 // Asks the current GL context's driver; 0 when it does not say.
 int driverGraphicsMB() {
@@ -104,29 +94,9 @@ bool connectWithin(const std::string& host, int port, int timeoutMs) {
     return ok;
 }
 
-bool xdgOpen(const std::string& url) {
-    // Double fork so that the browser launcher is never our zombie; no shell is involved and
-    // the address is exactly one argument.
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        setsid();
-        const pid_t grandchild = fork();
-        if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
-        const int devnull = open("/dev/null", O_RDWR);
-        if (devnull >= 0) {
-            dup2(devnull, 0);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-        execvp("xdg-open", argv);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+// SDL hands the address to the desktop's opener (xdg-open here) as one argument, in a process
+// of its own, with no shell: linkAllowed() has already kept it to http and https.
+bool systemOpen(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
 
 } // namespace
 
@@ -261,7 +231,7 @@ bool Device::openLink(std::string_view url) {
     }
     const std::string u(url);
     auto& s = st();
-    const bool ok = s.launcher ? s.launcher(u) : xdgOpen(u);
+    const bool ok = s.launcher ? s.launcher(u) : systemOpen(u);
     if (!ok) Log::write("Device: could not open " + u);
     return ok;
 }

@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/kits/ads/AdsService.h"
 #include "engine/kits/effects/AnimationEventEffects.h"
+#include "engine/kits/effects/LightningFlash.h"
+#include "engine/kits/effects/WeatherEmitter.h"
 #include "engine/kits/flight/AircraftController.h"
 #include "engine/kits/flight/FlightHud.h"
 #include "engine/kits/flight/FlightViewCamera.h"
@@ -47,6 +49,8 @@ void registerKitsComponents() {
     registerComponent<PulseTween>("PulseTween");
     registerComponent<LoopRotation>("LoopRotation");
     registerComponent<AnimationEventEffects>("AnimationEventEffects");
+    registerComponent<WeatherEmitter>("WeatherEmitter");
+    registerComponent<LightningFlash>("LightningFlash");
     registerComponent<PathFollower>("PathFollower");
     registerComponent<VirtualJoystick>("VirtualJoystick");
     registerComponent<MissileLauncher>("MissileLauncher");

@@ -42,6 +42,9 @@ Vec3 RigidBody::velocity() const {
 void RigidBody::setVelocity(const Vec3& v) {
     if (!checkFinite(v, "velocity")) return;
     velocity_ = v;
+    // Set moving, it is awake, also when the body is rebuilt before the next step (made
+    // dynamic again after a sleep(): a thrown axe used to stay asleep and drop).
+    if (v != Vec3(0)) wantSleep_ = false;
     if (btRigidBody* b = bodyOf(*this)) {
         b->setLinearVelocity(bt::vec(v));
         if (v != Vec3(0)) b->activate();

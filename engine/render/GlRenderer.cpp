@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EffectSource.h"
+#include "engine/render/GlowSprite.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshIndexing.h"
@@ -18,15 +20,17 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Skin.h"
+#include "engine/render/Sky.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/WaterSurface.h"
 
 namespace engine {
 
 namespace {
 
-// Texture units of the lit shader.
+// Texture units of the lit shader (the sky and the water sample unit 0).
 constexpr int kUnitMain = 0, kUnitEmission = 1, kUnitDetail = 2, kUnitShadow = 3, kUnitJoints = 4, kUnitNormal = 5;
 
 struct Plane {
@@ -78,7 +82,9 @@ Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 GlRenderer::GlRenderer() {
     std::string error;
     ready_ = shadow_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) &&
-             effect_.build("effect", shaders::kEffectVertex, shaders::kEffectFragment, error);
+             effect_.build("effect", shaders::kEffectVertex, shaders::kEffectFragment, error) &&
+             sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) &&
+             water_.build("water", shaders::kWaterVertex, shaders::kWaterFragment, error);
     for (int k = 0; k < 3 && ready_; ++k)
         ready_ = shadowSkinned_[k].build("shadow skinned", withDefines(shaders::kShadowVertex, "#define SKINNED\n#define SKIN_JOINTS " + std::to_string(1 << k) + "\n"),
                                          shaders::kShadowFragment, error);
@@ -105,6 +111,7 @@ GlRenderer::GlRenderer() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     maxJointTexLines_ = std::max(int(maxSize), 1);
     glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &skyVao_);
     glGenVertexArrays(1, &effectVao_);
     glGenBuffers(1, &effectVbo_);
     glBindVertexArray(effectVao_);
@@ -128,6 +135,9 @@ GlRenderer::~GlRenderer() {
     const GLuint buffers[] = {instanceVbo_, effectVbo_};
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(1, &effectVao_);
+    glDeleteVertexArrays(1, &skyVao_);
+    const GLuint skyTextures[] = {cloudTex_, waveTex_};
+    glDeleteTextures(2, skyTextures);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (jointTex_) glDeleteTextures(1, &jointTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -140,12 +150,15 @@ void GlRenderer::abandon() {
     abandoned_ = true;
     meshes_.clear();
     instanceVbo_ = effectVbo_ = effectVao_ = shadowTex_ = shadowFbo_ = jointTex_ = 0;
+    skyVao_ = cloudTex_ = waveTex_ = 0;
     frameFbo_ = frameColor_ = frameDepth_ = 0;
     for (auto& b : litBuilds_)
         if (b.program) b.program->abandon();
     shadow_.abandon();
     for (auto& p : shadowSkinned_) p.abandon();
     effect_.abandon();
+    sky_.abandon();
+    water_.abandon();
 }
 
 // --- binds ------------------------------------------------------------------------------
@@ -350,8 +363,27 @@ void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::
             lighting_.fogColor = rgb(s->fogColor);
             lighting_.fogStart = s->fogStart;
             lighting_.fogEnd = s->fogEnd;
+            lighting_.fogHeight = s->fogHeight;
+            lighting_.fogHeightDensity = std::max(s->fogHeightDensity, 0.0f);
+            lighting_.flash = glm::max(rgb(s->flash), Vec3(0));
             break;
         }
+    // A lightning flash lights the whole scene for a moment: the sun and the ambient both.
+    lighting_.color += lighting_.flash;
+    lighting_.ambient += lighting_.flash;
+    world.findAll(skies_);
+    skyOfFrame_ = nullptr;
+    for (Sky* s : skies_)
+        if (s->enabled()) {
+            skyOfFrame_ = s;
+            break;
+        }
+    // The renderers of water surfaces draw with the water shader, not as meshes.
+    world.findAll(waters_);
+    waterObjects_.clear();
+    for (WaterSurface* w : waters_)
+        if (w->enabled()) waterObjects_.push_back(&w->object());
+    std::sort(waterObjects_.begin(), waterObjects_.end());
 
     // Skinned meshes take this frame's pose once, for every camera and the shadow map.
     if (ready_) uploadJoints(world, stats);
@@ -495,7 +527,31 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
     } else {
         for (Batch& b : casters) b.instances.clear();
     }
-    upload(scene, casters);
+    // Water surfaces in view: one instance each, drawn with the water shader.
+    {
+        Plane planes[6];
+        frustumPlanes(view.viewProj, planes);
+        size_t used = 0;
+        waterSurfaces_.clear();
+        for (WaterSurface* ws : waters_) {
+            if (!ws->enabled() || !(view.cullingMask & (1 << ws->object().layer()))) continue;
+            const MeshRenderer* r = ws->object().component<MeshRenderer>();
+            const Mesh* mesh = r && r->enabled() ? r->meshData() : nullptr;
+            if (!mesh) continue;
+            const Mat4 model = ws->object().localToWorld();
+            if (!boxVisible(planes, mesh->bounds.transformed(model))) continue;
+            if (used == waterBatches_.size()) waterBatches_.emplace_back();
+            Batch& b = waterBatches_[used++];
+            b.instances.clear();
+            b.mesh = mesh;
+            Instance inst{};
+            std::memcpy(inst.model, &model[0][0], sizeof inst.model);
+            b.instances.push_back(inst);
+            waterSurfaces_.push_back(ws);
+        }
+        for (size_t i = used; i < waterBatches_.size(); ++i) waterBatches_[i].instances.clear();
+    }
+    upload(scene, casters, waterBatches_);
 
     if (shadows) {
         ensureShadowMap();
@@ -513,7 +569,7 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
         useProgram(shadow_.id(), stats);
         glUniformMatrix4fv(shadow_.uniform("uLightViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
         if (!jointSlots_.empty()) bindTexture(kUnitJoints, jointTex_, stats);
-        drawBatches(casters, true, stats);
+        drawBatches(casters, true, stats, -1);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -543,7 +599,12 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
     ++viewStamp_;
     bindTexture(kUnitShadow, shadows ? shadowTex_ : 0, stats);
     if (!jointSlots_.empty()) bindTexture(kUnitJoints, jointTex_, stats);
-    drawBatches(scene, false, stats);
+    drawBatches(scene, false, stats, 0);
+    drawWater(view, stats);
+    // The sky last of the opaque things: only the pixels left uncovered shade it. Cameras
+    // that clear only depth draw over another camera's picture, so they leave the sky alone.
+    if (isScreen && skyOfFrame_ && camera.clearFlags == "color") drawSky(camera, view, aspect, stats);
+    drawBatches(scene, false, stats, 1);
 
     drawEffects(world, view, stats);
     lighting_.fog = sceneFog;
@@ -570,6 +631,7 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
     batchIndex_.clear();
     for (MeshRenderer* r : renderers) {
         if (forShadow && !r->castShadows) continue;
+        if (!waterObjects_.empty() && std::binary_search(waterObjects_.begin(), waterObjects_.end(), &r->object())) continue;
         const Mesh* mesh = r->meshData();
         if (!mesh) continue;
         // A skinned mesh is placed by its joints: its model matrix is the identity and its
@@ -659,9 +721,9 @@ void GlRenderer::collect(const std::vector<MeshRenderer*>& renderers, const View
     });
 }
 
-void GlRenderer::upload(std::vector<Batch>& a, std::vector<Batch>& b) {
+void GlRenderer::upload(std::vector<Batch>& a, std::vector<Batch>& b, std::vector<Batch>& c) {
     instanceData_.clear();
-    for (auto* list : {&a, &b})
+    for (auto* list : {&a, &b, &c})
         for (auto& batch : *list) {
             batch.firstInstance = instanceData_.size();
             instanceData_.insert(instanceData_.end(), batch.instances.begin(), batch.instances.end());
@@ -761,6 +823,7 @@ void GlRenderer::setLightingUniforms(const Lighting& l, const View& view, bool s
     setVec3(lit_->uniform("uCameraForward"), view.forward);
     setVec3(lit_->uniform("uFogColor"), l.fogColor);
     glUniform3f(lit_->uniform("uFog"), l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
+    glUniform2f(lit_->uniform("uHeightFog"), l.fogHeight, l.fogHeightDensity);
 }
 
 Mat4 GlRenderer::shadowMatrix(const Lighting& l, const View& view) const {
@@ -783,10 +846,10 @@ Mat4 GlRenderer::shadowMatrix(const Lighting& l, const View& view) const {
     return proj * lightView;
 }
 
-void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass, RenderSystem::Stats& stats) {
+void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass, RenderSystem::Stats& stats, int part) {
     bool blending = false;
     for (const Batch& b : batches) {
-        if (b.instances.empty()) continue;
+        if (b.instances.empty() || (part >= 0 && b.transparent != (part == 1))) continue;
         GpuMesh& g = gpuMesh(b.mesh);
         if (!shadowPass) {
             if (b.transparent != blending) {
@@ -830,14 +893,7 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass,
         const size_t perDraw = !softwareRaster_ || !count ? instances : std::max<size_t>(1, size_t(kHandOverTriangles) / size_t(count / 3 + 1));
         for (size_t done = 0; done < instances;) {
             const size_t n = std::min(perDraw, instances - done);
-            const size_t base = (b.firstInstance + done) * sizeof(Instance);
-            for (GLuint c = 0; c < 4; ++c)
-                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, model) + c * 16));
-            for (GLuint c = 0; c < 3; ++c)
-                glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, normal) + c * 12));
-            glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
-            if (g.skinVbo) // enabled on every skinned mesh's vertex array, so it is set even when drawn unskinned
-                glVertexAttribPointer(14, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, jointBase)));
+            setInstancePointers(g, (b.firstInstance + done) * sizeof(Instance));
             glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(size_t(first) * sizeof(uint32_t)), GLsizei(n));
             ++stats.drawCalls;
             stats.triangles += count / 3 * int(n);
@@ -848,6 +904,156 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool shadowPass,
     if (blending) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+    }
+}
+
+void GlRenderer::setInstancePointers(const GpuMesh& g, size_t base) {
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, model) + c * 16));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, normal) + c * 12));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
+    if (g.skinVbo) // enabled on every skinned mesh's vertex array, so it is set even when drawn unskinned
+        glVertexAttribPointer(14, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, jointBase)));
+}
+
+namespace {
+/// A tiling value noise in 0..1 at (x, y) of a `period`-cell lattice over a `size` texture.
+float tileNoise(int x, int y, int size, int period, uint32_t salt) {
+    auto hash = [salt](int i, int j) {
+        uint32_t h = uint32_t(i) * 0x8da6b343u ^ uint32_t(j) * 0xd8163841u ^ salt * 0xcb1ab31fu;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return float(h & 0xffffu) / 65535.0f;
+    };
+    const float cell = float(size) / float(period);
+    const float fx = float(x) / cell, fy = float(y) / cell;
+    const int i = int(fx), j = int(fy);
+    const float tx = fx - float(i), ty = fy - float(j);
+    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+    const int i1 = (i + 1) % period, j1 = (j + 1) % period;
+    const float a = hash(i, j), b = hash(i1, j), c = hash(i, j1), d = hash(i1, j1);
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+void uploadRepeating(uint32_t tex, int size, GLenum format, const std::vector<uint8_t>& texels) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, size, size, 0, format, GL_UNSIGNED_BYTE, texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+} // namespace
+
+void GlRenderer::ensureSkyTextures() {
+    if (cloudTex_) return;
+    // Made once from a fixed hash, never from the game's random sequence.
+    constexpr int kCloud = 128, kWave = 64;
+    std::vector<uint8_t> texels(size_t(kCloud) * kCloud);
+    for (int y = 0; y < kCloud; ++y)
+        for (int x = 0; x < kCloud; ++x) {
+            const float n = tileNoise(x, y, kCloud, 4, 1) * 0.5f + tileNoise(x, y, kCloud, 8, 2) * 0.3f + tileNoise(x, y, kCloud, 16, 3) * 0.2f;
+            texels[size_t(y) * kCloud + size_t(x)] = uint8_t(std::clamp(n, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    glActiveTexture(GL_TEXTURE0);
+    activeUnit_ = 0;
+    boundTex_[0] = ~0u;
+    glGenTextures(1, &cloudTex_);
+    uploadRepeating(cloudTex_, kCloud, GL_RED, texels);
+    // Ripples: the slopes of a tiling height field of a few crossing waves and some noise.
+    auto height = [](int x, int y) {
+        const float tau = 6.2831853f, u = float(x) / kWave, v = float(y) / kWave;
+        return std::sin(tau * (2 * u + v)) * 0.5f + std::sin(tau * (-u + 3 * v)) * 0.35f + std::sin(tau * (5 * u - 2 * v)) * 0.15f +
+               tileNoise(x, y, kWave, 8, 4) * 0.6f;
+    };
+    texels.assign(size_t(kWave) * kWave * 4, 0);
+    for (int y = 0; y < kWave; ++y)
+        for (int x = 0; x < kWave; ++x) {
+            const float dx = height((x + 1) % kWave, y) - height((x + kWave - 1) % kWave, y);
+            const float dy = height(x, (y + 1) % kWave) - height(x, (y + kWave - 1) % kWave);
+            const Vec3 n = glm::normalize(Vec3(-dx * 2.0f, -dy * 2.0f, 1.0f));
+            uint8_t* t = &texels[(size_t(y) * kWave + size_t(x)) * 4];
+            t[0] = uint8_t((n.x * 0.5f + 0.5f) * 255.0f + 0.5f);
+            t[1] = uint8_t((n.y * 0.5f + 0.5f) * 255.0f + 0.5f);
+            t[2] = uint8_t((n.z * 0.5f + 0.5f) * 255.0f + 0.5f);
+            t[3] = 255;
+        }
+    glGenTextures(1, &waveTex_);
+    uploadRepeating(waveTex_, kWave, GL_RGBA, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlRenderer::drawSky(const Camera& camera, const View& view, float aspect, RenderSystem::Stats& stats) {
+    ensureSkyTextures();
+    const Sky& sky = *skyOfFrame_;
+    useProgram(sky_.id(), stats);
+    const float tanY = camera.orthographic ? 0.0f : std::tan(math::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) / 2);
+    setVec3(sky_.uniform("uRayForward"), view.forward);
+    setVec3(sky_.uniform("uRayRight"), view.right * (tanY * aspect));
+    setVec3(sky_.uniform("uRayUp"), view.up * tanY);
+    setVec3(sky_.uniform("uTop"), rgb(sky.topColor));
+    setVec3(sky_.uniform("uHorizon"), rgb(sky.horizonColor));
+    setVec3(sky_.uniform("uGround"), rgb(sky.groundColor));
+    setVec3(sky_.uniform("uDisc"), rgb(sky.discColor));
+    const Vec3 toward = sky.discToward(lighting_.direction);
+    const float cosRadius = sky.discSize > 0 ? std::cos(math::radians(std::min(sky.discSize, 90.0f)) / 2) : 2.0f;
+    glUniform4f(sky_.uniform("uDiscDir"), toward.x, toward.y, toward.z, cosRadius);
+    glUniform1f(sky_.uniform("uHalo"), sky.discSize > 0 ? (sky.moon ? 0.12f : 0.45f) : 0.0f);
+    setVec3(sky_.uniform("uCloudColor"), rgb(sky.cloudColor));
+    const float cover = std::clamp(sky.cloudCover, 0.0f, 1.0f);
+    // The layer's texture repeats every 2 km; the drift is kept to one repeat for precision.
+    const float drift = float(std::fmod(GameTime::time() * double(sky.cloudSpeed) / 2000.0, 1.0));
+    glUniform4f(sky_.uniform("uClouds"), cover, drift, drift * 0.35f, cover > 0.001f ? 1.0f : 0.0f);
+    setVec3(sky_.uniform("uFlash"), lighting_.flash * 0.6f);
+    glUniform1i(sky_.uniform("uCloudTex"), 0);
+    bindTexture(0, cloudTex_, stats);
+    bindVao(skyVao_, stats);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+    stats.triangles += 1;
+}
+
+void GlRenderer::drawWater(const View& view, RenderSystem::Stats& stats) {
+    if (waterSurfaces_.empty()) return;
+    ensureSkyTextures();
+    useProgram(water_.id(), stats);
+    glUniformMatrix4fv(water_.uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
+    setVec3(water_.uniform("uCameraPos"), view.position);
+    setVec3(water_.uniform("uCameraForward"), view.forward);
+    setVec3(water_.uniform("uEye"), view.position);
+    glUniform3f(water_.uniform("uFog"), lighting_.fogStart, lighting_.fogEnd, lighting_.fog ? 1.0f : 0.0f);
+    glUniform2f(water_.uniform("uHeightFog"), lighting_.fogHeight, lighting_.fogHeightDensity);
+    setVec3(water_.uniform("uFogColor"), lighting_.fogColor);
+    setVec3(water_.uniform("uLightDir"), lighting_.direction);
+    setVec3(water_.uniform("uLightColor"), lighting_.color);
+    setVec3(water_.uniform("uAmbient"), lighting_.ambient);
+    glUniform1i(water_.uniform("uWaveMap"), 0);
+    const double now = GameTime::time();
+    for (size_t i = 0; i < waterSurfaces_.size(); ++i) {
+        const WaterSurface& ws = *waterSurfaces_[i];
+        const Batch& b = waterBatches_[i];
+        const uint32_t map = ws.normalMap && ws.normalMap->glTexture() ? ws.normalMap->glTexture() : waveTex_;
+        bindTexture(0, map, stats);
+        const float scale = std::max(ws.waveScale, 0.01f);
+        const float drift = float(std::fmod(now * double(ws.waveSpeed) / double(scale), 1.0));
+        glUniform3f(water_.uniform("uWave"), 1.0f / scale, drift, drift * 0.8f);
+        setVec3(water_.uniform("uShallow"), rgb(ws.shallowColor));
+        setVec3(water_.uniform("uDeep"), rgb(ws.deepColor));
+        const Color t = ws.reflectionTint;
+        glUniform4f(water_.uniform("uReflect"), t.r, t.g, t.b, std::clamp(t.a, 0.0f, 1.0f));
+        GpuMesh& g = gpuMesh(b.mesh);
+        bindVao(g.vao, stats);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        setInstancePointers(g, b.firstInstance * sizeof(Instance));
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += g.indexCount / 3;
     }
 }
 
@@ -902,7 +1108,40 @@ void GlRenderer::drawEffects(World& world, const View& view, RenderSystem::Stats
             quad(trails, corners, cs);
         }
     }
-    if (particles.empty() && trails.empty()) return;
+    // Effects of other layers (weather): round quads with the particles, flat ones with the trails.
+    struct Sink : EffectSink {
+        std::vector<EffectVertex>* round;
+        std::vector<EffectVertex>* flat;
+        void quad(const Vec3 corners[4], const Color colors[4], bool isRound) override {
+            static const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            std::vector<EffectVertex>& out = isRound ? *round : *flat;
+            for (int i : {0, 1, 2, 0, 2, 3})
+                out.push_back({{corners[i].x, corners[i].y, corners[i].z}, {colors[i].r, colors[i].g, colors[i].b, colors[i].a}, {uv[i].x, uv[i].y}});
+        }
+    } sink;
+    sink.round = &particles;
+    sink.flat = &trails;
+    const EffectView effectView{view.position, view.forward, view.right, view.up};
+    world.findAll(effectSources_);
+    for (EffectSource* e : effectSources_)
+        if (e->enabled() && (view.cullingMask & (1 << e->object().layer()))) e->drawQuads(effectView, sink);
+    // Glows: at least two pixels across, so that a far lamp does not flicker out.
+    std::vector<EffectVertex>& glows = glowVertices_;
+    glows.clear();
+    world.findAll(glows_);
+    for (GlowSprite* g : glows_) {
+        if (!g->enabled() || !(view.cullingMask & (1 << g->object().layer()))) continue;
+        const Vec3 centre = g->object().position();
+        const float depth = glm::dot(centre - view.position, view.forward);
+        if (!view.orthographic && depth <= 0) continue;
+        const float minimum = view.pixelsPerMetre > 0 ? (view.orthographic ? 1.0f : std::max(depth, 0.0f)) / view.pixelsPerMetre : 0.0f;
+        const float s = std::max(g->size * 0.5f, minimum);
+        const Vec3 r = view.right * s, u = view.up * s;
+        const Vec3 corners[4] = {centre - r - u, centre + r - u, centre + r + u, centre - r + u};
+        const Color cs[4] = {g->color, g->color, g->color, g->color};
+        quad(glows, corners, cs);
+    }
+    if (particles.empty() && trails.empty() && glows.empty()) return;
 
     useProgram(effect_.id(), stats);
     glUniformMatrix4fv(effect_.uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
@@ -910,14 +1149,18 @@ void GlRenderer::drawEffects(World& world, const View& view, RenderSystem::Stats
     setVec3(effect_.uniform("uCameraForward"), view.forward);
     setVec3(effect_.uniform("uFogColor"), lighting_.fogColor);
     glUniform3f(effect_.uniform("uFog"), lighting_.fogStart, lighting_.fogEnd, lighting_.fog ? 1.0f : 0.0f);
+    glUniform2f(effect_.uniform("uHeightFog"), lighting_.fogHeight, lighting_.fogHeightDensity);
+    glUniform1f(effect_.uniform("uAdditive"), 0.0f);
     bindVao(effectVao_, stats);
     glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
-    const size_t bytes = (particles.size() + trails.size()) * sizeof(EffectVertex);
+    const size_t bytes = (particles.size() + trails.size() + glows.size()) * sizeof(EffectVertex);
     if (bytes > effectCapacity_) effectCapacity_ = std::max(bytes, effectCapacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(effectCapacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(particles.size() * sizeof(EffectVertex)), particles.data());
     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(particles.size() * sizeof(EffectVertex)), GLsizeiptr(trails.size() * sizeof(EffectVertex)),
                     trails.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr((particles.size() + trails.size()) * sizeof(EffectVertex)),
+                    GLsizeiptr(glows.size() * sizeof(EffectVertex)), glows.data());
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -930,6 +1173,13 @@ void GlRenderer::drawEffects(World& world, const View& view, RenderSystem::Stats
     if (!trails.empty()) {
         glUniform1f(effect_.uniform("uRound"), 0.0f);
         glDrawArrays(GL_TRIANGLES, GLint(particles.size()), GLsizei(trails.size()));
+        ++stats.drawCalls;
+    }
+    if (!glows.empty()) {
+        glUniform1f(effect_.uniform("uRound"), 1.0f);
+        glUniform1f(effect_.uniform("uAdditive"), 1.0f);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDrawArrays(GL_TRIANGLES, GLint(particles.size() + trails.size()), GLsizei(glows.size()));
         ++stats.drawCalls;
     }
     glEnable(GL_CULL_FACE);

@@ -13,14 +13,18 @@
 namespace engine {
 
 class Camera;
+class EffectSource;
+class GlowSprite;
 class Light;
 class Material;
 class MeshRenderer;
 class ParticleSystem;
 class RenderSettings;
 class SkinnedMeshRenderer;
+class Sky;
 class Texture;
 class TrailRenderer;
+class WaterSurface;
 class World;
 
 /// The OpenGL side of the RenderSystem (internal to engine/render).
@@ -120,6 +124,8 @@ private:
         bool fog = false;
         Vec3 fogColor{0.6f, 0.65f, 0.7f};
         float fogStart = 30, fogEnd = 150;
+        float fogHeight = 0, fogHeightDensity = 0;
+        Vec3 flash{0}; ///< a lightning flash's light, already in `color` and `ambient`
     };
 
     void renderCamera(World& world, Camera& camera, uint32_t framebuffer, int targetW, int targetH, bool isScreen,
@@ -128,13 +134,14 @@ private:
     /// wholly outside it are grouped as taking none.
     void collect(const std::vector<MeshRenderer*>& renderers, const View& view, bool forShadow, std::vector<Batch>& out,
                  RenderSystem::Stats* stats, const Mat4* shadowed);
-    void upload(std::vector<Batch>& a, std::vector<Batch>& b);
+    void upload(std::vector<Batch>& a, std::vector<Batch>& b, std::vector<Batch>& c);
     /// Poses every enabled skinned renderer and writes the joints of those that posed into
     /// the joint texture.
     void uploadJoints(World& world, RenderSystem::Stats& stats);
     /// The first texel of this renderer's joints this frame; -1 when it did not pose.
     int jointBase(const SkinnedMeshRenderer* r) const;
-    void drawBatches(const std::vector<Batch>& batches, bool shadowPass, RenderSystem::Stats& stats);
+    /// `part`: -1 every batch, 0 the opaque ones, 1 the see-through ones.
+    void drawBatches(const std::vector<Batch>& batches, bool shadowPass, RenderSystem::Stats& stats, int part);
     /// Mesa's software rasteriser shades vertices and bins triangles on the calling thread
     /// and fills pixels on its raster threads, but only once the commands are handed over
     /// (a flush, a framebuffer change, the end of the frame). Handing them over every few
@@ -143,6 +150,14 @@ private:
     /// phone) would pay for every such flush, so only a software rasteriser does it.
     void handOver(int triangles);
     void drawEffects(World& world, const View& view, RenderSystem::Stats& stats);
+    /// The scene's sky over whatever the view left uncovered (depth test, no depth write).
+    void drawSky(const Camera& camera, const View& view, float aspect, RenderSystem::Stats& stats);
+    /// The water surfaces of `waterBatches_`, with the water shader.
+    void drawWater(const View& view, RenderSystem::Stats& stats);
+    /// Points the mesh's instance attributes at `base` bytes into the instance buffer.
+    void setInstancePointers(const GpuMesh& g, size_t base);
+    /// The cloud and ripple textures, made on first use.
+    void ensureSkyTextures();
     void applyMaterial(const Material* material, RenderSystem::Stats& stats);
     /// Makes the lit build for `features` (kLit* bits) current, building it on first use and
     /// giving it this view's uniforms; false when it does not build.
@@ -179,7 +194,8 @@ private:
     View litView_;                 ///< the view being drawn and whether it has shadows
     bool litShadows_ = false;
     uint64_t viewStamp_ = 0;
-    ShaderProgram shadow_, effect_;
+    ShaderProgram shadow_, effect_, sky_, water_;
+    uint32_t skyVao_ = 0, cloudTex_ = 0, waveTex_ = 0;
     ShaderProgram shadowSkinned_[3]; ///< by joints a vertex: 1, 2, 4
     std::map<const Mesh*, GpuMesh> meshes_;
     uint32_t instanceVbo_ = 0;
@@ -202,6 +218,15 @@ private:
     // Lists kept from frame to frame, so that a steady frame takes nothing from the heap.
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
+    std::vector<Sky*> skies_;
+    Sky* skyOfFrame_ = nullptr; ///< this frame's sky, or nullptr
+    std::vector<WaterSurface*> waters_;
+    std::vector<const SceneObject*> waterObjects_; ///< sorted: their MeshRenderers draw as water
+    std::vector<Batch> waterBatches_;             ///< one a visible surface, parallel to waterSurfaces_
+    std::vector<const WaterSurface*> waterSurfaces_;
+    std::vector<GlowSprite*> glows_;
+    std::vector<EffectSource*> effectSources_;
+    std::vector<EffectVertex> glowVertices_;
     std::vector<Camera*> cameras_;
     std::vector<SkinnedMeshRenderer*> skinned_;
     std::vector<MeshRenderer*> found_, renderers_;

@@ -8,6 +8,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlowSprite.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -15,8 +16,10 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Sky.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/WaterSurface.h"
 #include "engine/platform/Window.h"
 
 namespace engine {
@@ -47,6 +50,9 @@ void registerRenderComponents() {
     registerComponent<RenderSettings>("RenderSettings");
     registerComponent<ParticleSystem>("ParticleSystem");
     registerComponent<TrailRenderer>("TrailRenderer");
+    registerComponent<Sky>("Sky");
+    registerComponent<WaterSurface>("WaterSurface");
+    registerComponent<GlowSprite>("GlowSprite");
 
     // A missing or unreadable image still gives the data something visible to draw. A
     // ".json" texture is a render target, {"renderTarget": [width, height]}: the camera that

@@ -8,7 +8,8 @@
 namespace engine {
 
 void RenderSettings::describe(ClassBuilder<RenderSettings>& c) {
-    c.fields(FIELD(ambientColor), FIELD(fog), FIELD(fogColor), FIELD(fogStart), FIELD(fogEnd));
+    c.fields(FIELD(ambientColor), FIELD(fog), FIELD(fogColor), FIELD(fogStart), FIELD(fogEnd), FIELD(fogHeight),
+             FIELD(fogHeightDensity));
 }
 
 RenderSettings* RenderSettings::current() {
@@ -19,10 +20,12 @@ RenderSettings* RenderSettings::current() {
     return nullptr;
 }
 
-float RenderSettings::fogAmount(float depth) const {
-    if (!fog) return 0;
-    if (fogEnd <= fogStart) return depth >= fogEnd ? 1.0f : 0.0f;
-    return std::clamp((depth - fogStart) / (fogEnd - fogStart), 0.0f, 1.0f);
+float RenderSettings::fogAmount(float depth, float y) const {
+    float amount = 0;
+    if (fog) amount = fogEnd <= fogStart ? (depth >= fogEnd ? 1.0f : 0.0f) : (depth - fogStart) / (fogEnd - fogStart);
+    const float below = std::clamp((fogHeight - y) / kHeightFogBlend, 0.0f, 1.0f);
+    amount += std::max(fogHeightDensity, 0.0f) * std::max(depth, 0.0f) * below;
+    return std::clamp(amount, 0.0f, 1.0f);
 }
 
 } // namespace engine

@@ -56,14 +56,17 @@ void skinRows(out vec4 r0, out vec4 r1, out vec4 r2) {
 )";
 
 // Linear fog by depth along the view, so that it is affine in the position and exact when
-// interpolated across a 200 m ground triangle.
+// interpolated across a 200 m ground triangle; height fog on top, affine on level ground.
 inline constexpr char kFogPart[] = R"(
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform vec3 uFog;         // start, end, on (0 or 1)
+uniform vec2 uHeightFog;   // the height below which it thickens, fog per metre of depth there
 float fogAmount(vec3 world) { // unclamped
     float depth = dot(world - uCameraPos, uCameraForward);
-    return uFog.z > 0.5 ? (uFog.y > uFog.x ? (depth - uFog.x) / (uFog.y - uFog.x) : (depth >= uFog.y ? 1.0 : 0.0)) : 0.0;
+    float amount = uFog.z > 0.5 ? (uFog.y > uFog.x ? (depth - uFog.x) / (uFog.y - uFog.x) : (depth >= uFog.y ? 1.0 : 0.0)) : 0.0;
+    // Height fog: full below the height by 4 m, none above it.
+    return amount + uHeightFog.y * max(depth, 0.0) * clamp((uHeightFog.x - world.y) * 0.25, 0.0, 1.0);
 }
 )";
 
@@ -279,13 +282,124 @@ in vec4 vColor;
 in vec2 vUv;
 in float vFog;
 uniform float uRound;      // 1: a soft disc (particles), 0: a flat strip (trails)
+uniform float uAdditive;   // 1: added onto the scene (glows): fog fades it instead of tinting it
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     float a = vColor.a;
     if (uRound > 0.5) a *= clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0) * 2.0;
     if (a <= 0.003) discard;
-    fragColor = vec4(mix(vColor.rgb, uFogColor, clamp(vFog, 0.0, 1.0)), min(a, 1.0));
+    float fog = clamp(vFog, 0.0, 1.0);
+    if (uAdditive > 0.5) fragColor = vec4(vColor.rgb * (1.0 - fog), min(a, 1.0));
+    else fragColor = vec4(mix(vColor.rgb, uFogColor, fog), min(a, 1.0));
+}
+)";
+
+// The sky: one triangle over the whole view at the far plane, drawn after the opaque
+// surfaces with the depth test, so only the pixels nothing covered are shaded. The view's
+// ray is affine across the screen (forward + x * right + y * up, each scaled by the field of
+// view), so it is made per vertex and only normalised per pixel.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+uniform vec3 uRayForward;  // the view's forward
+uniform vec3 uRayRight;    // its right, times the half-width of the view at 1 m
+uniform vec3 uRayUp;       // its up, times the half-height
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vRay = uRayForward + uRayRight * p.x + uRayUp * p.y;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uDisc;
+uniform vec4 uDiscDir;     // xyz: toward the disc; w: the cosine of its radius (above 1: none)
+uniform float uHalo;       // how bright the disc's halo is (a moon's is faint)
+uniform vec3 uCloudColor;
+uniform vec4 uClouds;      // cover 0..1, drift u, drift v, on
+uniform sampler2D uCloudTex;
+uniform vec3 uFlash;       // a lightning flash lights the sky too
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vRay);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(min(d.y, 1.0))) : mix(uHorizon, uGround, min(-d.y * 4.0, 1.0));
+    float toward = dot(d, uDiscDir.xyz);
+    float edge = max((1.0 - uDiscDir.w) * 0.2, 1e-5);
+    float halo = max(toward, 0.0);
+    halo *= halo;
+    halo *= halo;
+    halo *= halo;
+    halo *= halo;  // the cosine to the 16th: a wide soft glow
+    c += uDisc * (halo * uHalo);
+    c = mix(c, uDisc, smoothstep(uDiscDir.w - edge, uDiscDir.w + edge, toward));
+    if (uClouds.w > 0.5 && d.y > 0.01) {
+        // A flat layer overhead, seen in perspective: its texture repeats every 2 km.
+        vec2 uv = d.xz * (0.5 / d.y) + uClouds.yz;
+        float n = texture(uCloudTex, uv).r * 0.65 + texture(uCloudTex, uv * 2.7 + 0.37).r * 0.35;
+        float cover = uClouds.x;
+        float cloud = smoothstep(1.0 - cover, 1.25 - cover * 0.9, n) * smoothstep(0.01, 0.15, d.y);
+        c = mix(c, uCloudColor * (0.8 + 0.2 * n), cloud);
+    }
+    fragColor = vec4(c + uFlash, 1.0);
+}
+)";
+
+// Water: the surface of a WaterSurface's mesh, instanced like the lit shader (one instance).
+inline constexpr auto kWaterVertexText = join(R"(#version 330 core)", kPlacePart, kFogPart, R"(
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out float vFog;
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vFog = fogAmount(world.xyz);
+    gl_Position = uViewProj * world;
+}
+)");
+inline constexpr const char* kWaterVertex = kWaterVertexText.data();
+
+// Two copies of the ripple map scroll across each other and bend the normal; the colour goes
+// from shallow (looking straight down) to deep, and to the reflection tint at grazing angles,
+// with the sun's glint on top.
+inline constexpr const char* kWaterFragment = R"(#version 330 core
+in vec3 vWorld;
+in float vFog;
+uniform sampler2D uWaveMap;
+uniform vec3 uWave;        // 1 / tile size, drift of the first copy, drift of the second
+uniform vec3 uShallow;
+uniform vec3 uDeep;
+uniform vec4 uReflect;     // rgb: the tint at grazing angles; a: how much of it at most
+uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec2 uv = vWorld.xz * uWave.x;
+    vec3 a = texture(uWaveMap, uv + vec2(uWave.y, uWave.y * 0.6)).xyz * 2.0 - 1.0;
+    vec3 b = texture(uWaveMap, uv * 1.7 + vec2(-uWave.z, uWave.z * 0.8)).xyz * 2.0 - 1.0;
+    // The map's x goes along world x, its y along world z, its z up.
+    vec3 n = normalize(vec3(a.x + b.x, a.z + b.z, a.y + b.y));
+    vec3 v = normalize(uEye - vWorld);
+    float facing = clamp(dot(n, v), 0.0, 1.0);
+    float f = 1.0 - facing;
+    float fresnel = f * f * f;
+    vec3 light = uAmbient + uLightColor * max(-uLightDir.y, 0.0);
+    vec3 c = mix(uDeep, uShallow, facing) * light;
+    c = mix(c, uReflect.rgb, min(fresnel * 1.5, 1.0) * uReflect.a);
+    float glint = max(dot(reflect(-v, n), -uLightDir), 0.0);
+    glint *= glint;
+    glint *= glint;
+    glint *= glint;
+    glint *= glint;
+    glint *= glint; // to the 32nd
+    c += uLightColor * glint * 0.6;
+    fragColor = vec4(mix(c, uFogColor, clamp(vFog, 0.0, 1.0)), 1.0);
 }
 )";
 

@@ -4,12 +4,21 @@
 #include <cmath>
 
 #include "engine/core/ClassBuilder.h"
+#include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
 namespace {
 Vec2 gScreen{1280, 720};
+std::vector<std::pair<std::string, Canvas::SafeAreaSource>>& safeAreaSources() {
+    static std::vector<std::pair<std::string, Canvas::SafeAreaSource>> v;
+    return v;
+}
+const bool sourcesReset = [] {
+    StaticState::onReset([] { safeAreaSources().clear(); }); // each test starts with the whole screen
+    return true;
+}();
 // Kept by the canvases themselves so that a frame does not search every component.
 std::vector<Canvas*>& liveCanvases() {
     static std::vector<Canvas*> v;
@@ -35,7 +44,33 @@ std::vector<Canvas*> Canvas::live(const World& world) {
 }
 
 void Canvas::describe(ClassBuilder<Canvas>& c) {
-    c.fields(FIELD(sortOrder), FIELD(referenceResolution), FIELD(matchWidthOrHeight));
+    c.fields(FIELD(sortOrder), FIELD(referenceResolution), FIELD(matchWidthOrHeight), FIELD(safeArea));
+}
+
+void Canvas::setSafeAreaSource(const std::string& name, SafeAreaSource source) {
+    auto& v = safeAreaSources();
+    std::erase_if(v, [&](const auto& e) { return e.first == name; });
+    if (source) v.emplace_back(name, std::move(source));
+}
+
+Canvas::Insets Canvas::safeAreaInsets(Vec2 screen) {
+    Insets out;
+    for (const auto& [name, source] : safeAreaSources()) {
+        const Insets i = source(screen);
+        // A bad value from a source must not fold the layout: each edge within 0..half the screen.
+        auto edge = [](float v, float limit) { return std::isfinite(v) ? std::clamp(v, 0.0f, limit * 0.5f) : 0.0f; };
+        out.top = std::max(out.top, edge(i.top, screen.y));
+        out.bottom = std::max(out.bottom, edge(i.bottom, screen.y));
+        out.left = std::max(out.left, edge(i.left, screen.x));
+        out.right = std::max(out.right, edge(i.right, screen.x));
+    }
+    return out;
+}
+
+ScreenRect Canvas::contentRect(Vec2 screen) const {
+    if (!safeArea) return ScreenRect{{0, 0}, screen};
+    const Insets i = safeAreaInsets(screen);
+    return ScreenRect{{i.left, i.bottom}, {screen.x - i.right, screen.y - i.top}};
 }
 
 float Canvas::scaleFactor(Vec2 screen, Vec2 reference, float match) {

@@ -3,6 +3,8 @@
 #include "engine/ui/UiRect.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -11,11 +13,30 @@ namespace engine {
 /// resolution: the scale factor blends (in log space) the width ratio and the height ratio
 /// by `matchWidthOrHeight` (0 = width, 1 = height), so a 1280 x 720 layout keeps its
 /// proportions on any phone. Canvases draw in `sortOrder` (then creation order), later on top.
+///
+/// With `safeArea` (the default) the content lays out inside the safe area: the screen less
+/// the strips that something else reserves (an ad banner, a phone's notch), so that no
+/// button or HUD text sits under them. The scale still follows the whole screen.
 class Canvas : public GameComponent {
 public:
     int sortOrder = 0;
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
+    bool safeArea = true;
+
+    /// Pixels kept clear at each edge of the screen.
+    struct Insets {
+        float top = 0, bottom = 0, left = 0, right = 0;
+    };
+    /// Something that reserves edges of the screen, asked with the screen size (pixels).
+    using SafeAreaSource = std::function<Insets(Vec2 screen)>;
+    /// Adds or replaces the source of that name; an empty source removes it.
+    static void setSafeAreaSource(const std::string& name, SafeAreaSource source);
+    /// Every source's insets for this screen, the largest at each edge.
+    static Insets safeAreaInsets(Vec2 screen);
+    /// Where this canvas lays out its content on a screen of that size: the whole screen, or
+    /// the safe area.
+    ScreenRect contentRect(Vec2 screen) const;
 
     Canvas();
     ~Canvas() override; // a world torn down does not deactivate its components first

@@ -29,7 +29,7 @@ Canvas* UiRect::canvas() const { return object().componentInParent<Canvas>(); }
 namespace {
 // Walks up to the canvas; returns the rectangle of `o` in pixels.
 ScreenRect rectOf(const SceneObject& o, float scale, const ScreenRect& screen) {
-    if (o.component<Canvas>()) return screen;
+    if (const Canvas* c = o.component<Canvas>()) return c->contentRect(screen.size());
     const ScreenRect parent = o.parent() ? rectOf(*o.parent(), scale, screen) : screen;
     const UiRect* r = o.component<UiRect>();
     if (!r) return parent;

@@ -98,7 +98,7 @@ void UiSystem::attachToRenderer(World& world) {
 }
 
 void UiSystem::handleWindowEvent(const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) DebugOverlay::toggle();
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat && options_.inspector) DebugOverlay::toggle();
     if (gl_->imgui) ImGui_ImplSDL2_ProcessEvent(&e);
 }
 
@@ -145,7 +145,7 @@ std::vector<UiDrawItem> UiSystem::drawList(const World& world) {
     const Vec2 screen = Canvas::screenSize();
     std::vector<UiDrawItem> out;
     for (Canvas* c : canvases)
-        walk(c->object(), c->scaleFactor(screen), ScreenRect{{0, 0}, screen}, CanvasGroup::State{}, out);
+        walk(c->object(), c->scaleFactor(screen), c->contentRect(screen), CanvasGroup::State{}, out);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/World.h"
+#include "menus/services/BestScores.h"
 
 using namespace engine;
 
@@ -36,8 +37,10 @@ void AxeArena::deadcounter() {
     ++destroyed;
     showCount();
     if (!won()) return;
-    char line[64];
-    std::snprintf(line, sizeof line, "ALL %d DOWN IN %.1f s", targets, double(elapsed));
+    // The fastest clear is the arena's best, kept in the store; the arena pays no cash.
+    const bool best = bestscores::recordAxeTime(elapsed);
+    char line[80];
+    std::snprintf(line, sizeof line, "ALL %d DOWN IN %.1f s%s", targets, double(elapsed), best ? " - A NEW BEST!" : "");
     timetext->text = line;
     winpanel->setActive(true);
 }

@@ -6,8 +6,9 @@
 
 /// The round of the axe arena: every target the axe brings down reports its death here (as
 /// an opponent of the arena), the counter shows "TARGETS n / total" and, with the last one
-/// down, the round's panel shows the time it took. HOME (or Escape) goes back to the menu,
-/// AGAIN plays the arena once more.
+/// down, the round's panel shows the time it took, and a time faster than the best so far is
+/// stored as the new best (progress::bestaxetime; the panel's BestScoreText shows it). HOME
+/// (or Escape) goes back to the menu, AGAIN plays the arena once more.
 class AxeArena : public engine::GameComponent, public OpponentReport {
 public:
     int targets = 8;                       ///< how many stand in the arena

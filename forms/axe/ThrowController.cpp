@@ -1,5 +1,6 @@
 #include "forms/axe/ThrowController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/WeaponScript.h"
@@ -9,6 +10,7 @@
 #include "engine/kits/touchinput/TouchInput.h"
 #include "engine/kits/tween/TweenService.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "forms/axe/MovementInput.h"
 
@@ -49,6 +51,7 @@ void ThrowController::describe(ClassBuilder<ThrowController>& c) {
         .field(FIELD(spine))
         .field(FIELD(curvePoint))
         .field(FIELD(throwPower))
+        .field(FIELD(aimRange))
         .field(FIELD(cameraZoomOffset))
         .field(FIELD(walking))
         .field(FIELD(aiming))
@@ -125,7 +128,8 @@ void ThrowController::onFrame() {
         setWeaponCollider(true);
         if (pull && releaseFrame_ != GameTime::frameCount()) {
             WeaponStartPull();
-            throwit = false;
+            // The aim stays on: back in the hand, the next THROW throws at once. A press
+            // made while the axe was away only called it back.
             throwit2 = false;
             pull = false;
         }
@@ -182,11 +186,38 @@ void ThrowController::WeaponThrow() {
     weapon->setParent(nullptr);
     weapon->setEulerAngles(Vec3(0, transform().eulerAngles().y - 90, 0));
     weapon->setPosition(weapon->position() + transform().right() / 5.0f);
-    Camera* main = Camera::main();
-    if (!main) throw MissingReference("no main camera to throw along");
-    weaponRb->addImpulse(main->transform().forward() * throwPower + transform().up() * 2.0f);
+    // Onto the point under the reticle: at the throw's speed the flight takes t = distance /
+    // speed, and the arc is lifted by what gravity takes away over it (½ g t²).
+    const Vec3 from = weapon->position();
+    const Vec3 to = aimPoint();
+    const float mass = weaponRb->mass > 0 ? weaponRb->mass : 1.0f;
+    const float speed = std::max(1.0f, throwPower / mass);
+    const float t = std::max(0.05f, glm::length(to - from) / speed);
+    const Vec3 g = weaponRb->useGravity ? Physics::gravity() : Vec3(0);
+    weaponRb->wakeUp();
+    weaponRb->setVelocity((to - from) / t - 0.5f * g * t);
     trailRenderer->emitting = true;
     trailParticle->play();
+}
+
+Vec3 ThrowController::aimPoint() const {
+    Camera* main = Camera::main();
+    if (!main) throw MissingReference("no main camera to throw along");
+    const Vec3 dir = main->transform().forward();
+    Vec3 origin = main->transform().position();
+    float left = aimRange;
+    for (int tries = 0; tries < 8 && left > 0; ++tries) {
+        RaycastHit hit;
+        if (!Physics::rayCast(origin, dir, left, LayerMask::defaultCast(), hit)) break;
+        const bool own = hit.object && (hit.object == &object() || hit.object->isDescendantOf(object()) ||
+                                        hit.object == weapon.get() || hit.object->isDescendantOf(*weapon));
+        if (!hit.isTrigger && !own) return hit.point;
+        // Past what does not count: start again just beyond it.
+        const float on = hit.distance + 0.02f;
+        origin += dir * on;
+        left -= on;
+    }
+    return main->transform().position() + dir * aimRange;
 }
 
 void ThrowController::WeaponStartPull() {

@@ -18,10 +18,14 @@ class WeaponScript;
 /// The axe thrower: aims, throws the axe so that it flies spinning under physics, and calls
 /// it back along a curve into the hand.
 ///
-/// The aim toggle (`throwaxe`) puts the character in aim mode while the axe is in the hand;
-/// the fire button (`throwaxe1`) asks for a throw, which starts in the first frame the
+/// The aim toggle (`throwaxe`) puts the character in aim mode while the axe is in the hand,
+/// and it stays on through the throw and the recall: back in the hand, the axe is aimed again.
+/// The fire button (`throwaxe1`) asks for a throw, which starts in the first frame the
 /// character aims with the axe in hand, and asks for the recall 2 s after the press. The
-/// throw animation's release event calls `WeaponThrow`; the recall starts in the first frame
+/// throw animation's release event calls `WeaponThrow`: the axe leaves the hand toward the
+/// point under the reticle (the first solid thing on the camera's forward line within
+/// `aimRange`, else that far along it) at `throwPower` / mass, on the arc that falls onto
+/// that point. The recall starts in the first frame
 /// the axe is away with the request pending, and takes 1/1.5 s from any distance along a
 /// quadratic curve through `curvePoint` to the hand, which it follows as the hand moves.
 /// With `walking` set no aiming happens, so no throw either.
@@ -41,7 +45,8 @@ public:
     engine::Ref<engine::SceneObject> hand;
     engine::Ref<engine::SceneObject> spine;
     engine::Ref<engine::SceneObject> curvePoint; ///< the recall curve's middle control point
-    float throwPower = 30;                 ///< N·s along the camera's forward axis
+    float throwPower = 30;                 ///< N·s: the throw's speed times the axe's mass
+    float aimRange = 60;                   ///< m: the farthest point the reticle picks
     float cameraZoomOffset = 0.3f;
     bool walking = true;                   ///< while set, aiming does nothing
     bool aiming = false;
@@ -83,6 +88,9 @@ public:
 
 private:
     engine::OrbitCameraRig& rig() const;
+    /// The point under the reticle: the camera's forward line against the world, past the
+    /// thrower himself, the axe and triggers.
+    engine::Vec3 aimPoint() const;
     void setWeaponCollider(bool enabled) const;
     /// The frame of the last release (GameTime::frameCount()): the recall waits for the
     /// frame after it, whether the animation ran before or after this hook.

@@ -20,6 +20,6 @@ void OrbitDragSurface::onDrag(const UiPointerEvent& e) {
         onActivate(); // the rigs come and go with the forms
         if (!rig) return;
     }
-    Log::write("OrbitDragSurface: drag for " + rig->object().name());
+    Log::debug("OrbitDragSurface: drag for " + rig->object().name());
     rig->OnDrag(e.delta);
 }

@@ -27,5 +27,9 @@ inline constexpr ProgressKey<float> music{"music", 1.0f};
 inline constexpr ProgressKey<float> sound{"sound", 1.0f};
 /// 1: the player accepted the privacy terms on the first start.
 inline constexpr ProgressKey<int32_t> ConsentAd{"ConsentAd", 0};
+/// The axe arena's best: the fastest clear of all its targets, in seconds; 0 before the first.
+inline constexpr ProgressKey<float> bestaxetime{"bestaxetime", 0.0f};
+/// The air battle's best: the highest score a battle ended with (won or shot down).
+inline constexpr ProgressKey<int32_t> bestairbattle{"bestairbattle", 0};
 
 } // namespace progress

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"cut_before_the_end", [](std::string s) { return cutAt(s, "end "); }, "truncated"},
         BadCase{"cut_in_the_hashes", [](std::string s) { return cutAt(s, "h 50"); }, "truncated"},
         BadCase{"another_format",
-                [](std::string s) { return "formshift-replay 2" + s.substr(s.find('\n')); }, "format 2"},
+                [](std::string s) { return "formshift-replay 9" + s.substr(s.find('\n')); }, "format 9"},
         BadCase{"another_version",
                 [](std::string s) {
                     const size_t at = s.find("game ");

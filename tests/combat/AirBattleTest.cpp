@@ -107,6 +107,7 @@ struct KillerCase {
     const char* name;
     int killer; ///< 0 none, 1 an object without PlayerManager, 2 the player
     int score;
+    bool playerHitFirst = false; ///< the player's round hit it before the last blow
 };
 
 class EnemyDeath : public AirBattleTest, public ::testing::WithParamInterface<KillerCase> {};
@@ -118,7 +119,8 @@ TEST_P(EnemyDeath, ScoresOnlyWhenThePlayerShotItDown) {
     DamageManager& e = enemy("Raider", 100, 150);
     step();
     SceneObject* killer = c.killer == 0 ? nullptr : c.killer == 1 ? &other : &me;
-    e.ApplyDamage(100, killer);
+    if (c.playerHitFirst) e.hit(10, &me);
+    e.hit(100, killer);
     EXPECT_EQ(manager->Score, c.score) << c.name;
     EXPECT_EQ(manager->Killed, c.score > 0 ? 1 : 0) << c.name;
     EXPECT_FALSE(e.object().activeSelf()) << c.name << ": the death still happens";
@@ -126,7 +128,9 @@ TEST_P(EnemyDeath, ScoresOnlyWhenThePlayerShotItDown) {
 
 INSTANTIATE_TEST_SUITE_P(AirBattle, EnemyDeath,
                          ::testing::Values(KillerCase{"no_killer", 0, 0}, KillerCase{"not_the_player", 1, 0},
-                                           KillerCase{"the_player", 2, 150}),
+                                           KillerCase{"the_player", 2, 150},
+                                           // hit by the player, then into a hill: the player's kill
+                                           KillerCase{"crash_after_the_players_hit", 0, 150, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AirBattleTest, DamageManagerCallsTheHookBeforeTheDeathWithTheKiller) {

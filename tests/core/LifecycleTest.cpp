@@ -222,3 +222,65 @@ TEST_F(Lifecycle, HooksThatSwitchOtherObjectsLeaveTheOuterChangeWhole) {
         EXPECT_FALSE(laterRec.live());
     }
 }
+
+namespace {
+/// A scene-wide instance that registers only "when none exists", as the game's do.
+class SceneWide : public GameComponent {
+public:
+    static inline Ref<SceneWide> instance;
+    void onCreate() override {
+        if (!instance) instance = Ref<SceneWide>(this);
+    }
+};
+} // namespace
+
+TEST_F(Lifecycle, ASceneThatReloadsItselfInsideTheFrameRegistersItsNewInstance) {
+    SceneWide::instance.reset();
+    auto makeScene = [&] {
+        std::vector<std::unique_ptr<SceneObject>> roots;
+        roots.push_back(world->createDetached("manager"));
+        roots.back()->addComponent<SceneWide>();
+        return roots;
+    };
+    world->beginScene("level", 0);
+    world->attachScene(makeScene());
+    SceneWide* first = SceneWide::instance.get();
+    ASSERT_NE(first, nullptr);
+    Ref<SceneObject> oldManager(&first->object());
+
+    // The switch runs at the end of a frame, while the old objects' memory is still held.
+    world->requestSceneSwitch([&] {
+        world->beginScene("level", 0);
+        EXPECT_FALSE(oldManager) << "a destroyed object answered as live during the switch";
+        world->attachScene(makeScene());
+    });
+    step();
+    ASSERT_TRUE(SceneWide::instance);
+    EXPECT_NE(&SceneWide::instance->object(), oldManager.get());
+    EXPECT_EQ(world->findFirst<SceneWide>(), SceneWide::instance.get());
+    SceneWide::instance.reset();
+}
+
+TEST_F(Lifecycle, HandlesEmptyTheMomentADestroyInsideAFrameTakesEffect) {
+    struct Destroyer : GameComponent {
+        Ref<SceneObject> victim;
+        Ref<GameComponent> victimPart;
+        bool emptyObject = false, emptyComponent = false;
+        void onFrame() override {
+            if (!victim) return;
+            world().destroyNow(*victimPart.get());
+            emptyComponent = !victimPart;
+            world().destroyNow(*victim.get());
+            emptyObject = !victim;
+        }
+    };
+    SceneObject& doomed = world->createObject("doomed");
+    SceneObject& keeper = world->createObject("keeper");
+    auto& part = keeper.addComponent<RecordingComponent>();
+    auto& d = world->createObject("destroyer").addComponent<Destroyer>();
+    d.victim = Ref<SceneObject>(&doomed);
+    d.victimPart = Ref<GameComponent>(&part);
+    step();
+    EXPECT_TRUE(d.emptyComponent);
+    EXPECT_TRUE(d.emptyObject);
+}

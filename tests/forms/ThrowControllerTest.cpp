@@ -215,13 +215,18 @@ TEST_F(Thrower, AReleaseLaterThanTwoSecondsStartsTheRecallInTheNextFrame) {
     EXPECT_TRUE(script->activated);
     step();
     EXPECT_TRUE(thrower->pulling);
-    EXPECT_FALSE(thrower->throwit); // the recall ends the aim toggle
+    EXPECT_TRUE(thrower->throwit); // the aim stays on through the recall: the next THROW throws
     EXPECT_FALSE(thrower->pull);
 }
 
-TEST_F(Thrower, TheThrowFliesAlongTheCameraAndSpins) {
-    rig->yaw = 90; // the camera looks along +x
+TEST_F(Thrower, TheThrowFliesAtThePointUnderTheReticleAndSpins) {
+    rig->yaw = 90; // the camera looks along +x, at a wall 15 m off
+    box("Wall", Vec3(15.5f, 1, 0), Vec3(1, 20, 20));
     step();
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Vec3 from = cam->transform().position(), f = cam->transform().forward();
+    const Vec3 aimed = from + f * ((15.0f - from.x) / f.x); // where the view's centre meets the wall
     aimAndThrow();
     EXPECT_EQ(axe->parent(), nullptr);
     EXPECT_FALSE(axeBody->isKinematic);
@@ -229,8 +234,11 @@ TEST_F(Thrower, TheThrowFliesAlongTheCameraAndSpins) {
     EXPECT_TRUE(trail->emitting);
     EXPECT_FALSE(thrower->aiming); // the release ends the aim
     simulate(0.1f);
-    EXPECT_GT(axeBody->velocity().x, 25); // 30 N·s on 1 kg along the view
-    EXPECT_NEAR(axeBody->velocity().y, 2, 0.5f);
+    EXPECT_NEAR(glm::length(axeBody->velocity()), 30, 1.0f); // 30 N·s on 1 kg
+    EXPECT_GT(axeBody->velocity().x, 25);
+    ASSERT_LT(until([&] { return burst->activeSelf(); }, 2.0f), 2.0f) << "it never struck the wall";
+    EXPECT_LT(glm::length(axe->position() - aimed), 0.8f) // within the axe's own length
+        << "struck at " << axe->position().x << ", " << axe->position().y << ", " << axe->position().z;
 }
 
 namespace {

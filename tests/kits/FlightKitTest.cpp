@@ -160,6 +160,45 @@ TEST_F(Flight, FlyingIntoAHillCostsCrashDamageOnce) {
     EXPECT_LT(a.object().position().z, 60.0f) << "the hill stops it";
 }
 
+// Hands off, the aircraft flies level into scenery: it must not come to rest against it
+// (a fighter once stayed pinned on a gate's post at full speed for over 20 s). Whatever it
+// touches pushes it off, so within a few seconds it has flown well clear of it.
+struct ObstacleCase {
+    const char* name;
+    Vec3 at, size;
+    float heading; ///< the aircraft's heading toward it, degrees
+};
+
+class Obstacle : public Flight, public ::testing::WithParamInterface<ObstacleCase> {};
+
+TEST_P(Obstacle, ItIsPushedOffAndNeverRestsOnIt) {
+    const ObstacleCase& c = GetParam();
+    box("Obstacle", c.at, c.size);
+    AircraftController& a = aircraft(Vec3(0, 100, 0));
+    a.object().addComponent<Target>();
+    a.face(Vec3(std::sin(math::radians(c.heading)), 0, std::cos(math::radians(c.heading))));
+    step();
+    a.setFlightInput(0, 0, 0, 0);
+    int stalled = 0;
+    Vec3 last = a.object().position();
+    for (int i = 0; i < 300; ++i) {
+        step();
+        const Vec3 now = a.object().position();
+        if (glm::length(now - last) < 0.25f * a.speed() * 0.02f) ++stalled;
+        last = now;
+    }
+    EXPECT_LT(stalled, 25) << "steps in which the aircraft hardly moved (pinned on the obstacle)";
+    const Vec3 p = a.object().position();
+    EXPECT_GT(glm::length(Vec2(p.x - c.at.x, p.z - c.at.z)), 60.0f) << "it is still at the obstacle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flight, Obstacle,
+                         ::testing::Values(ObstacleCase{"post_head_on", Vec3(0, 100, 40), Vec3(3, 26, 3), 0},
+                                           ObstacleCase{"post_off_centre", Vec3(2.5f, 100, 40), Vec3(3, 26, 3), 0},
+                                           ObstacleCase{"wall_head_on", Vec3(0, 100, 40), Vec3(200, 200, 4), 0},
+                                           ObstacleCase{"wall_glancing", Vec3(30, 100, 40), Vec3(4, 200, 200), 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Flight, TheFireInputsFireTheGunsAndTheRockets) {
     AircraftController& a = aircraft();
     a.controlEnabled = true;

@@ -77,6 +77,19 @@ TEST_F(ShippedScene, TheMenuLoadsWithoutAReport) {
     for (const auto& line : Log::lines()) EXPECT_EQ(line.find(": object "), std::string::npos) << line;
 }
 
+TEST_F(ShippedScene, TheModeCardsShowTheBestOfTheirModes) {
+    SettingsStore::setFloat("bestaxetime", 23.44f);
+    load("mainmenu");
+    at("/MenuCanvas/ModePanel").setActive(true);
+    step();
+    EXPECT_EQ(at("/MenuCanvas/ModePanel/AxeButton/Best").getComponent<UiText>()->text, "BEST 23.4 s");
+    EXPECT_EQ(at("/MenuCanvas/ModePanel/AirBattleButton/Best").getComponent<UiText>()->text, "NO BEST YET");
+    at("/MenuCanvas/ModePanel").setActive(false);
+    SettingsStore::setInt("bestairbattle", 3150);
+    at("/MenuCanvas/ModePanel").setActive(true);
+    EXPECT_EQ(at("/MenuCanvas/ModePanel/AirBattleButton/Best").getComponent<UiText>()->text, "BEST 3150");
+}
+
 TEST_F(ShippedScene, TheMenuStartsOnItsFrontPanelWithTheBannerAndRepairedCash) {
     SettingsStore::setInt("Cash", -50);
     GameTimeScale::set(0);

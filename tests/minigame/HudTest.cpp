@@ -1,3 +1,4 @@
+#include "engine/physics/Contact.h"
 #include "menus/MainMenu.h"
 #include "tests/minigame/RaceFixture.h"
 
@@ -50,16 +51,64 @@ TEST_F(HudTest, StartButtonStartsTheRaceAndTheCountdown) {
     EXPECT_EQ(hud->timershow->text, "54");
 }
 
-TEST_F(HudTest, TheCountdownGoesOnBelowZero) {
-    makeRace(100.0f, false);
+// However the race ends, the clock and the doll's lamps stop where they were: behind the win
+// or lose panel nothing counts on into negative numbers or keeps cycling.
+enum class RaceEnd { Finish, CaughtInRed, TimeUp };
+
+class HudRaceEnd : public HudTest, public ::testing::WithParamInterface<RaceEnd> {};
+
+TEST_P(HudRaceEnd, TheClockAndTheLampsStopAtTheEnd) {
+    makeRace(2.0f);
     hud->btnstart();
-    hud->t = 0.5f;
     simulate(1.0f);
-    EXPECT_NEAR(hud->t, -0.5f, 1e-3f);
-    EXPECT_EQ(hud->timershow->text, "0");
-    simulate(1.0f);
-    EXPECT_EQ(hud->timershow->text, "-1");
+    switch (GetParam()) {
+    case RaceEnd::Finish: {
+        auto& line = world->createObject("Finish");
+        line.setTag("win");
+        Contact c;
+        c.otherObject = &line;
+        runner->onContact(c);
+        ASSERT_TRUE(runner->win);
+        break;
+    }
+    case RaceEnd::CaughtInRed:
+        while (!doll->animcor) step();
+        holdStick(0, 1);
+        step();
+        holdStick(0, 0);
+        ASSERT_TRUE(runner->die);
+        break;
+    case RaceEnd::TimeUp:
+        hud->t = 0.3f;
+        simulate(0.5f);
+        ASSERT_TRUE(runner->die);
+        EXPECT_FLOAT_EQ(hud->t, 0.0f) << "the clock stops at zero";
+        break;
+    }
+    step();
+    const float left = hud->t;
+    const std::string shown = hud->timershow->text;
+    const bool green = hud->green->activeSelf(), red = hud->red->activeSelf();
+    const float heading = doll->heading();
+    for (int second = 0; second < 70; ++second) {
+        simulate(1.0f);
+        ASSERT_FLOAT_EQ(hud->t, left) << "the clock ran on " << second + 1 << " s after the end";
+        ASSERT_EQ(hud->timershow->text, shown);
+        ASSERT_EQ(hud->green->activeSelf(), green) << "the lamps cycled " << second + 1 << " s after the end";
+        ASSERT_EQ(hud->red->activeSelf(), red);
+        ASSERT_FLOAT_EQ(doll->heading(), heading) << "the doll turned after the end";
+    }
+    EXPECT_GE(left, 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, HudRaceEnd, ::testing::Values(RaceEnd::Finish, RaceEnd::CaughtInRed, RaceEnd::TimeUp),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case RaceEnd::Finish: return std::string("finish");
+                             case RaceEnd::CaughtInRed: return std::string("caught_in_red");
+                             default: return std::string("time_up");
+                             }
+                         });
 
 TEST_F(HudTest, RetryStopsTheSongAndTheSearchBeforeReloading) {
     makeRace();

@@ -89,6 +89,10 @@ TEST_F(GlesShaders, EveryShaderCompilesAsGlslEs300) {
         {"shadow fragment", GL_FRAGMENT_SHADER, engine::shaders::kShadowFragment, ""},
         {"effect vertex", GL_VERTEX_SHADER, engine::shaders::kEffectVertex, ""},
         {"effect fragment", GL_FRAGMENT_SHADER, engine::shaders::kEffectFragment, ""},
+        {"sky vertex", GL_VERTEX_SHADER, engine::shaders::kSkyVertex, ""},
+        {"sky fragment", GL_FRAGMENT_SHADER, engine::shaders::kSkyFragment, ""},
+        {"water vertex", GL_VERTEX_SHADER, engine::shaders::kWaterVertex, ""},
+        {"water fragment", GL_FRAGMENT_SHADER, engine::shaders::kWaterFragment, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(compileLog(c.stage, asEs(c.source, c.defines)), "") << c.name;
 }

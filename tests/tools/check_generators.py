@@ -28,6 +28,7 @@ GENERATORS = {
     "make_gameplay.py": (["python3", "tools/make_gameplay.py"], ["python3"]),
     "make_lifegame.py": (["python3", "tools/make_lifegame.py"], ["python3"]),
     "make_lookbook_textures.py": (["python3", "tools/make_lookbook_textures.py"], ["python3"]),
+    "make_lookbook_places.py": (["python3", "tools/make_lookbook_places.py"], ["python3"]),
     "make_menus.py": (["python3", "tools/make_menus.py"], ["python3"]),
     "make_vehicle_lookbook.py": (["python3", "tools/make_vehicle_lookbook.py"], ["python3"]),
     "gen_base_audio.sh": (["bash", "tools/gen_base_audio.sh"], ["sox", "espeak-ng"]),

@@ -130,3 +130,31 @@ TEST_F(CanvasTree, NestedRectsFollowScreenSize) {
 }
 
 } // namespace
+
+// A banner strip at the top and a notch at the left: the content lays out inside both, the
+// largest claim at each edge wins, a nonsense claim cannot fold the layout, and a canvas
+// that opts out keeps the whole screen.
+TEST_F(CanvasTree, ContentLaysOutInsideTheSafeArea) {
+    Canvas::setScreenSize({1280, 720});
+    SceneObject& canvas = world->createObject("Canvas");
+    auto& c = canvas.addComponent<Canvas>();
+    SceneObject& pause = rect(canvas, "Pause", {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 50});
+    Canvas::setSafeAreaSource("banner", [](Vec2) { return Canvas::Insets{50, 0, 0, 0}; });
+    Canvas::setSafeAreaSource("notch", [](Vec2) { return Canvas::Insets{30, 0, 80, 0}; });
+    EXPECT_NEAR(pause.component<UiRect>()->screenRect().max.y, 720 - 50 - 20, 0.01f);
+    const ScreenRect inside = c.contentRect({1280, 720});
+    EXPECT_EQ(inside.min, Vec2(80, 0));
+    EXPECT_EQ(inside.max, Vec2(1280, 670));
+
+    Canvas::setSafeAreaSource("notch", [](Vec2) { return Canvas::Insets{NAN, -5, 5000, 0}; });
+    const ScreenRect clamped = c.contentRect({1280, 720});
+    EXPECT_EQ(clamped.min, Vec2(640, 0)); // at most half the screen
+    EXPECT_EQ(clamped.max.y, 670.0f);
+
+    c.safeArea = false;
+    EXPECT_NEAR(pause.component<UiRect>()->screenRect().max.y, 700, 0.01f);
+    Canvas::setSafeAreaSource("banner", {});
+    Canvas::setSafeAreaSource("notch", {});
+    c.safeArea = true;
+    EXPECT_EQ(c.contentRect({1280, 720}).max, Vec2(1280, 720));
+}

@@ -7,6 +7,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/ImmediateGui.h"
 
 namespace engine {
@@ -54,16 +55,16 @@ void defer(std::function<void()> fn) { state().due.push_back(std::move(fn)); }
 
 // --- desktop provider ---------------------------------------------------------------------
 
-void LogAdsProvider::initialize() { Log::write("ads: initialize"); }
+void LogAdsProvider::initialize() { Log::debug("ads: initialize"); }
 void LogAdsProvider::showBanner(BannerPosition position, BannerType type) {
-    Log::write(std::string("ads: banner ") + positionName(position) + " " + typeName(type));
+    Log::debug(std::string("ads: banner ") + positionName(position) + " " + typeName(type));
 }
 void LogAdsProvider::showInterstitial(std::function<void()> closed) {
-    Log::write("ads: interstitial");
+    Log::debug("ads: interstitial");
     if (closed) closed();
 }
 void LogAdsProvider::showRewardedVideo(std::function<void(bool)> completed) {
-    Log::write("ads: rewarded video (none available)");
+    Log::debug("ads: rewarded video (none available)");
     if (completed) completed(false);
 }
 
@@ -121,6 +122,15 @@ bool AdsService::initialized() { return state().initialized; }
 
 void AdsService::showBanner(BannerPosition position, BannerType type) {
     state().banner = Banner{true, position, type};
+    // The canvases lay out below (or above) the strip, so that it covers no HUD.
+    Canvas::setSafeAreaSource("banner", [](Vec2 screen) {
+        const Banner& b = state().banner;
+        Canvas::Insets i;
+        if (!b.shown) return i;
+        const float h = float(bannerHeight(b.type, int(screen.y)));
+        (b.position == BannerPosition::Bottom ? i.bottom : i.top) = h;
+        return i;
+    });
     provider().showBanner(position, type);
 }
 
@@ -158,7 +168,7 @@ void AdsService::showInterstitial(std::function<void()> closed) {
     State& s = state();
     const double now = s.clock();
     if (now - s.lastInterstitial < s.interval) {
-        Log::write("ads: interstitial skipped (shown less than " + std::to_string(int(s.interval)) + " s ago)");
+        Log::debug("ads: interstitial skipped (shown less than " + std::to_string(int(s.interval)) + " s ago)");
         if (closed) defer(std::move(closed));
         return;
     }

@@ -56,6 +56,7 @@ void AircraftController::describe(ClassBuilder<AircraftController>& c) {
         .field(FIELD(areaRadius))
         .field(FIELD(crashDamage))
         .field(FIELD(crashSpeed))
+        .field(FIELD(restCrashTime))
         .field(FIELD(invertPitch))
         .field(FIELD(guns))
         .field(FIELD(rockets))
@@ -142,6 +143,8 @@ void AircraftController::onActivate() {
     bank_ = 0;
     speed_ = std::clamp(startSpeed, minSpeed, maxSpeed);
     if (body_) body_->setVelocity(f * speed_);
+    touching_.clear();
+    touchTime_ = 0;
 }
 
 void AircraftController::readInput() {
@@ -216,6 +219,7 @@ void AircraftController::onPhysicsStep() {
     bank_ = s.bank;
     heading_ = s.heading;
     speed_ = s.speed;
+    pushOffWorld(dt);
     const Quat q = orientation(pitch_, bank_, heading_);
     Vec3 v = q * Vec3(0, 0, speed_);
     // The limits hold the body itself too: it never goes below the lowest height or above
@@ -246,11 +250,49 @@ void AircraftController::onFrame() {
     if (fire2_) fireRockets();
 }
 
+bool AircraftController::isWorld(const Contact& contact) {
+    if (!contact.otherObject || !contact.other) return false;
+    // Other aircraft and rounds deal their own damage; only the world crashes and pushes.
+    return !Damageable::on(*contact.otherObject) && !contact.other->bodyRoot().component<RigidBody>();
+}
+
+void AircraftController::pushOffWorld(float dt) {
+    // A collider removed while touching may report no end.
+    std::erase_if(touching_, [](const Touch& t) { return !t.collider; });
+    if (touching_.empty()) {
+        touchTime_ = 0;
+        return;
+    }
+    // Where the aircraft heads, turned off every surface it touches: the part of its path
+    // into a surface is sent back out at half strength, plus a little straight out, so it
+    // neither stops against the surface nor rides along it.
+    const Vec3 was = orientation(pitch_, bank_, heading_) * Vec3(0, 0, 1);
+    Vec3 d = was;
+    for (const Touch& t : touching_) {
+        const float into = glm::dot(d, t.normal);
+        if (into < 0.15f) d += t.normal * (0.15f - 1.5f * into);
+    }
+    if (glm::length(d) > 1e-4f && d != was) {
+        d = glm::normalize(d);
+        heading_ = math::degrees(std::atan2(d.x, d.z));
+        pitch_ = std::clamp(math::degrees(std::asin(std::clamp(d.y, -1.0f, 1.0f))), -maxPitch, maxPitch);
+    }
+    touchTime_ += dt;
+    if (touchTime_ >= restCrashTime && crashDamage > 0 && GameTime::time() - lastCrash_ >= 1.0) {
+        touchTime_ = 0;
+        lastCrash_ = GameTime::time();
+        if (Damageable* self = Damageable::on(object())) self->hit(crashDamage, nullptr);
+    }
+}
+
+void AircraftController::onContactEnd(const Contact& contact) {
+    std::erase_if(touching_, [&](const Touch& t) { return t.collider.get() == contact.other; });
+}
+
 void AircraftController::onContact(const Contact& contact) {
-    if (!contact.otherObject || crashDamage <= 0) return;
-    SceneObject& other = *contact.otherObject;
-    // Only the world counts as a crash: other aircraft and rounds deal their own damage.
-    if (Damageable::on(other) || (contact.other && contact.other->bodyRoot().component<RigidBody>())) return;
+    if (!isWorld(contact)) return;
+    if (touching_.size() < 8) touching_.push_back({Ref<Collider>(*contact.other), contact.normal});
+    if (crashDamage <= 0) return;
     const float impact = std::abs(glm::dot(contact.relativeVelocity, contact.normal));
     if (impact < crashSpeed || GameTime::time() - lastCrash_ < 1.0) return;
     lastCrash_ = GameTime::time();

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Collider;
 class EngineSound;
 class MissileLauncher;
 class RigidBody;
@@ -23,6 +24,9 @@ class VirtualJoystick;
 /// the nose is bent away from it, and the body never goes past it. The body collides with
 /// the world like any other (it is moved by velocity, not by hand), so hills and towers stop
 /// it; a hard collision with something that takes no damage costs `crashDamage` points.
+/// Nothing of the world can hold it: while it touches scenery its flight path is turned off
+/// the surface (what flew into it bounces away, what grazed it slides along and clears it),
+/// and should it still be touching after `restCrashTime` seconds that counts as a crash too.
 /// Past `areaRadius` from `areaCentre` it banks back toward the middle by itself.
 ///
 /// Input (while `controlEnabled`): "Vertical" pitches (W / S, arrows, left stick; up raises
@@ -59,6 +63,7 @@ public:
     float areaRadius = 0.0f;       ///< m; beyond it the aircraft banks back toward the middle; 0: no limit
     int crashDamage = 300;         ///< points for a hard collision with the world
     float crashSpeed = 12.0f;      ///< m/s of impact that counts as a crash
+    float restCrashTime = 1.0f;    ///< s of unbroken contact with the world that count as a crash
     bool invertPitch = false;      ///< stick back raises the nose (pilot style)
     std::vector<Ref<MissileLauncher>> guns;    ///< fired while "Fire" is held
     std::vector<Ref<MissileLauncher>> rockets; ///< fired while "Fire2" is held
@@ -93,6 +98,9 @@ public:
     void onPhysicsStep() override;
     void onFrame() override;
     void onContact(const struct Contact& contact) override;
+    void onContactEnd(const struct Contact& contact) override;
+    /// Touching scenery (a world collider, not another body or a damageable) at this step.
+    bool touchingWorld() const { return !touching_.empty(); }
 
     /// One step of the flight model on its own (no body): the new pitch, bank, heading and
     /// speed after `dt` seconds with these inputs at height `y`. Exposed for the controller's
@@ -107,6 +115,10 @@ public:
 private:
     void readInput();
     void turnBackIntoArea();
+    /// Whether a contact is with the world (what a crash and a push-off are about).
+    static bool isWorld(const struct Contact& contact);
+    /// Turns the flight path off the surfaces it touches (see the class comment).
+    void pushOffWorld(float dt);
 
     RigidBody* body_ = nullptr;
     float pitch_ = 0, bank_ = 0, heading_ = 0, speed_ = 0;
@@ -114,6 +126,12 @@ private:
     float aiPitch_ = 0, aiRoll_ = 0, aiYaw_ = 0, aiThrottle_ = 0;
     bool fire_ = false, fire2_ = false;
     double lastCrash_ = -1e9;
+    struct Touch {
+        Ref<Collider> collider;
+        Vec3 normal; ///< from the surface toward the aircraft
+    };
+    std::vector<Touch> touching_;
+    float touchTime_ = 0; ///< s of unbroken contact with the world
 };
 
 } // namespace engine

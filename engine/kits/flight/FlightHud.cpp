@@ -18,6 +18,8 @@ void FlightHud::describe(ClassBuilder<FlightHud>& c) {
         .field(FIELD(finalScoreText))
         .field(FIELD(flyingPanel))
         .field(FIELD(gameOverPanel))
+        .field(FIELD(victoryPanel))
+        .field(FIELD(victoryScoreText))
         .field(FIELD(mode))
         .field(FIELD(score))
         .field(FIELD(kills))
@@ -37,8 +39,9 @@ void FlightHud::SetMode(int m) {
 void FlightHud::showMode() {
     if (mode == shownMode_) return;
     shownMode_ = mode;
-    if (flyingPanel) flyingPanel->setActive(mode != 1);
+    if (flyingPanel) flyingPanel->setActive(mode == 0);
     if (gameOverPanel) gameOverPanel->setActive(mode == 1);
+    if (victoryPanel) victoryPanel->setActive(mode == 2);
 }
 
 void FlightHud::write(UiText* text, const char* format, int value, int& shown) {
@@ -60,6 +63,7 @@ void FlightHud::onFrame() {
     write(scoreText.get(), "SCORE %d", score, shownScore_);
     write(killsText.get(), "KILLS %d", kills, shownKills_);
     if (mode == 1) write(finalScoreText.get(), "SCORE %d", score, shownFinal_);
+    if (mode == 2) write(victoryScoreText.get(), "SCORE %d", score, shownVictory_);
 }
 
 } // namespace engine

@@ -30,6 +30,7 @@ Vec3 Damageable::hitCentre() const {
 void Damageable::hit(int damage, SceneObject* killer) {
     ++hitsTaken_;
     lastAttacker_ = Ref<SceneObject>(killer);
+    if (killer) lastShooter_ = Ref<SceneObject>(killer);
     takeHit(damage, killer);
 }
 

@@ -37,6 +37,9 @@ public:
     int hitsTaken() const { return hitsTaken_; }
     /// Who fired the last hit (empty when it had no killer or is gone).
     SceneObject* lastAttacker() const { return lastAttacker_.get(); }
+    /// Who fired the last hit that had a shooter (a crash after it leaves it in place), or
+    /// nullptr when no hit had one or it is gone: whom a death without a killer is owed to.
+    SceneObject* lastShooter() const { return lastShooter_.get(); }
 
     /// Called when it becomes live / stops being live. `component` must be the component
     /// that implements it: it tells a stale entry (a world torn down without hooks) apart.
@@ -62,6 +65,7 @@ private:
     int index_ = -1;
     int hitsTaken_ = 0;
     Ref<SceneObject> lastAttacker_;
+    Ref<SceneObject> lastShooter_;
 };
 
 } // namespace engine
