@@ -71,4 +71,17 @@ TEST_F(WorldCommandsTest, PrintShowsAnyReflectedField) {
     EXPECT_EQ(output, "no Fuse on /Yard");
 }
 
+TEST_F(WorldCommandsTest, WaitUntilEndsAtOnceWhenItHoldsAndElseAtItsLimit) {
+    const int before = fuse->frames;
+    ASSERT_EQ(console->runScript("wait-until /Yard/Tank true 5\n", "shown.script"), 0) << console->error();
+    EXPECT_LE(fuse->frames - before, 2) << "already shown: no wait";
+    const int waited = fuse->frames;
+    // An object that never goes: the wait ends after its 0.5 s and the next line goes on.
+    ASSERT_EQ(console->runScript("wait-until /Yard/Tank false 0.5\nexpect-active /Yard/Tank true\n", "limit.script"), 0)
+        << console->error();
+    EXPECT_NEAR(fuse->frames - waited, 25, 2) << "0.5 s of 0.02 s frames";
+    EXPECT_FALSE(run("wait-until /Yard/Tank maybe 1"));
+    EXPECT_EQ(output, "wait-until: 'maybe' is not true or false");
+}
+
 } // namespace
