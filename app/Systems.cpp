@@ -58,6 +58,7 @@ void installAllSystems(engine::World& world, const engine::EngineOptions& option
     engine::AudioMixer::get().followSetting(engine::AudioBus::Music, progress::music.name);
     engine::AudioMixer::get().followSetting(engine::AudioBus::Effects, progress::sound.name);
     engine::AudioMixer::get().followSetting(engine::AudioBus::Speech, progress::sound.name);
+    engine::AudioMixer::get().followSetting(engine::AudioBus::Ambience, progress::sound.name);
     engine::installAnim(world, options);
     engine::installDevice(world, options);
     engine::installKits(world, options);

@@ -25,6 +25,10 @@ int clampLevel(int level) { return std::clamp(level, 1, kLevelCount); }
 
 int selectedLevel() { return clampLevel(progress::selectedlevel.get()); }
 
+int placeIndex(int level) { return (clampLevel(level) - 1) / 10; }
+
+bool lightVariant(int systemMemoryMB, int graphicsMemoryMB) { return systemMemoryMB < 2048 || graphicsMemoryMB <= 512; }
+
 std::string coinText(int earned, int goal, bool reached) {
     std::string s;
     coinText(s, earned, goal, reached);

@@ -18,6 +18,13 @@ int clampLevel(int level);
 /// "selectedlevel" from the store, kept within 1..40.
 int selectedLevel();
 
+/// The place a level is played in: 0 downtown (levels 1-10), 1 the harbour, 2 the skyline,
+/// 3 the wild lands (31-40); any other number is clamped to a level first.
+int placeIndex(int level);
+/// Whether the device gets the light variant of its place (and of everything else the
+/// memory decides): under 2 GB of memory, or 512 MB of graphics memory or less.
+bool lightVariant(int systemMemoryMB, int graphicsMemoryMB);
+
 /// The coin counter: collected coins green and smaller until the goal is `reached`, then
 /// yellow like the goal.
 std::string coinText(int earned, int goal, bool reached);

@@ -1,6 +1,7 @@
 #include "level/Register.h"
 
 #include "engine/core/ClassBuilder.h"
+#include "level/DeepWater.h"
 #include "level/FormGate.h"
 #include "level/LevelAutopilot.h"
 #include "level/Story.h"
@@ -26,4 +27,5 @@ void registerLevelComponents() {
     registerComponent<neweffects>("neweffects");
     registerComponent<FormGate>("FormGate");
     registerComponent<LevelAutopilot>("LevelAutopilot");
+    registerComponent<DeepWater>("DeepWater");
 }

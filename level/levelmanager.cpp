@@ -32,7 +32,7 @@ void levelmanager::describe(ClassBuilder<levelmanager>& c) {
     c.fields(FIELD(levels), FIELD(selectedlevel), FIELD(selectedgun), FIELD(remaintargets),
              FIELD(coinsearned), FIELD(targets), FIELD(targetcoins), FIELD(players), FIELD(controls),
              FIELD(cameras), FIELD(Trans), FIELD(playerpos), FIELD(pickups), FIELD(minimap),
-             FIELD(currentplayer), FIELD(env), FIELD(buildings1), FIELD(buildings2), FIELD(trees),
+             FIELD(currentplayer), FIELD(places), FIELD(placeslight),
              FIELD(windance), FIELD(currentpickup), FIELD(videobtn), FIELD(coinstext), FIELD(novideotext),
              FIELD(currentlevelz), FIELD(story), FIELD(enemycoinsprefab), FIELD(enemycoins), FIELD(Animals),
              FIELD(Animalfortrans), FIELD(animalavatars), FIELD(animalanims), FIELD(animaltrans),
@@ -70,14 +70,6 @@ void levelmanager::onDestroy() {
 void levelmanager::onFirstFrame() {
     Device::setSleepTimeout(true);
 
-    // The full city and its trees only where the device can afford them.
-    if (Device::systemMemoryMB() < 2048 || Device::graphicsMemoryMB() <= 512) {
-        buildings1->setActive(true);
-    } else {
-        buildings2->setActive(true);
-        trees->setActive(true);
-    }
-    env->setActive(true);
     story->setActive(true);
     invoke("soundstory", 3.0f);
 
@@ -93,6 +85,13 @@ void levelmanager::onFirstFrame() {
                    std::to_string(selectedlevel));
         progress::selectedlevel.set(selectedlevel);
     }
+
+    // The season's place, in the variant the device can afford.
+    const bool light = levelrules::lightVariant(Device::systemMemoryMB(), Device::graphicsMemoryMB());
+    auto& variants = light ? placeslight : places;
+    const int at = levelrules::placeIndex(selectedlevel);
+    if (at < variants.size())
+        place = ObjectRef(world().instantiate(require(variants[at], "place template"), Vec3(0, 0, 0), Quat(1, 0, 0, 0)));
 
     remaintargets = targets[selectedlevel - 1];
     cointextz();

@@ -52,10 +52,11 @@ public:
     Array<ObjectRef> pickups;   ///< power-ups placed in turn
     ObjectRef minimap;          ///< the MinimapController lies in its hierarchy
     ObjectRef currentplayer;    ///< the form under control
-    ObjectRef env;
-    ObjectRef buildings1;       ///< light city
-    ObjectRef buildings2;       ///< full city
-    ObjectRef trees;
+    /// The four places, index = levelrules::placeIndex: the full variants and the light ones
+    /// (levelrules::lightVariant); the season's is made at the start below `sceneroot`.
+    Array<std::shared_ptr<engine::TemplateAsset>> places;
+    Array<std::shared_ptr<engine::TemplateAsset>> placeslight;
+    ObjectRef place;            ///< the copy of the level's place
     ObjectRef windance;         ///< the victory dance
     ObjectRef currentpickup;
     ObjectRef videobtn;

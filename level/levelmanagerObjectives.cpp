@@ -1,6 +1,8 @@
 // How a level ends: coins against the goal, the target count, the victory dance and the
 // failure path. Part of levelmanager.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/kits/ads/AdsService.h"
 #include "engine/ui/UiText.h"
@@ -23,7 +25,10 @@ void levelmanager::cointextz() {
 }
 
 void levelmanager::coinscount(int coinsreceived) {
-    coinsearned += coinsreceived;
+    // Saturates like Cash: a flood of rewards stops at the int limit instead of wrapping into
+    // a negative count that would never reach the goal.
+    coinsearned = int(std::clamp<int64_t>(int64_t(coinsearned) + coinsreceived, std::numeric_limits<int32_t>::min(),
+                                          std::numeric_limits<int32_t>::max()));
     // A target level is won by its targets alone: the coins are paid with the win.
     if (targetLevel()) return;
     cointextz();

@@ -33,7 +33,8 @@ void MainMenu::describe(ClassBuilder<MainMenu>& c) {
     c.fields(FIELD(maincamera), FIELD(settingp), FIELD(quitp), FIELD(mainmenu), FIELD(gunselection),
              FIELD(modeselection), FIELD(levelselection), FIELD(loadingpanel), FIELD(buttonSound),
              FIELD(totalcash), FIELD(cashtext), FIELD(Animals), FIELD(dino), FIELD(animaltrans),
-             FIELD(rateUsLink), FIELD(moreAppsLink), FIELD(privacyLink), FIELD(ratingp), FIELD(loadingbar))
+             FIELD(rateUsLink), FIELD(moreAppsLink), FIELD(privacyLink), FIELD(ratingp), FIELD(loadingbar),
+             FIELD(networkCheckHost), FIELD(linkWaitSeconds))
         .ops(OP(Play), OP(OnView), OP(Settings), OP(Quit), OP(Yes), OP(No), OP(Back), OP(Next),
              OP(startmission), OP(bonusarea), OP(SelectScene), OP(SelectMode), OP(Rateus), OP(MoreApps),
              OP(Privacy), OP(UpdateCash), OP(forwardanim), OP(reverseanim), OP(delayrev), OP(gameplay),
@@ -43,6 +44,9 @@ void MainMenu::describe(ClassBuilder<MainMenu>& c) {
 void MainMenu::onFirstFrame() {
     GameTimeScale::set(1);
     Device::setSleepTimeout(true);
+    if (!Device::setReachabilityHost(networkCheckHost))
+        Log::write(object().path() + ": MainMenu.networkCheckHost \"" + networkCheckHost +
+                   "\" is not host:port; the network check keeps its host");
     maincamera = getComponent<Camera>();
     if (progress::Cash.get() < 0) progress::Cash.set(0);
     // A "Gun" that names no shop item (a damaged or hand-edited store) would leave the level
@@ -65,6 +69,7 @@ void MainMenu::onFirstFrame() {
 
 void MainMenu::onFrame() {
     UpdateCash();
+    answerLink();
     for (const char* key : kBackKeys)
         if (Input::keyPressed(key)) {
             backKey();
@@ -192,7 +197,30 @@ void MainMenu::SelectMode(int _modeIndex) {
 
 void MainMenu::openLink(const std::string& link) {
     click();
-    if (Device::networkReachable()) Device::openLink(link);
+    // The network check answers on a later frame; the menu goes on meanwhile.
+    pendingLink_ = link;
+    linkAskedAt_ = GameTime::realTime();
+    answerLink();
+}
+
+void MainMenu::answerLink() {
+    if (pendingLink_.empty()) return;
+    switch (Device::networkState()) {
+    case Device::NetworkState::Reachable:
+        Device::openLink(pendingLink_);
+        pendingLink_.clear();
+        break;
+    case Device::NetworkState::Unreachable:
+        Log::write("no network: " + pendingLink_ + " is not opened");
+        pendingLink_.clear();
+        break;
+    case Device::NetworkState::Unknown:
+        if (GameTime::realTime() - linkAskedAt_ > double(linkWaitSeconds)) {
+            Log::write("no answer from the network check: " + pendingLink_ + " is not opened");
+            pendingLink_.clear();
+        }
+        break;
+    }
 }
 
 void MainMenu::Rateus() { openLink(rateUsLink); }

@@ -50,6 +50,10 @@ public:
     std::string rateUsLink;
     std::string moreAppsLink;
     std::string privacyLink;
+    /// "host:port" the network check asks before a link opens (a setting of the scene).
+    std::string networkCheckHost = "example.com:80";
+    /// Real seconds a link waits for the network check's answer before it gives up.
+    float linkWaitSeconds = 5.0f;
     ObjectRef ratingp;                  ///< the rating panel, closed by the back key; may be empty
     engine::Ref<engine::UiImage> loadingbar; ///< follows the background load; may be empty
 
@@ -95,6 +99,11 @@ private:
     /// Polls a background load once per frame until the new scene is active.
     engine::Routine backgroundLoad(std::shared_ptr<engine::SceneLoad> load);
 
+    /// Opens the link waiting for the network check once its answer has come (every frame).
+    void answerLink();
+
     int counter = 0;
     std::shared_ptr<engine::SceneLoad> async;
+    std::string pendingLink_;  ///< the link whose button was pressed, until the answer comes
+    double linkAskedAt_ = 0;   ///< real time of the press
 };

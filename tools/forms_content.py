@@ -579,7 +579,7 @@ def hud(g):
                        id="healthflash", layer="UI", active=False)
     # The menu's coin, falling in a row to the right of the coin counter, clear of HEALTH below it.
     rain = obj("CoinRain", [g.rect((0, 1), (0, 1), (340, -50), (10, 10))], [
-        obj("Coin%d" % i, [g.rect((0.5, 0.5), (0.5, 0.5), (20 + 34 * i, -6 * (i % 2)), (26, 26)),
+        obj("Coin%d" % i, [g.rect((0.5, 0.5), (0.5, 0.5), (20 + 30 * i, -6 * (i % 2)), (26, 26)),
                            comp("UiImage", color=[1, 1, 1, 1], texture="textures/menus/coin.png",
                                 raycastTarget=False)], layer="UI") for i in range(6)],
         id="coinrain", layer="UI", active=False)

@@ -285,6 +285,11 @@ def thrower():
             comp("AnimationController", controller="anim/axeman.json"),
             comp("CharacterController", radius=0.4, height=1.85, stepOffset=0.3, center=[0, 0.93, 0]),
             comp("MovementInput", desiredRotationSpeed=0.15),
+            # Answers the run clip's Footstep events: a step from the landing boot, a puff of dust.
+            comp("AnimationEventEffects", footstepSounds=["audio/sfx/footstep_%d.wav" % i for i in (1, 2, 3)],
+                 footstepVolume=0.4, footstepDust="#rangerstepdust", dustCount=4,
+                 leftPart="Armature/Hips/Thigh.L/Shin.L", rightPart="Armature/Hips/Thigh.R/Shin.R",
+                 footOffset=[0, 0.46, 0]),
             comp("ThrowController", walking=False, throwPower=30, weapon=ref + "axe", hand=ref + "hand",
                  curvePoint="#curvepoint", glowParticle=ref + "glow",
                  catchParticle="#catchsparks", trailParticle=ref + "trailsparks", trailRenderer=ref + "axe",
@@ -293,6 +298,10 @@ def thrower():
         ],
         "overrides": [{"path": HAND_PATH, "children": [hand]}],
         "children": [
+            obj("StepDust", [comp("ParticleSystem", playOnEnable=False, looping=False, emissionRate=0, startLifetime=0.5,
+                                  startSpeed=0.6, spreadAngle=80, startSize=0.14, endSize=0.4, gravity=-0.4,
+                                  startColor=[0.86, 0.8, 0.68, 0.7], endColor=[0.86, 0.8, 0.68, 0], maxParticles=16)],
+                id="rangerstepdust"),
             obj("AxeCam", id="axecam", position=[0.75, -0.1, 0]),
             obj("CurvePoint", id="curvepoint", position=[2.5, 3.0, 1.5]),
             obj("CatchSparks", [comp("ParticleSystem", duration=0.2, looping=False, playOnEnable=False,

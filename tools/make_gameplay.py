@@ -36,6 +36,7 @@ import vehicles_content as vehicles
 
 import combat_content
 import level_files
+import places
 from scene_parts import comp, full, image, mesh, model_avatar, obj, rect, text, write_bytes, write_json
 from scene_parts import model as model_copy
 
@@ -266,6 +267,18 @@ def form_camera(slot):
 
 # --- the scene -------------------------------------------------------------------------------
 
+def place_blocks(level):
+    """The buildings and props of the level's place as block entries (position, scale), for
+    laying out what must stand clear of them."""
+    out = []
+    for name, c, size, _ in places.built((level - 1) // 10).colliders:
+        if name.startswith(("Ground", "WorldEdge", "Quay", "SeaBed", "Bedrock", "Bridge", "Ramp", "RingDeck",
+                            "RoofBridge", "ParkingRamp", "Floor", "Dam", "Trunk")):
+            continue
+        out.append({"position": [c[0], c[1], c[2]], "scale": [max(size[0], size[2]), size[1], max(size[0], size[2])]})
+    return out
+
+
 def city(block_count, seed, tall):
     out = []
     colors = ["#90A4AE", "#B0BEC5", "#78909C", "#A1887F", "#BCAAA4", "#9FA8DA"]
@@ -377,7 +390,8 @@ def gameplay_canvas():
         vehicles.shared_drive_controls(sys.modules[__name__]),
         coin_counter, time_box,
         button("PauseButton", "II", (-60, -50), (80, 80), "Paused", color="#37474F", anchor=(1, 1), font=34),
-        obj("VideoButton", [rect((1, 1), (1, 1), (-90, -312), (150, 56)), comp("UiImage", color="#6A1B9A"),
+        # Beside the minimap, on the top row: the right edge below the map is the form's (PAINT, VIEW).
+        obj("VideoButton", [rect((1, 1), (1, 1), (-365, -50), (150, 56)), comp("UiImage", color="#6A1B9A"),
                             comp("UiButton", interactable=True,
                                  onClick=[binding("novideopopup", component="levelmanager")])],
             [text("Label", "VIDEO", (0, 0), (150, 60), font=22)], id="videobtn", layer="UI"),
@@ -453,10 +467,9 @@ def level_manager(content_paths):
         "playerpos": ["#start%02d" % l for l in range(1, LEVELS + 1)],
         "minimap": "#minimap",
         "currentplayer": None,
-        "env": "#env",
-        "buildings1": "#buildings1",
-        "buildings2": "#buildings2",
-        "trees": "#trees",
+        # The season's place, full or light by device memory (levels 1-10 the first, and so on).
+        "places": ["templates/places/%s_full.json" % p for p in places.PLACES],
+        "placeslight": ["templates/places/%s_light.json" % p for p in places.PLACES],
         "windance": "#windance",
         "videobtn": "#videobtn",
         "coinstext": "#coinstext",
@@ -503,19 +516,7 @@ def level_music():
 
 def scene(content_paths):
     objects = [
-        obj("SceneRoot", [], [
-            obj("Sun", [comp("Light", intensity=1.1)], rotation=[50, -30, 0]),
-            obj("env", [], [
-                mesh("Ground", "box", "#7CB342", (0, -0.5, 0), (400, 1, 400)),
-                mesh("RoadNS", "box", "#424242", (0, 0.01, 0), (10, 0.02, 400)),
-                mesh("RoadEW", "box", "#424242", (0, 0.01, 0), (400, 0.02, 10)),
-                mesh("Ring", "cylinder", "#616161", (0, 0.005, 0), (110, 0.01, 110)),
-                mesh("Plaza", "cylinder", "#9E9E9E", (0, 0.02, 0), (30, 0.01, 30)),
-            ], id="env", active=False),
-            obj("buildings1", [], city(14, 11, False), id="buildings1", active=False),
-            obj("buildings2", [], city(36, 11, True), id="buildings2", active=False),
-            obj("trees", [], trees(), id="trees", active=False),
-        ]),
+        obj("SceneRoot", [], id="sceneroot"),  # the level manager puts the season's place here
         level_manager(content_paths),
         level_music(),
         obj("StartMarkers", [], [start_marker(l) for l in range(1, LEVELS + 1)]),
@@ -531,7 +532,6 @@ def scene(content_paths):
         gameplay_canvas(),
         obj("FPSDisplay", [comp("FPSDisplay")]),  # the frame-rate line, hidden until F2
     ]
-    vehicles.city_colliders(objects[0]["children"])
     # Animal models inside the animal form need ids for the level manager.
     for o in objects:
         if o["name"] == "Forms":

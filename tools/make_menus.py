@@ -34,6 +34,8 @@ PRICES = [0, 2000, 4000, 6000, 8000, 10000]
 assert len(PRICES) == len(ANIMALS)
 
 PRIVACY_LINK = "https://formshift.game/privacy"
+# What the rate and more-apps buttons ask before opening a link (host:port, a TCP connect).
+NETWORK_CHECK_HOST = "example.com:80"
 RATE_LINK = "https://formshift.game/rate"
 MORE_APPS_LINK = "https://formshift.game/apps"
 MENU_MUSIC = "audio/music/menu.ogg"  # composed by tools/music/make_music.py
@@ -403,6 +405,9 @@ def season_button(k):
                   extra=[comp("PulseTween", enabled=False, scale=1.05, period=1.6)], children=[
                       text("Heading", "SEASON %d" % (k + 1), (0, 95), (250, 50), font=34),
                       text("Name", SEASON_NAMES[k], (0, 45), (250, 40), font=24, color="#FFE082"),
+                      # The season's place (tools/places_screenshots.sh renders it).
+                      image("Picture", [1, 1, 1, 1], (0, -29), (236, 100), texture="textures/menus/season%d.png" % (k + 1),
+                            raycast=False),
                       text("Range", "LEVELS %d - %d" % (k * PER_SEASON + 1, (k + 1) * PER_SEASON), (0, -100),
                            (250, 40), font=22, color="#E3E8EF"),
                       lock])
@@ -555,6 +560,7 @@ def menu_camera():
              buttonSound="audio/sfx/ui_click.wav", cashtext="#cashtext",
              Animals=["#show%s" % n.lower() for n, _, _ in ANIMALS], dino="#hero", animaltrans="#showcase",
              rateUsLink=RATE_LINK, moreAppsLink=MORE_APPS_LINK, privacyLink=PRIVACY_LINK, ratingp="#rating",
+             networkCheckHost=NETWORK_CHECK_HOST,
              loadingbar="#loadingbar"),
     ], id="menu", tag="MainCamera", position=CAMERA_FROM, rotation=[14, 0, 0])
 

@@ -149,7 +149,7 @@ float AudioMixer::attenuation(float distance, float minDistance, float maxDistan
 
 float AudioMixer::mixGain(const Voice& v) const {
     float g = v.settings.volume * (v.settings.busGain ? buses_[size_t(v.settings.bus)].gain : 1.0f);
-    if (v.settings.bus == AudioBus::Music) g *= duck_;
+    if (v.settings.bus == AudioBus::Music || v.settings.bus == AudioBus::Ambience) g *= duck_;
     if (v.settings.spatial)
         g *= attenuation(glm::length(v.settings.position - listenerPosition_), v.settings.minDistance,
                          v.settings.maxDistance);

@@ -25,8 +25,9 @@ enum class AudioBus : uint8_t {
     Effects, ///< shots, explosions, engines, pickups, UI
     Music,   ///< themes and stingers: ducked while speech sounds
     Speech,  ///< spoken lines
+    Ambience, ///< a place's background loop (traffic, gulls, rain): ducked while speech sounds
 };
-inline constexpr int kAudioBuses = 3;
+inline constexpr int kAudioBuses = 4;
 
 struct VoiceSettings {
     float volume = 1.0f;

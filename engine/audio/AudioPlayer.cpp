@@ -35,6 +35,7 @@ VoiceSettings AudioPlayer::settings() const {
 AudioBus AudioPlayer::mixBus() const {
     if (bus == "music") return AudioBus::Music;
     if (bus == "speech") return AudioBus::Speech;
+    if (bus == "ambience") return AudioBus::Ambience;
     return AudioBus::Effects;
 }
 

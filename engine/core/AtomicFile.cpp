@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include "engine/core/FileReader.h"
 
 namespace engine {
 namespace {
@@ -17,6 +20,8 @@ constexpr int kMaxLinks = 40; // as the kernel's own limit on a chain of links
 
 std::string errnoText(int err) { return std::strerror(err); }
 
+/// Writes everything or fails: a write that makes no progress (a full disk, a file-size
+/// limit with SIGXFSZ ignored) is an error, never a silently short file.
 bool writeAll(int fd, const char* data, size_t size, int& err) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -25,10 +30,21 @@ bool writeAll(int fd, const char* data, size_t size, int& err) {
             err = errno;
             return false;
         }
+        if (n == 0) {
+            err = ENOSPC;
+            return false;
+        }
         data += n;
         size -= size_t(n);
     }
     return true;
+}
+
+std::string writeError(int err, size_t size) {
+    std::string text = errnoText(err);
+    if (err == EFBIG)
+        text += " (the process's file-size limit, ulimit -f, is below the " + std::to_string(size) + " bytes to write)";
+    return text;
 }
 
 void syncFolder(const fs::path& folder) {
@@ -36,6 +52,11 @@ void syncFolder(const fs::path& folder) {
     if (fd < 0) return;
     ::fsync(fd); // some filesystems refuse to sync a folder; the rename itself is done
     ::close(fd);
+}
+
+bool isFolder(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 /// Removes `temp` unless it is a folder (which is not ours to remove).
@@ -46,11 +67,16 @@ bool unlinkTemp(const fs::path& temp) {
     return ::unlink(temp.c_str()) == 0 || errno == ENOENT;
 }
 
-int createTemp(const fs::path& temp) {
+/// A fresh temp file, or -1 with `error` set.
+int createTemp(const fs::path& temp, std::string& error) {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(temp.c_str(), flags, 0600);
     if (fd < 0 && errno == EEXIST && unlinkTemp(temp)) fd = ::open(temp.c_str(), flags, 0600);
-    return fd;
+    if (fd >= 0) return fd;
+    const int err = errno;
+    if (isFolder(temp)) error = "cannot create " + temp.string() + ": a folder is in its place (left alone)";
+    else error = "cannot create " + temp.string() + ": " + errnoText(err);
+    return -1;
 }
 
 } // namespace
@@ -61,38 +87,74 @@ fs::path AtomicFile::tempFor(const fs::path& file) {
     return t;
 }
 
-fs::path AtomicFile::resolveLinks(const fs::path& file, std::string& error) {
-    fs::path p = file;
+AtomicFile::Probe AtomicFile::probe(const fs::path& file) {
+    Probe p;
+    std::vector<fs::path> chain{file.lexically_normal()};
+    fs::path at = file;
     for (int n = 0; n <= kMaxLinks; ++n) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
-        const fs::path target = fs::read_symlink(p, ec);
-        if (ec) {
-            error = "cannot read the link " + p.string() + ": " + ec.message();
-            return {};
+        struct stat st {};
+        p.real = at;
+        if (::lstat(at.c_str(), &st) != 0) {
+            if (errno == ENOENT) return p; // Missing: a replace creates it
+            p.kind = Probe::Kind::Foreign;
+            p.why = (p.viaLink ? "leads to " + at.string() + ", which " : std::string()) + "cannot be examined (" +
+                    errnoText(errno) + ")";
+            return p;
         }
-        p = target.is_absolute() ? target : p.parent_path() / target;
+        if (S_ISLNK(st.st_mode)) {
+            std::error_code ec;
+            const fs::path target = fs::read_symlink(at, ec);
+            if (ec) {
+                p.kind = Probe::Kind::Foreign;
+                p.why = "is a link that cannot be read (" + ec.message() + ")";
+                return p;
+            }
+            p.viaLink = true;
+            at = (target.is_absolute() ? target : at.parent_path() / target).lexically_normal();
+            const bool loop = std::find(chain.begin(), chain.end(), at) != chain.end();
+            chain.push_back(at);
+            if (loop) {
+                p.kind = Probe::Kind::Foreign;
+                p.real.clear();
+                p.why = "is a loop of symbolic links (";
+                for (size_t i = 0; i < chain.size(); ++i) p.why += (i ? " -> " : "") + chain[i].string();
+                p.why += ")";
+                return p;
+            }
+            continue;
+        }
+        if (S_ISREG(st.st_mode) && (!p.viaLink || st.st_uid == ::geteuid())) {
+            p.kind = Probe::Kind::File;
+            return p;
+        }
+        p.kind = Probe::Kind::Foreign;
+        if (!p.viaLink) p.why = std::string("is ") + FileReader::kindOf(st.st_mode);
+        else if (S_ISREG(st.st_mode)) p.why = "is a link to a file of another user (" + at.string() + ")";
+        else p.why = std::string("is a link to ") + FileReader::kindOf(st.st_mode) + " (" + at.string() + ")";
+        return p;
     }
-    error = file.string() + " is a chain of more than " + std::to_string(kMaxLinks) + " links";
-    return {};
+    p.kind = Probe::Kind::Foreign;
+    p.real.clear();
+    p.why = "is a chain of more than " + std::to_string(kMaxLinks) + " links";
+    return p;
 }
 
 void AtomicFile::removeStaleTemp(const fs::path& file) {
-    std::string error;
-    const fs::path real = resolveLinks(file, error);
     unlinkTemp(tempFor(file));
-    if (!real.empty() && real != file) unlinkTemp(tempFor(real));
+    const Probe p = probe(file);
+    if (p.kind != Probe::Kind::Foreign && p.real != file) unlinkTemp(tempFor(p.real));
 }
 
 bool AtomicFile::replace(const fs::path& file, std::string_view text, std::string& error, long crashAfterBytes) {
-    const fs::path target = resolveLinks(file, error);
-    if (target.empty()) return false;
-    const fs::path temp = tempFor(target);
-    const int fd = createTemp(temp);
-    if (fd < 0) {
-        error = "cannot create " + temp.string() + ": " + errnoText(errno);
+    const Probe p = probe(file);
+    if (p.kind == Probe::Kind::Foreign) {
+        error = file.string() + " " + p.why + ": left as it is, not replaced";
         return false;
     }
+    const fs::path& target = p.real;
+    const fs::path temp = tempFor(target);
+    const int fd = createTemp(temp, error);
+    if (fd < 0) return false;
     int err = 0;
     if (crashAfterBytes >= 0) {
         // The process "dies" here: part of the temp file is written, nothing else happens.
@@ -111,7 +173,7 @@ bool AtomicFile::replace(const fs::path& file, std::string_view text, std::strin
         ok = false;
     }
     if (!ok) {
-        error = "cannot write " + temp.string() + ": " + errnoText(err);
+        error = "cannot write " + temp.string() + ": " + writeError(err, text.size());
         ::unlink(temp.c_str());
         return false;
     }

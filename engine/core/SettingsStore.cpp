@@ -1,7 +1,13 @@
 #include "engine/core/SettingsStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -45,6 +51,8 @@ struct StoreState {
     double nextTry = 0;           ///< clock time of the next end-of-frame try while failing
     long crashAfterBytes = -1;    ///< test hook: bytes the next save writes before dying
     bool background = false;      ///< end-of-frame flushes write on the writer thread
+    std::string noSaves;          ///< why this session saves nothing (empty: it saves)
+    int lockFd = -1;              ///< the data folder's lock, held while open
     std::function<double()> clock = steadySeconds;
     std::unique_ptr<StoreWriter> writer;
 };
@@ -96,32 +104,62 @@ std::string utcStamp() {
     return buf;
 }
 
-/// Moves an unusable store file out of the way, keeping it for inspection. The part of the
-/// log line that says where it went. A link stays in place and its target is moved: the next
-/// save writes through the link again.
-std::string setAside(const fs::path& link) {
-    std::string error;
-    const fs::path file = AtomicFile::resolveLinks(link, error);
-    if (file.empty()) return "could not be set aside (" + error + ")";
-    const std::string base = file.string() + ".corrupt-" + utcStamp();
+/// Moves an unusable store file (`real`: the end of its links, a regular file of the user's)
+/// out of the way, keeping it for inspection. Returns the part of the log line that says
+/// where it went; `ok` false when it could not be moved. A link stays in place and its
+/// target is moved: the next save writes through the link again.
+std::string setAside(const fs::path& real, bool& ok) {
+    const std::string base = real.string() + ".corrupt-" + utcStamp();
     fs::path target = base;
     std::error_code ec;
     for (int n = 1; fs::exists(fs::symlink_status(target, ec)) && n < 1000; ++n) target = base + "-" + std::to_string(n);
-    fs::rename(file, target, ec);
+    fs::rename(real, target, ec);
+    ok = !ec;
     if (ec) return "could not be set aside (" + ec.message() + ")";
     return "set aside as " + target.string();
 }
 
-enum class Read { Missing, Loaded, Corrupt, NotAFile, Unreadable };
+enum class Read { Missing, Loaded, Corrupt, Unreadable, Foreign };
 
-/// Reads one store file (the store or its backup); `why` says what is wrong with it.
-Read readStore(const fs::path& file, Values& out, std::string& why) {
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return Read::Missing; // a dangling link too: the save makes its target
-    if (!fs::is_regular_file(file, ec)) return Read::NotAFile;
-    std::string text;
-    if (!FileReader::readAll(file, text, why)) return Read::Unreadable; // (or swapped for a FIFO since)
+/// Reads one store file (the store or its backup) as `probe` found it; `why` says what is
+/// wrong with it, `text` holds what was read. Anything but a regular file (of the user's,
+/// through a link) is never opened.
+Read readStore(const AtomicFile::Probe& probe, Values& out, std::string& text, std::string& why) {
+    using Kind = AtomicFile::Probe::Kind;
+    if (probe.kind == Kind::Missing) return Read::Missing;
+    if (probe.kind == Kind::Foreign) {
+        why = probe.why;
+        return Read::Foreign;
+    }
+    if (!FileReader::readAll(probe.real, text, why)) return Read::Unreadable; // (or swapped since)
     return StoreFile::decode(text, out, why) ? Read::Loaded : Read::Corrupt;
+}
+
+/// The data folder's lock: one copy of the game per folder saves. -1 when another copy
+/// holds it (`held`), or when the folder cannot be locked at all (`error`).
+int lockFolder(const fs::path& file, bool& held, std::string& error) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    held = false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open the folder " + folder.string() + " to lock it (" + std::strerror(errno) + ")";
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) held = true;
+    else error = "cannot lock the folder " + folder.string() + " (" + std::strerror(err) + ")";
+    return -1;
+}
+
+/// A file-size limit (ulimit -f) kills a process that writes past it with SIGXFSZ, unless
+/// the signal is ignored: then the write fails with EFBIG, which a save reports and retries.
+void ignoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 /// What a save does, at once or on the writer thread: the store, then (once it is safely
@@ -236,6 +274,7 @@ std::vector<std::string> SettingsStore::keys() {
 // --- the file ----------------------------------------------------------------------------
 
 bool SettingsStore::open(const fs::path& file) {
+    using Kind = AtomicFile::Probe::Kind;
     close();
     auto& s = state();
     s.file = file;
@@ -243,45 +282,96 @@ bool SettingsStore::open(const fs::path& file) {
     s.open = true;
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    ignoreFileSizeSignal();
+
+    // One copy of the game per data folder saves; a second one reads and plays in memory.
+    bool held = false;
+    std::string lockError;
+    s.lockFd = lockFolder(file, held, lockError);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (held) s.noSaves = "another copy of the game is running on " + folder.string() + " and holds its lock";
+    else if (s.lockFd < 0) Log::write("SettingsStore: " + lockError + "; a second copy of the game on it would not be noticed");
+
+    // What stands at both paths: anything but a regular file (of the user's, through a link)
+    // is left exactly as it is, and the session then saves nothing.
+    const AtomicFile::Probe mainAt = AtomicFile::probe(file), backupAt = AtomicFile::probe(s.backup);
+    for (const auto* p : {&mainAt, &backupAt})
+        if (p->kind == Kind::Foreign && s.noSaves.empty())
+            s.noSaves = (p == &mainAt ? file : s.backup).string() + " " + p->why + ", left as it is";
+    const bool foreign = !held && !s.noSaves.empty(); // the line below names it already
+    const bool writes = s.noSaves.empty();
+    const std::string inMemory = "; this session's changes are kept in memory only (";
+
     // A kill mid-save leaves a temp file: it holds nothing the store or its backup lacks.
-    AtomicFile::removeStaleTemp(file);
-    AtomicFile::removeStaleTemp(s.backup);
+    if (writes) {
+        AtomicFile::removeStaleTemp(file);
+        AtomicFile::removeStaleTemp(s.backup);
+    }
 
     Values loaded;
-    std::string why;
-    const Read main = readStore(file, loaded, why);
+    std::string text, why;
+    const Read main = readStore(mainAt, loaded, text, why);
     if (main == Read::Loaded) {
         s.values = std::move(loaded);
+        if (!writes) {
+            Log::write("SettingsStore: loaded " + file.string() + inMemory + s.noSaves + ")");
+            return held; // nothing is wrong with the files when only the lock is taken
+        }
+        // The store is known good: the backup must hold the same save (a kill between the two
+        // replaces of a save leaves it one save behind; it may be damaged since).
+        std::string backupText, ignored;
+        if (backupAt.kind != Kind::File || !FileReader::readAll(backupAt.real, backupText, ignored) || backupText != text) {
+            std::string error;
+            if (!AtomicFile::replace(s.backup, text, error))
+                Log::write("SettingsStore: the backup could not be brought up to date with " + file.string() + ": " + error);
+        }
         return true;
     }
+
+    // One line says what was wrong and what the game starts from. A damaged copy is set aside
+    // before anything is saved; one that cannot be moved makes the session save nothing, so
+    // that it is never replaced by a game started from less.
     std::string line = "SettingsStore: " + file.string();
+    const auto putAside = [&](const AtomicFile::Probe& at) {
+        if (!writes) return std::string("left as it is");
+        bool moved = false;
+        std::string where = setAside(at.real, moved);
+        if (!moved && s.noSaves.empty()) s.noSaves = at.real.string() + " " + where;
+        return where;
+    };
     switch (main) {
     case Read::Missing:
-        if (!fs::exists(s.backup, ec)) return true; // a fresh installation
+        if (backupAt.kind == Kind::Missing) { // a fresh installation
+            if (writes) return true;
+            Log::write("SettingsStore: " + file.string() + " is new" + inMemory + s.noSaves + ")");
+            return held;
+        }
         line += " is missing";
         break;
-    case Read::Corrupt: line += " is corrupt (" + why + "); " + setAside(file); break;
-    case Read::NotAFile: line += " is not a file (left alone; saves fail until it is cleared)"; break;
-    default: // set aside all the same: a save would replace what could not be read
-        line += " cannot be read (" + why + "); " + setAside(file);
-        break;
+    case Read::Corrupt: line += " is corrupt (" + why + "); " + putAside(mainAt); break;
+    case Read::Foreign: line += " " + why + ", left as it is"; break;
+    default: line += " cannot be read (" + why + "); " + putAside(mainAt); break;
     }
 
-    // One line says what was wrong and what the game starts from.
     loaded.clear();
-    const Read backup = readStore(s.backup, loaded, why);
+    const Read backup = readStore(backupAt, loaded, text, why);
+    bool fromBackup = false;
     switch (backup) {
     case Read::Loaded:
         s.values = std::move(loaded);
-        s.dirty = true; // the next flush puts the store back in place
-        Log::write(line + "; loaded the backup " + s.backup.string());
-        return false;
+        fromBackup = true;
+        line += "; loaded the backup " + s.backup.string();
+        break;
     case Read::Missing: line += "; no backup"; break;
-    case Read::Corrupt: line += "; the backup is corrupt too (" + why + "), " + setAside(s.backup); break;
-    case Read::NotAFile: line += "; the backup " + s.backup.string() + " is not a file"; break;
-    default: line += "; the backup cannot be read (" + why + ")"; break;
+    case Read::Corrupt: line += "; the backup is corrupt too (" + why + "), " + putAside(backupAt); break;
+    case Read::Foreign: line += "; the backup " + s.backup.string() + " " + why + ", left as it is"; break;
+    default: line += "; the backup cannot be read (" + why + "), " + putAside(backupAt); break;
     }
-    Log::write(line + "; starting from defaults");
+    if (!fromBackup) line += "; starting from defaults";
+    if (foreign) line += "; this session's changes are kept in memory only";
+    else if (!s.noSaves.empty()) line += inMemory + s.noSaves + ")";
+    else if (fromBackup) s.dirty = true; // the next flush puts the store back in place
+    Log::write(line);
     return false;
 }
 
@@ -289,12 +379,15 @@ bool SettingsStore::close() {
     auto& s = state();
     collectOutcomes(true);
     bool kept = true;
-    if (s.open && s.dirty && !save()) {
+    if (s.open && s.dirty && !s.noSaves.empty()) {
+        Log::write("SettingsStore: this session's changes were not saved to " + s.file.string() + " (" + s.noSaves + ")");
+    } else if (s.open && s.dirty && !save()) {
         Log::write("SettingsStore: could not save " + s.file.string() +
                    " at exit; the changes since the last save are lost: " + s.lastError);
         kept = false;
     }
     s.writer.reset();
+    if (s.lockFd >= 0) ::close(s.lockFd); // releases the folder's lock
     auto clock = std::move(s.clock);
     const bool background = s.background;
     s = StoreState{};
@@ -310,7 +403,7 @@ bool SettingsStore::dirty() { return state().dirty; }
 
 bool SettingsStore::save() {
     auto& s = state();
-    if (!s.open) return false;
+    if (!s.open || !s.noSaves.empty()) return false;
     collectOutcomes(true); // an older background save must not land after this one
     const long crashAfter = std::exchange(s.crashAfterBytes, -1);
     s.dirty = false;
@@ -320,7 +413,7 @@ bool SettingsStore::save() {
 void SettingsStore::flushIfDirty() {
     auto& s = state();
     collectOutcomes(false);
-    if (!s.open || !s.dirty) return;
+    if (!s.open || !s.dirty || !s.noSaves.empty()) return;
     if (s.failing && s.clock() < s.nextTry) return; // backing off from a failing disk
     if (!s.background) {
         save();
@@ -359,6 +452,7 @@ void SettingsStore::reset() {
         s.writer->discardQueued();
         s.writer.reset(); // waits for a save under way
     }
+    if (s.lockFd >= 0) ::close(s.lockFd);
     s = StoreState{};
 }
 

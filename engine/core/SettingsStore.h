@@ -17,13 +17,24 @@ namespace engine {
 /// writes the same text to "<name>.backup" the same way. The file's format is StoreFile's:
 /// typed values and a checksum over them.
 ///
-/// Loading: a file that is empty, not JSON, of the wrong shape or whose checksum differs is
-/// set aside beside the store as "<name>.corrupt-YYYYMMDD-HHMMSS" (UTC) and the store reads
-/// the backup instead; only when the backup is unusable too does the game start from
-/// defaults. Either way one line is logged. A save that fails (disk full, read-only folder)
-/// keeps the old file and the values in memory, logs once per run of failures, and is tried
-/// again at a later flush, backing off from 0.25 s to 2 s between tries; changes that are
-/// still unsaved at close are reported in one line.
+/// Loading: a file that is unreadable, empty, not JSON, nested too deep, of the wrong shape
+/// or whose checksum differs is set aside beside the store as "<name>.corrupt-YYYYMMDD-HHMMSS"
+/// (UTC) and the store reads the backup instead; only when the backup is unusable too (it is
+/// set aside the same way) does the game start from defaults. Either way one line is logged.
+/// A start that reads a good store brings a backup that differs up to date with it.
+///
+/// Sessions that save nothing (they read, then keep their changes in memory, and say so in
+/// one line): a second copy of the game on the same folder (open() takes an flock on the
+/// folder, held until close); anything at the store's or the backup's path that is not a
+/// regular file, or a link to a regular file the user owns (left exactly as it is); a
+/// damaged copy that cannot be set aside (so that it is never replaced by a game started
+/// from less).
+///
+/// A save that fails (disk full, read-only folder, a file-size limit: open() ignores SIGXFSZ
+/// so that such a write fails instead of killing the game) keeps the old file and the values
+/// in memory, logs once per run of failures, and is tried again at a later flush, backing off
+/// from 0.25 s to 2 s between tries; changes that are still unsaved at close are reported in
+/// one line.
 ///
 /// Without open() the store lives in memory only (tests, tools). Main thread only (the
 /// optional writer thread only ever sees a finished copy of the file's text).
@@ -50,13 +61,15 @@ public:
     static std::vector<std::string> keys();
 
     /// Reads the store at `file` (a missing file and no backup is a fresh store). The folder
-    /// is created if needed and a temp file left by a killed save removed. An open store is
-    /// closed (and flushed) first. False when something was wrong with the file (logged in
-    /// one line): the store then holds the backup's values, or starts empty when the backup
-    /// is unusable too.
+    /// is created if needed, locked, and a temp file left by a killed save removed. An open
+    /// store is closed (and flushed) first. False when something was wrong with the files
+    /// (logged in one line): the store then holds the backup's values, or starts empty when
+    /// the backup is unusable too.
     static bool open(const std::filesystem::path& file);
-    /// Flushes and forgets the file and the values. False (and one line logged) when changes
-    /// made since the last successful save could not be written: they are lost.
+    /// Flushes and forgets the file and the values, and lets go of the folder's lock. False
+    /// (and one line logged) when changes made since the last successful save could not be
+    /// written: they are lost. A session that saves nothing by design logs that its changes
+    /// were not saved and returns true.
     static bool close();
     static bool isOpen();
     static const std::filesystem::path& file();

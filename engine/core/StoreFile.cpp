@@ -15,6 +15,23 @@ namespace {
 
 using Json = nlohmann::json;
 
+/// Thrown by the parser's callback when the text nests deeper than a store ever does.
+struct TooDeep {};
+
+/// Parses `text`, refusing it (TooDeep) as soon as arrays or objects nest deeper than
+/// kMaxDepth: the parser itself keeps its own stack, but what it builds is later walked by
+/// recursive code (the checksum's dump, comparisons), which a file must not be able to drive
+/// into a stack overflow.
+Json parseBounded(std::string_view text) {
+    const Json::parser_callback_t limit = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= StoreFile::kMaxDepth)
+            throw TooDeep{};
+        return true;
+    };
+    return Json::parse(text, limit);
+}
+
 Json encodeFloat(float f) {
     if (std::isnan(f)) return "nan";
     if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
@@ -95,7 +112,7 @@ std::string StoreFile::encode(const Values& values) {
     return out.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-bool StoreFile::decode(const std::string& text, Values& out, std::string& why) {
+bool StoreFile::decode(std::string_view text, Values& out, std::string& why) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         why = "empty";
         return false;
@@ -103,7 +120,7 @@ bool StoreFile::decode(const std::string& text, Values& out, std::string& why) {
     // Any exception of the JSON library means the same as a parse error: a number too large
     // for a double (1e400, a 400-digit integer) is reported as out of range, not as bad syntax.
     try {
-        const Json doc = Json::parse(text);
+        const Json doc = parseBounded(text);
         if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
             why = "no \"values\" object";
             return false;
@@ -112,6 +129,10 @@ bool StoreFile::decode(const std::string& text, Values& out, std::string& why) {
             why = "unsupported version " + Log::excerpt(doc["version"].dump());
             return false;
         }
+        // The shape first: once every entry is a {type, value} pair of scalars, the checksum's
+        // walk over the values is shallow whatever the file held.
+        Values loaded;
+        if (!decodeValues(doc["values"], loaded, why)) return false;
         if (doc.contains("checksum")) {
             const Json& sum = doc["checksum"];
             if (!sum.is_string() || sum.get_ref<const std::string&>() != checksumOf(doc["values"])) {
@@ -119,10 +140,10 @@ bool StoreFile::decode(const std::string& text, Values& out, std::string& why) {
                 return false;
             }
         }
-        Values loaded;
-        if (!decodeValues(doc["values"], loaded, why)) return false;
         out = std::move(loaded);
         return true;
+    } catch (const TooDeep&) {
+        why = "nested deeper than " + std::to_string(kMaxDepth) + " levels (a store is 3 deep)";
     } catch (const Json::parse_error& e) {
         why = "not valid JSON at byte " + std::to_string(e.byte);
     } catch (const Json::exception& e) {

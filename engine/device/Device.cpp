@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstring>
-#include <future>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -36,10 +39,12 @@ struct State {
     std::string host = "example.com";
     int port = 80;
     std::optional<bool> networkOverride;
-    bool networkCached = false;
-    bool networkKnown = false;     // a first answer exists for the current host
+    Device::NetworkState networkAnswer = Device::NetworkState::Unknown; // for the current host
     std::chrono::steady_clock::time_point networkCheckedAt;
-    std::future<bool> networkPending;
+    // The check in flight: its thread writes the answer here (0 running, 1 yes, 2 no) and
+    // holds its own share, so that the game never waits for it, not even to drop it.
+    std::shared_ptr<std::atomic<int>> networkPending;
+    std::function<bool(const std::string&, int)> probe;
     std::function<bool(const std::string&)> launcher;
 };
 
@@ -170,42 +175,57 @@ void Device::setTargetFrameRate(int fps) {
 }
 int Device::targetFrameRate() { return st().targetFps; }
 
-bool Device::networkReachable() {
+Device::NetworkState Device::networkState() {
     using namespace std::chrono;
     auto& s = st();
-    if (s.networkOverride) return *s.networkOverride;
+    if (s.networkOverride) return *s.networkOverride ? NetworkState::Reachable : NetworkState::Unreachable;
     // A finished background check hands over its answer.
-    if (s.networkPending.valid() && s.networkPending.wait_for(seconds(0)) == std::future_status::ready) {
-        s.networkCached = s.networkPending.get();
-        s.networkKnown = true;
+    if (s.networkPending && s.networkPending->load() != 0) {
+        s.networkAnswer = s.networkPending->load() == 1 ? NetworkState::Reachable : NetworkState::Unreachable;
         s.networkCheckedAt = steady_clock::now();
+        s.networkPending.reset();
     }
-    if (!s.networkPending.valid() && (!s.networkKnown || steady_clock::now() - s.networkCheckedAt > seconds(10))) {
-        // Name lookup and connect run off the game thread: a flaky network must not stall
-        // frames. Only the very first question for a host waits (briefly) for its answer.
-        s.networkPending = std::async(std::launch::async, [host = s.host, port = s.port] {
-            return connectWithin(host, port, 1500);
-        });
-        if (!s.networkKnown && s.networkPending.wait_for(seconds(2)) == std::future_status::ready) {
-            s.networkCached = s.networkPending.get();
-            s.networkKnown = true;
-            s.networkCheckedAt = steady_clock::now();
-        }
+    if (!s.networkPending &&
+        (s.networkAnswer == NetworkState::Unknown || steady_clock::now() - s.networkCheckedAt > seconds(10))) {
+        // Name lookup and connect run off the game thread, and the frame never waits for
+        // them: a flaky network or a slow name server must not stall the game.
+        auto answer = std::make_shared<std::atomic<int>>(0);
+        auto probe = s.probe ? s.probe : [](const std::string& host, int port) { return connectWithin(host, port, 1500); };
+        std::thread([answer, probe, host = s.host, port = s.port] { answer->store(probe(host, port) ? 1 : 2); }).detach();
+        s.networkPending = std::move(answer);
     }
-    return s.networkCached;
+    return s.networkAnswer;
 }
+
+bool Device::networkReachable() { return networkState() == NetworkState::Reachable; }
 
 void Device::setReachabilityHost(std::string host, int port) {
     auto& s = st();
-    if (s.networkPending.valid()) s.networkPending.wait(); // an answer about the old host is of no use
-    s.networkPending = {};
+    if (host == s.host && port == s.port) return; // the answer so far still holds
+    s.networkPending.reset(); // an answer about the old host is of no use; its thread ends alone
     s.host = std::move(host);
     s.port = port;
-    s.networkKnown = false;
-    s.networkCached = false;
+    s.networkAnswer = NetworkState::Unknown;
+}
+
+bool Device::setReachabilityHost(std::string_view hostAndPort) {
+    const size_t colon = hostAndPort.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const std::string_view digits = hostAndPort.substr(colon + 1);
+    int port = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    if (ec != std::errc() || end != digits.data() + digits.size() || port < 1 || port > 65535) return false;
+    setReachabilityHost(std::string(hostAndPort.substr(0, colon)), port);
+    return true;
 }
 
 void Device::setNetworkOverride(std::optional<bool> reachable) { st().networkOverride = reachable; }
+
+void Device::setReachabilityProbe(std::function<bool(const std::string& host, int port)> probe) {
+    st().probe = std::move(probe);
+    st().networkPending.reset();
+    st().networkAnswer = NetworkState::Unknown;
+}
 
 bool Device::linkAllowed(std::string_view url) {
     std::string lowerUrl(url.substr(0, 8));
@@ -265,7 +285,6 @@ void Device::setScreenSize(int w, int h) {
 }
 
 void Device::reset() {
-    if (st().networkPending.valid()) st().networkPending.wait();
     auto launcher = std::move(st().launcher);
     st() = State{};
     st().launcher = std::move(launcher);

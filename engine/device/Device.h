@@ -41,12 +41,22 @@ public:
     static void setTargetFrameRate(int fps);
     static int targetFrameRate();
 
-    /// Whether the configured host accepts a TCP connection within 1.5 s, or the override.
-    /// The check runs in the background every 10 s and the last answer is returned; only
-    /// the first question for a host waits for its answer (at most 2 s).
+    /// What the last finished check said: whether the configured host accepts a TCP
+    /// connection within 1.5 s.
+    enum class NetworkState { Unknown, Reachable, Unreachable };
+    /// Never waits: asks in the background (when no check runs and the last answer is older
+    /// than 10 s, or there is none) and returns the last answer, Unknown until the first
+    /// for this host arrives on a later frame. The override, when set, answers at once.
+    static NetworkState networkState();
+    /// networkState() is Reachable (false while the answer is still coming).
     static bool networkReachable();
+    /// The host the checks ask; does not wait either (an answer about the old host is dropped).
     static void setReachabilityHost(std::string host, int port);
+    /// Reads "host:port" (a setting); false, with nothing changed, for anything else.
+    static bool setReachabilityHost(std::string_view hostAndPort);
     static void setNetworkOverride(std::optional<bool> reachable);
+    /// Replaces the connection check, run off the game thread (tests); empty restores TCP.
+    static void setReachabilityProbe(std::function<bool(const std::string& host, int port)> probe);
 
     /// Opens an http or https address in the desktop's browser (xdg-open, no shell, the
     /// address as one argument). Anything else is refused with a log line. Returns whether

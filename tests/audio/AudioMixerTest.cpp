@@ -66,7 +66,7 @@ TEST_F(MixerTest, BusesFollowTheirSettingsEveryFrame) {
 }
 
 TEST_F(MixerTest, MusicDucksUnderSpeechAndComesBack) {
-    VoiceId music = start(1.0f, AudioBus::Music), fx = start(1.0f);
+    VoiceId music = start(1.0f, AudioBus::Music), fx = start(1.0f), ambience = start(1.0f, AudioBus::Ambience);
     VoiceSettings line;
     line.bus = AudioBus::Speech;
     VoiceId speech = mixer.start(AudioClip::silence(1.0f), line);
@@ -75,6 +75,7 @@ TEST_F(MixerTest, MusicDucksUnderSpeechAndComesBack) {
     EXPECT_GT(mixer.gain(music), AudioMixer::kDuckGain) << "and is a ramp, not a jump";
     simulate(0.5f);
     EXPECT_NEAR(mixer.gain(music), AudioMixer::kDuckGain, 1e-4f);
+    EXPECT_NEAR(mixer.gain(ambience), AudioMixer::kDuckGain, 1e-4f) << "a place's ambience ducks with the music";
     EXPECT_FLOAT_EQ(mixer.gain(fx), 1.0f) << "effects are not ducked";
     EXPECT_TRUE(mixer.playing(speech));
     simulate(0.6f); // the line has ended

@@ -75,7 +75,7 @@ TEST_F(Files, aLoopOfLinksIsRefusedWithoutWritingAnything) {
     fs::create_symlink("a", dir / "b");
     std::string error;
     EXPECT_FALSE(AtomicFile::replace(dir / "a", "text", error));
-    EXPECT_NE(error.find("chain of more than 40 links"), std::string::npos) << error;
+    EXPECT_NE(error.find("is a loop of symbolic links"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "a")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "a.tmp")));
 }

@@ -336,7 +336,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   R"({"values": {"Cash": {"type": "int", "value": )" + std::string(400, '9') + "}}}"},
                       CorruptCase{"altered_value", withFlippedDigit()},
                       CorruptCase{"checksum_not_text", R"({"checksum": 12, "values": {}})"},
-                      CorruptCase{"huge_bad_key", R"({"values": {")" + std::string(1 << 20, 'k') + R"(": 5}})"}),
+                      CorruptCase{"huge_bad_key", R"({"values": {")" + std::string(1 << 20, 'k') + R"(": 5}})"},
+                      CorruptCase{"values_nested_80000_deep", R"({"checksum": "crc32:00000000", "values": {"Cash": )" +
+                                                              std::string(80000, '[') + std::string(80000, ']') + "}}"},
+                      CorruptCase{"objects_nested_a_million_deep", [] {
+                                      std::string t;
+                                      for (int i = 0; i < 1000000; ++i) t += "{\"a\":";
+                                      return t + "1" + std::string(1000000, '}');
+                                  }()},
+                      CorruptCase{"nested_deeper_than_a_store_but_short", R"({"values": {"Cash": {"type": "int", "value": 1, "x": )" +
+                                                                              std::string(20, '[') + std::string(20, ']') + "}}}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, aWellFormedFileLoadsWithOrWithoutAChecksum) {
@@ -402,12 +411,13 @@ TEST_F(StoreTest, aReadOnlyFolderKeepsTheGameRunningInMemory) {
 TEST_F(StoreTest, aFolderInThePlaceOfTheFileIsLeftAlone) {
     fs::create_directory(file);
     EXPECT_FALSE(SettingsStore::open(file));
-    EXPECT_EQ(logLinesContaining("is not a file"), 1);
+    EXPECT_EQ(logLinesContaining("is a folder, left as it is"), 1);
+    EXPECT_EQ(logLinesContaining("kept in memory only"), 1);
     SettingsStore::setInt("Cash", 3);
-    SettingsStore::close();
+    EXPECT_TRUE(SettingsStore::close()) << "the start said the session saves nothing";
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_TRUE(setAsideFiles().empty());
-    EXPECT_EQ(logLinesContaining("save failed"), 1);
+    EXPECT_EQ(logLinesContaining("were not saved"), 1);
 }
 
 TEST_F(StoreTest, withoutAFileTheStoreIsMemoryOnly) {
@@ -499,6 +509,29 @@ TEST_F(StoreTest, onlyWhenTheBackupIsUnusableTooTheGameStartsFromDefaults) {
     EXPECT_NE(Log::lines()[0].find("starting from defaults"), std::string::npos) << Log::lines()[0];
     EXPECT_EQ(setAsideFiles().size(), 1u);
     EXPECT_EQ(filesStartingWith("settings.json.backup.corrupt-").size(), 1u) << "both are kept for inspection";
+}
+
+TEST_F(StoreTest, aCleanStartRefreshesALaggingBackupSoADamagedStoreLosesNothing) {
+    ASSERT_TRUE(SettingsStore::open(file));
+    SettingsStore::setInt("Cash", 1000);
+    ASSERT_TRUE(SettingsStore::save());
+    const std::string older = readFile(SettingsStore::backupFile());
+    SettingsStore::setInt("Cash", 1200);
+    ASSERT_TRUE(SettingsStore::save());
+    const fs::path backup = SettingsStore::backupFile();
+    SettingsStore::reset();
+    writeFile(backup, older); // killed between the store's replace and the backup's
+
+    Log::clear();
+    ASSERT_TRUE(SettingsStore::open(file));
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 1200);
+    EXPECT_EQ(readFile(backup), readFile(file)) << "the start brings the backup up to date";
+    EXPECT_TRUE(Log::lines().empty());
+
+    SettingsStore::reset();
+    writeFile(file, "{\"values\": "); // and then the store is damaged
+    EXPECT_FALSE(SettingsStore::open(file));
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 1200) << "the newest save survives in the backup";
 }
 
 // --- arithmetic on stored counts ---------------------------------------------------------------

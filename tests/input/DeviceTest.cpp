@@ -4,6 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 
@@ -79,6 +83,16 @@ TEST_F(DeviceTest, MemoryOverridesWinOverTheSystem) {
     EXPECT_EQ(Device::graphicsMemoryMB(), 128);
 }
 
+/// Asks until the background check has answered (a generous bound, not a timing goal).
+Device::NetworkState answer() {
+    for (int i = 0; i < 1000; ++i) {
+        const auto s = Device::networkState();
+        if (s != Device::NetworkState::Unknown) return s;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return Device::NetworkState::Unknown;
+}
+
 TEST_F(DeviceTest, ReachabilityIsARealConnectionCheck) {
     // a listening socket on the loopback is reachable; the same port once closed is not
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -93,14 +107,42 @@ TEST_F(DeviceTest, ReachabilityIsARealConnectionCheck) {
     const int port = ntohs(addr.sin_port);
 
     Device::setReachabilityHost("127.0.0.1", port);
+    EXPECT_EQ(answer(), Device::NetworkState::Reachable);
     EXPECT_TRUE(Device::networkReachable());
     close(fd);
-    Device::setReachabilityHost("127.0.0.1", port);
+    Device::setReachabilityHost("localhost", port); // another host: asked again
+    EXPECT_EQ(answer(), Device::NetworkState::Unreachable);
     EXPECT_FALSE(Device::networkReachable());
 
     Device::setNetworkOverride(true);
     EXPECT_TRUE(Device::networkReachable());
     Device::setNetworkOverride(std::nullopt);
+}
+
+// The frame never waits for the network: while the check hangs (a slow name server, a
+// dropped packet) the question returns at once with what is known, and the answer comes on a
+// later call.
+TEST_F(DeviceTest, TheNetworkCheckNeverHoldsTheCaller) {
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> open = gate->get_future().share();
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    Device::setReachabilityProbe([open, asked](const std::string& host, int port) {
+        EXPECT_EQ(host, "status.formshift.test");
+        EXPECT_EQ(port, 443);
+        ++*asked;
+        open.wait();
+        return true;
+    });
+    ASSERT_TRUE(Device::setReachabilityHost("status.formshift.test:443"));
+    for (int frame = 0; frame < 20; ++frame) EXPECT_EQ(Device::networkState(), Device::NetworkState::Unknown);
+    EXPECT_FALSE(Device::networkReachable());
+    gate->set_value();
+    EXPECT_EQ(answer(), Device::NetworkState::Reachable);
+    EXPECT_EQ(asked->load(), 1) << "one check at a time";
+
+    for (const char* bad : {"status.formshift.test", ":443", "host:", "host:0", "host:65536", "host:44x"})
+        EXPECT_FALSE(Device::setReachabilityHost(std::string_view(bad))) << bad;
+    EXPECT_TRUE(Device::networkReachable()) << "a refused setting keeps the host and its answer";
 }
 
 TEST_F(DeviceTest, ResolutionAndFrameRateHeadless) {

@@ -79,8 +79,14 @@ TEST_F(GameplayContent, LoadsWithoutAReportAndFillsTheRoster) {
     EXPECT_EQ(level->Animals.size(), level->animalavatars.size());
     EXPECT_EQ(level->Animals.size(), level->animalanims.size());
     for (auto& a : level->animalanims) EXPECT_TRUE(a);
-    for (auto* o : {&level->minimap, &level->env, &level->buildings1, &level->buildings2, &level->trees,
-                    &level->windance, &level->story, &level->enemycoins})
+    // Each season's place in both variants (what they hold: tests/level/PlacesTest.cpp).
+    ASSERT_EQ(level->places.size(), 4);
+    ASSERT_EQ(level->placeslight.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(level->places[i]) << i;
+        EXPECT_TRUE(level->placeslight[i]) << i;
+    }
+    for (auto* o : {&level->minimap, &level->windance, &level->story, &level->enemycoins})
         EXPECT_TRUE(*o);
     // The re-skinnable forms: a body material and skins for each.
     for (auto* m : {&level->robobodymat, &level->carbodymat, &level->wingmat, &level->toymat, &level->tankmat})

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kits/ads/AdsService.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiPointer.h"
@@ -92,6 +93,40 @@ TEST_F(HudDetails, NoTwoButtonsOfTheLevelSelectionTouch) {
         for (size_t j = i + 1; j < buttons.size(); ++j)
             EXPECT_FALSE(overlap(screenRectOf(*buttons[i]), screenRectOf(*buttons[j]), 8.0f))
                 << buttons[i]->path() << " touches " << buttons[j]->path();
+}
+
+// With the banner's strip taken, each form's controls beside the shared HUD: no two buttons
+// touch (elements anchored to different edges move apart by different amounts).
+TEST_F(HudDetails, NoTwoButtonsOfALevelsHudTouchUnderTheBanner) {
+    AdsService::showBanner(BannerPosition::Top, BannerType::Smart);
+    ASSERT_NO_FATAL_FAILURE(loadShippedScene("gameplay"));
+    step(2);
+    SceneObject& canvas = at("/GameCanvas");
+    SceneObject& shared = at("/GameCanvas/GameplayControls");
+    std::vector<SceneObject*> panels;
+    for (auto& c : canvas.children())
+        if (c->name().ends_with("Controls") && c.get() != &shared) panels.push_back(c.get());
+    ASSERT_EQ(panels.size(), 7u);
+    std::function<void(SceneObject&, std::vector<SceneObject*>&)> collect = [&](SceneObject& o, std::vector<SceneObject*>& out) {
+        // Buttons and pedals; a drag area for the camera (a fifth of the screen or more) lies under them.
+        const ScreenRect r = screenRectOf(o);
+        const bool area = (r.max.x - r.min.x) * (r.max.y - r.min.y) >= 1280.0f * 720.0f / 5;
+        for (auto& c : o.allComponents())
+            if (dynamic_cast<UiPointerReceiver*>(c.get()) && o.activeSelf() && !area) out.push_back(&o);
+        for (auto& ch : o.children())
+            if (ch->activeSelf()) collect(*ch, out);
+    };
+    for (SceneObject* form : panels) {
+        std::vector<SceneObject*> buttons;
+        collect(shared, buttons);
+        collect(*form, buttons);
+        for (size_t i = 0; i < buttons.size(); ++i)
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                if (buttons[i]->isDescendantOf(*buttons[j]) || buttons[j]->isDescendantOf(*buttons[i])) continue;
+                EXPECT_FALSE(overlap(screenRectOf(*buttons[i]), screenRectOf(*buttons[j])))
+                    << buttons[i]->path() << " touches " << buttons[j]->path();
+            }
+    }
 }
 
 } // namespace

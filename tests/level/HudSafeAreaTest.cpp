@@ -52,6 +52,28 @@ TEST_P(HudSafeArea, NothingAPlayerReadsOrTouchesLiesUnderTheBanner) {
         if (!c->object().parent() || !c->object().parent()->componentInParent<Canvas>()) check(c->object(), stripBottom, under);
     for (const auto& u : under) ADD_FAILURE() << GetParam() << ": " << u;
 
+    // Moved below the strip, elements anchored to different edges move by different amounts:
+    // no two buttons shown together may come to touch (a drag area, a fifth of the screen or
+    // more, lies under buttons by design).
+    std::vector<SceneObject*> buttons;
+    for (UiRect* r : world->findAll<UiRect>()) {
+        const SceneObject& o = r->object();
+        const ScreenRect s = screenRectOf(o);
+        if ((s.max.x - s.min.x) * (s.max.y - s.min.y) >= 1280.0f * 720.0f / 5) continue;
+        for (const auto& c : o.allComponents())
+            if (dynamic_cast<const UiPointerReceiver*>(c.get()) && c->enabled()) {
+                buttons.push_back(&r->object());
+                break;
+            }
+    }
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            if (buttons[i]->isDescendantOf(*buttons[j]) || buttons[j]->isDescendantOf(*buttons[i])) continue;
+            const ScreenRect a = screenRectOf(*buttons[i]), b = screenRectOf(*buttons[j]);
+            EXPECT_FALSE(a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y)
+                << GetParam() << ": " << buttons[i]->path() << " touches " << buttons[j]->path();
+        }
+
     // Without a banner the layout takes the whole screen again.
     AdsService::reset();
     for (Canvas* c : world->findAll<Canvas>(true)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/GameTime.h"
 #include "engine/core/SettingsStore.h"
 #include "level/LevelRules.h"
@@ -81,6 +83,19 @@ TEST_F(LevelEnd, CoinsPastTheGoalPayAndWinOnlyOnce) {
     EXPECT_EQ(ads->count("interstitial"), 1);
     EXPECT_EQ(cash(), 500 + 1500 + 1000);
     EXPECT_EQ(progress::unlockedlevels.get(), 2);
+}
+
+// The count saturates like Cash: rewards past the int limit stop there, still a win, and the
+// payout saturates too, instead of wrapping into a negative count.
+TEST_F(LevelEnd, ACountAtTheIntLimitSaturatesAndStillWins) {
+    callOperation(*level, "coinscount", "2147483000");
+    callOperation(*level, "coinscount", "2147483000");
+    EXPECT_EQ(level->coinsearned, std::numeric_limits<int32_t>::max());
+    callOperation(*level, "coinscount", "100");
+    EXPECT_EQ(level->coinsearned, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(coinstext->text, levelrules::coinText(std::numeric_limits<int32_t>::max(), 1100, true));
+    EXPECT_FALSE(gameplaycontrols->activeSelf()); // won, once
+    EXPECT_EQ(cash(), 500 + 2147483000);
 }
 
 TEST_F(LevelEnd, APauseHoldsTheDanceAndThePanel) {

@@ -26,6 +26,15 @@ TEST(StartSlot, EveryLevelStartsInOneOfTheFiveStartingForms) {
     for (int bad : {0, -1, 41, 1000}) EXPECT_EQ(levelrules::startSlot(bad), -1) << bad;
 }
 
+// Ten levels a place, in the seasons' order; numbers outside 1..40 play the nearest level's.
+TEST(PlaceIndex, TenLevelsEachInTheSeasonsOrder) {
+    const char* expected = "0000000000111111111122222222223333333333";
+    for (int l = 1; l <= levelrules::kLevelCount; ++l)
+        EXPECT_EQ(levelrules::placeIndex(l), expected[l - 1] - '0') << "level " << l;
+    EXPECT_EQ(levelrules::placeIndex(0), 0);
+    EXPECT_EQ(levelrules::placeIndex(41), 3);
+}
+
 TEST(CoinText, GreenAndSmallerUntilTheGoalThenYellow) {
     EXPECT_EQ(levelrules::coinText(300, 2000, false),
               "<size=18><color=#00FF0D>300</color></size><size=20><color=#F2FF00>/2000</color></size>");

@@ -115,16 +115,12 @@ void LevelFixture::build() {
     }
     level->enemycoinsprefab = std::make_shared<CodeTemplate>("CoinBurst");
 
-    env = make("env", nullptr, false);
-    buildings1 = make("buildings1", nullptr, false);
-    buildings2 = make("buildings2", nullptr, false);
-    trees = make("trees", nullptr, false);
     windance = make("windance", nullptr, false);
-    level->env = env;
-    level->buildings1 = buildings1;
-    level->buildings2 = buildings2;
-    level->trees = trees;
     level->windance = windance;
+    for (const char* place : {"downtown", "harbour", "skyline", "wildlands"}) {
+        level->places.push_back(std::make_shared<CodeTemplate>(std::string(place) + "_full"));
+        level->placeslight.push_back(std::make_shared<CodeTemplate>(std::string(place) + "_light"));
+    }
 
     // --- the intro --------------------------------------------------------------------------
     story = make("Story", nullptr, false);

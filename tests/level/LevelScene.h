@@ -60,7 +60,6 @@ protected:
     TimeController* clock = nullptr;
     std::array<engine::SceneObject*, 7> forms{}, controls{}, cameras{};
     std::vector<engine::SceneObject*> markers, animals;
-    engine::SceneObject *env = nullptr, *buildings1 = nullptr, *buildings2 = nullptr, *trees = nullptr;
     engine::SceneObject *windance = nullptr, *story = nullptr, *flyObject = nullptr, *storyCamera = nullptr;
     engine::SceneObject *storyPanel = nullptr, *skipPanel = nullptr, *storyPlayers = nullptr;
     std::vector<engine::SceneObject*> runners, robots;

@@ -39,7 +39,6 @@ TEST_F(LevelStart, FirstFrameResetsTheLevelAndHidesEveryForm) {
     EXPECT_EQ(level->remaintargets, 0); // level 7 is won by coins
     EXPECT_EQ(coinstext->text, levelrules::coinText(0, 1700, false));
     EXPECT_FALSE(anyFormShown());
-    EXPECT_TRUE(env->activeSelf());
     EXPECT_TRUE(story->activeSelf());
     EXPECT_TRUE(Device::sleepDisabled());
     EXPECT_EQ(ads->count("initialize"), 1);
@@ -69,28 +68,41 @@ TEST_F(LevelStart, FirstFrameResetsTheLevelAndHidesEveryForm) {
     EXPECT_FALSE(missionpanel->activeSelf());
 }
 
-struct MemoryCase {
+struct PlaceCase {
+    int level;
     int systemMB, graphicsMB;
-    bool full;
+    const char* place; ///< the copy the level manager makes
 };
-class EnvironmentVariant : public LevelStart, public ::testing::WithParamInterface<MemoryCase> {};
+class SeasonPlace : public LevelStart, public ::testing::WithParamInterface<PlaceCase> {};
 
-TEST_P(EnvironmentVariant, FullCityOnlyWhereTheDeviceAffordsIt) {
+// The seasons' edges on both device tiers, and the memory rule's own edges.
+TEST_P(SeasonPlace, EachSeasonPlaysInItsPlaceInTheVariantTheDeviceAffords) {
     EngineOptions options;
     options.headless = true;
     options.deviceMemoryMB = GetParam().systemMB;
     options.graphicsMemoryMB = GetParam().graphicsMB;
     Device::configure(options);
+    progress::selectedlevel.set(GetParam().level);
     start();
-    EXPECT_EQ(buildings1->activeSelf(), !GetParam().full);
-    EXPECT_EQ(buildings2->activeSelf(), GetParam().full);
-    EXPECT_EQ(trees->activeSelf(), GetParam().full);
+    ASSERT_TRUE(level->place);
+    EXPECT_EQ(level->place->name(), GetParam().place);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, EnvironmentVariant,
-                         ::testing::Values(MemoryCase{2048, 512, false}, MemoryCase{2048, 513, true},
-                                           MemoryCase{2047, 4096, false}, MemoryCase{8192, 2048, true},
-                                           MemoryCase{1024, 256, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Devices, SeasonPlace,
+    ::testing::Values(PlaceCase{1, 8192, 2048, "downtown_full"}, PlaceCase{10, 8192, 2048, "downtown_full"},
+                      PlaceCase{11, 8192, 2048, "harbour_full"}, PlaceCase{20, 8192, 2048, "harbour_full"},
+                      PlaceCase{21, 8192, 2048, "skyline_full"}, PlaceCase{30, 8192, 2048, "skyline_full"},
+                      PlaceCase{31, 8192, 2048, "wildlands_full"}, PlaceCase{40, 8192, 2048, "wildlands_full"},
+                      PlaceCase{1, 1024, 256, "downtown_light"}, PlaceCase{10, 1024, 256, "downtown_light"},
+                      PlaceCase{11, 1024, 256, "harbour_light"}, PlaceCase{20, 1024, 256, "harbour_light"},
+                      PlaceCase{21, 1024, 256, "skyline_light"}, PlaceCase{30, 1024, 256, "skyline_light"},
+                      PlaceCase{31, 1024, 256, "wildlands_light"}, PlaceCase{40, 1024, 256, "wildlands_light"},
+                      PlaceCase{5, 2048, 512, "downtown_light"}, PlaceCase{5, 2048, 513, "downtown_full"},
+                      PlaceCase{15, 2047, 4096, "harbour_light"}, PlaceCase{99, 8192, 2048, "wildlands_full"}),
+    [](const ::testing::TestParamInfo<PlaceCase>& i) {
+        return "Level" + std::to_string(i.param.level) + "_" + i.param.place;
+    });
 
 TEST_F(LevelStart, IntroPlaysItsSoundAtThreeSecondsAndHandsOverAtFortyThree) {
     start();

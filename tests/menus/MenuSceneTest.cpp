@@ -1,6 +1,9 @@
 // The shipped "consent" and "mainmenu" scenes, played headless with every folder registered.
 #ifdef FORMSHIFT_CONTENT_DIR
+#include <chrono>
 #include <climits>
+#include <future>
+#include <thread>
 
 #include "app/Systems.h"
 #include "engine/audio/AudioClip.h"
@@ -75,6 +78,49 @@ TEST_F(ShippedScene, TheMenuLoadsWithoutAReport) {
     for (const auto& line : Log::lines()) EXPECT_EQ(line.find(": object "), std::string::npos) << line;
     load("consent");
     for (const auto& line : Log::lines()) EXPECT_EQ(line.find(": object "), std::string::npos) << line;
+}
+
+// RATE asks the network check, which answers on a later frame: the menu's frames go on
+// while it is out, the link opens once the answer comes, and no answer opens nothing.
+TEST_F(ShippedScene, TheRateButtonWaitsForTheNetworkWithoutHoldingTheFrame) {
+    std::vector<std::string> opened;
+    Device::setLinkLauncher([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto gate = std::make_shared<std::promise<bool>>();
+    std::shared_future<bool> answer = gate->get_future().share();
+    auto asked = std::make_shared<std::string>();
+    Device::setReachabilityProbe([answer, asked](const std::string& host, int port) {
+        *asked = host + ":" + std::to_string(port);
+        return answer.get();
+    });
+    load("mainmenu");
+    const int before = GameTime::frameCount();
+    menu().Rateus();
+    step(10);
+    EXPECT_EQ(GameTime::frameCount(), before + 10);
+    EXPECT_TRUE(opened.empty());
+    gate->set_value(true);
+    for (int i = 0; i < 200 && opened.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        step();
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], menu().rateUsLink);
+    EXPECT_EQ(*asked, menu().networkCheckHost) << "the scene's setting names the host";
+
+    // No answer within the wait: nothing opens, and the player is told why in the log.
+    Device::setReachabilityProbe([](const std::string&, int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return true;
+    });
+    menu().linkWaitSeconds = 0.1f;
+    menu().MoreApps();
+    step(10); // 0.2 s of real time
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_NE(Log::lines().back().find("no answer from the network check"), std::string::npos) << Log::lines().back();
+    Device::setLinkLauncher({});
 }
 
 TEST_F(ShippedScene, TheModeCardsShowTheBestOfTheirModes) {

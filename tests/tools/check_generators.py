@@ -31,6 +31,8 @@ GENERATORS = {
     "make_lookbook_places.py": (["python3", "tools/make_lookbook_places.py"], ["python3"]),
     "make_menus.py": (["python3", "tools/make_menus.py"], ["python3"]),
     "make_vehicle_lookbook.py": (["python3", "tools/make_vehicle_lookbook.py"], ["python3"]),
+    "places.py": (["python3", "tools/places.py"], ["python3"]),
+    "make_ambience.sh": (["bash", "tools/make_ambience.sh"], ["sox"]),
     "gen_base_audio.sh": (["bash", "tools/gen_base_audio.sh"], ["sox", "espeak-ng"]),
     "make_lifegame_audio.sh": (["bash", "tools/make_lifegame_audio.sh"], ["sox", "espeak-ng"]),
     "make_mission_audio.sh": (["bash", "tools/make_mission_audio.sh"], ["sox", "espeak-ng", "python3"]),
@@ -50,6 +52,8 @@ HELPERS = {
     "level_fairness.py": "checks the level files' fairness rules (its own CTest test, levels.fairness)",
     "level_maps.py": "draws the levels' top-down maps for docs/levels.md from the level files, not content",
     "challenge_screenshots.sh": "renders docs/ pictures of those places through a built game, not content",
+    "places_screenshots.sh": "renders docs/ pictures of the four places and the season cards' pictures through a built "
+                             "game, not content",
     "menu_screenshots.sh": "renders docs/ pictures of the menu through a built game, not content",
     "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
     "scene_parts.py": "the object, component, primitive and UI builders and the JSON and PNG writers the scene "

@@ -344,6 +344,8 @@ void MissileLauncher::onFrame() {
 
 void MissileLauncher::onImmediateGui() {
     if (!selected || !showCrosshair || !ImmediateGui::active()) return;
+    // A paused game (time scale 0) shows its panels; the crosshair must not stand over them.
+    if (GameTime::scale() == 0) return;
     Camera* cam = Camera::main();
     if (!cam) return;
     const float h = cam->pixelSize().y;
