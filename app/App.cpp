@@ -1,8 +1,13 @@
 #include "app/App.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -24,7 +29,9 @@
 #include "app/Systems.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/AssetCache.h"
+#include "engine/core/FileReader.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/core/Random.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/core/World.h"
@@ -50,12 +57,38 @@ void applyStoreAssignments(const std::vector<StoreAssignment>& sets) {
     }
 }
 
-bool readText(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
+/// A script file, or a pipe (`--script <(make-script)`); at most kMaxScriptBytes either
+/// way. A device (`/dev/zero` never ends), a folder or a socket is refused. False with
+/// `error` naming the file.
+bool readScript(const fs::path& file, std::string& out, std::string& error) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = "cannot read script " + file.string() + " (" + std::strerror(errno) + ")";
+            return false;
+        }
+        out.clear();
+        char buf[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n == 0) break;
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 || out.size() + size_t(n) > AppOptions::kMaxScriptBytes) {
+                error = n < 0 ? "cannot read script " + file.string() + " (" + std::strerror(errno) + ")"
+                              : "script " + file.string() + " is larger than " + std::to_string(AppOptions::kMaxScriptBytes) + " bytes";
+                ::close(fd);
+                return false;
+            }
+            out.append(buf, size_t(n));
+        }
+        ::close(fd);
+        return true;
+    }
+    if (!engine::FileReader::readAll(file, out, error, AppOptions::kMaxScriptBytes)) {
+        error = "cannot read script " + error;
+        return false;
+    }
     return true;
 }
 
@@ -148,6 +181,10 @@ int runApp(const AppOptions& given) {
     // --- a replay brings its own seed, step, scene and store ------------------------------
     ReplayFile replay;
     const bool replaying = !options.replay.empty();
+    if (options.soak && (!options.record.empty() || !options.script.empty() || replaying)) {
+        fail("--soak loads every scene by itself: it takes neither --script, --record nor --replay");
+        return 2;
+    }
     if (replaying) {
         if (!options.record.empty() || !options.script.empty()) {
             fail("--replay plays a recorded run: it takes neither --record nor --script");
@@ -186,6 +223,11 @@ int runApp(const AppOptions& given) {
         // A scratch store in memory: a replay never writes the player's progress.
         engine::SettingsStore::reset();
         applyStoreValues(replay.store);
+        // Nor does it reach outside the game: the links the run opened stay closed.
+        engine::Device::setLinkLauncher([](const std::string& url) {
+            engine::Log::write("replay: the link " + engine::Log::excerpt(url) + " is not opened (a replay stays inside the game)");
+            return true;
+        });
     } else if (eo.dataDir.empty()) {
         std::string error;
         eo.dataDir = defaultDataDir(error).string();
@@ -206,8 +248,10 @@ int runApp(const AppOptions& given) {
         if (!eo.headless) {
             platform = makeWindowPlatform(world, eo);
             if (!platform) {
-                fail("no window could be opened; running headless");
-                eo.headless = true;
+                // Running on invisibly would look like a hang: say so, as --headless would have.
+                fail("no window could be opened (no display?): use --headless to run without one, or --offscreen to render without a window");
+                engine::SettingsStore::close();
+                return 2;
             }
         }
         if (!platform) platform = makeHeadlessPlatform();
@@ -252,9 +296,9 @@ int runApp(const AppOptions& given) {
         // --- the script ----------------------------------------------------------------------
         std::unique_ptr<AutomationConsole> console;
         if (!options.script.empty()) {
-            std::string text;
-            if (!readText(options.script, text)) {
-                fail("cannot read script " + options.script);
+            std::string text, why;
+            if (!readScript(options.script, text, why)) {
+                fail(why);
                 engine::SettingsStore::close();
                 return 2;
             }

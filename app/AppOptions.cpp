@@ -1,9 +1,12 @@
 #include "app/AppOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -43,35 +46,6 @@ std::string whyNoStoreFits(const std::string& dir) {
 
 std::string versionText() { return std::string("formshift ") + FORMSHIFT_VERSION; }
 
-std::string usageText() {
-    return "usage: formshift [flags]\n"
-           "  --headless              no window, null renderer, silent audio\n"
-           "  --offscreen             render without a window (screenshots on build machines)\n"
-           "  --scene NAME            start in this scene (default: build index 0)\n"
-           "  --frames N              stop after N frames\n"
-           "  --seconds S             stop after S seconds of real time (with --fixed-dt: frames x dt)\n"
-           "  --fixed-dt S            every frame advances exactly S real seconds\n"
-           "  --data-dir DIR          keep the store (settings.json) in DIR\n"
-           "  --seed N                seed the random draws\n"
-           "  --set KEY=TYPE:VALUE    write a store key before the scene loads (TYPE int|float|string); repeatable\n"
-           "  --script FILE           play an automation script; the run ends with it\n"
-           "  --content DIR           the game's content folder (default: found next to the executable)\n"
-           "  --screenshot FILE       write the last frame to FILE (PNG)\n"
-           "  --soak N                load every scene of the build list N times, print what each reload\n"
-           "                          leaves (counts, memory); status 1 when something grows\n"
-           "  --soak-frames N         frames each scene runs per soak loop (default 30)\n"
-           "  --record FILE           record this run (seed, step, store, input, console) with state hashes\n"
-           "  --replay FILE           play a recorded run back on a scratch store, checking every frame\n"
-           "  --width W, --height H   window size (default 1280x720)\n"
-           "  --fullscreen\n"
-           "  --device-memory MB      report this much system memory to the game\n"
-           "  --graphics-memory MB    report this much graphics memory to the game\n"
-           "  --version               print the version and exit\n"
-           "  --verbose               every log line on stderr (else warnings only; all go to the log file)\n"
-           "  --inspector             F1 opens the developer inspector (always in a developer build)\n"
-           "  --help\n"
-           "exit status: 0 clean run, 1 failed script or startup or progress lost at exit, 2 bad command line\n";
-}
 
 bool parseStoreAssignment(const std::string& text, StoreAssignment& out, std::string& error) {
     const size_t eq = text.find('=');
@@ -107,105 +81,166 @@ bool parseStoreAssignment(const std::string& text, StoreAssignment& out, std::st
     return true;
 }
 
+namespace {
+
+/// Every flag that takes a value, as CLI11 should know it: its name, its group in --help, and
+/// what its value is. Values are read as text and checked below, flag by flag, so the messages
+/// stay the game's own ("--frames ten: expected a frame count").
+struct ValueFlag {
+    const char* name;
+    const char* group;
+    const char* value;
+    const char* help;
+};
+constexpr ValueFlag kValueFlags[] = {
+    {"--scene", "Play", "NAME", "start in this scene (default: build index 0)"},
+    {"--data-dir", "Play", "DIR", "keep the store (settings.json) and the log in this folder"},
+    {"--content", "Play", "DIR", "the game's content folder (default: found next to the executable)"},
+    {"--width", "Play", "W", "window width in pixels (default 1280)"},
+    {"--height", "Play", "H", "window height in pixels (default 720)"},
+    {"--frames", "Automation", "N", "stop after N frames"},
+    {"--seconds", "Automation", "S", "stop after S seconds of real time (with --fixed-dt: frames x dt)"},
+    {"--fixed-dt", "Automation", "S", "every frame advances exactly S real seconds (0.0001 to 1)"},
+    {"--seed", "Automation", "N", "seed the random draws"},
+    {"--script", "Automation", "FILE", "play an automation script; the run ends with it"},
+    {"--screenshot", "Automation", "FILE", "write the last frame to this PNG file"},
+    {"--record", "Automation", "FILE", "record this run (seed, step, store, input, console) with state hashes"},
+    {"--replay", "Automation", "FILE", "play a recorded run back on a scratch store, checking every frame"},
+    {"--soak", "Diagnostics", "N", "load every scene of the build list N times and report what grows"},
+    {"--soak-frames", "Diagnostics", "F", "frames each scene runs per soak loop (default 30)"},
+    {"--device-memory", "Diagnostics", "MB", "report this much system memory (MB) to the game"},
+    {"--graphics-memory", "Diagnostics", "MB", "report this much graphics memory (MB) to the game"},
+};
+
+CLI::App& commandLine() {
+    static const std::unique_ptr<CLI::App> cli = [] {
+        auto made = std::make_unique<CLI::App>("Formshift: a combat robot that turns into six other forms.", "formshift");
+        CLI::App& app = *made;
+        app.set_help_flag("-h,--help", "list the flags");
+        app.allow_extras();   // unknown flags are reported by name below, as "unknown flag X"
+        app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        app.add_flag("--version")->description("print the version and exit")->group("Play");
+        app.add_flag("--fullscreen")->description("start in full screen")->group("Play");
+        app.add_flag("--verbose")->description("every log line on stderr (else warnings only; all go to the log file)")->group("Diagnostics");
+        app.add_flag("--inspector")->description("F1 opens the developer inspector (always in a developer build)")->group("Diagnostics");
+        app.add_flag("--headless")->description("no window: null renderer, silent audio")->group("Automation");
+        app.add_flag("--offscreen")->description("render without a window (screenshots on build machines)")->group("Automation");
+        for (const ValueFlag& f : kValueFlags) app.add_option(f.name, f.help)->group(f.group)->type_name(f.value);
+        app.add_option("--set", "write a store key before the scene loads: KEY=TYPE:VALUE (TYPE int|float|string); repeatable")
+            ->group("Automation")->type_name("KEY=TYPE:VALUE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        app.footer("exit status: 0 clean run, 1 failed script or startup or progress lost at exit, 2 bad command line");
+        return made;
+    }();
+    return *cli;
+}
+
+} // namespace
+
+std::string usageText() { return commandLine().help(); }
+
 bool parseArgs(int argc, const char* const* argv, AppOptions& out, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        const auto value = [&](std::string& v) {
-            if (i + 1 >= argc) {
-                error = flag + " needs a value";
+    CLI::App& cli = commandLine();
+    cli.clear();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out.help = true;
+        return true;
+    } catch (const CLI::ParseError& e) {
+        // A flag at the end without its value is the usual case: say which.
+        const std::string what = e.what();
+        for (const ValueFlag& f : kValueFlags)
+            if (what.rfind(std::string(f.name) + ":", 0) == 0 || what.find(std::string(f.name) + " ") != std::string::npos) {
+                error = std::string(f.name) + " needs a value";
                 return false;
             }
-            v = argv[++i];
-            return true;
-        };
-        std::string v;
-        const auto bad = [&](const char* what) {
+        if (what.rfind("--set", 0) == 0) error = "--set needs a value";
+        else error = what;
+        return false;
+    }
+    if (const auto extras = cli.remaining(); !extras.empty()) {
+        error = "unknown flag " + extras.front();
+        return false;
+    }
+    const auto given = [&](const char* name) { return cli.get_option(name)->count() > 0; };
+    out.version = given("--version");
+    out.verbose = given("--verbose");
+    if (given("--inspector")) out.engine.inspector = true;
+    out.engine.headless = given("--headless");
+    out.engine.offscreen = given("--offscreen");
+    out.engine.fullscreen = given("--fullscreen");
+
+    // Each value in turn, refused with the flag, the value and what was expected.
+    for (const ValueFlag& f : kValueFlags) {
+        if (!given(f.name)) continue;
+        const std::string flag = f.name;
+        const std::string v = cli.get_option(f.name)->as<std::string>();
+        const auto bad = [&](const std::string& what) {
             error = flag + " " + v + ": " + what;
             return false;
         };
-        if (flag == "--help" || flag == "-h") {
-            out.help = true;
-        } else if (flag == "--version") {
-            out.version = true;
-        } else if (flag == "--verbose") {
-            out.verbose = true;
-        } else if (flag == "--inspector") {
-            out.engine.inspector = true;
-        } else if (flag == "--headless") {
-            out.engine.headless = true;
-        } else if (flag == "--offscreen") {
-            out.engine.offscreen = true;
-        } else if (flag == "--fullscreen") {
-            out.engine.fullscreen = true;
-        } else if (flag == "--scene") {
-            if (!value(out.scene)) return false;
-            if (out.scene.empty()) return bad("expected a scene name");
+        if (flag == "--scene") {
+            if (v.empty()) return bad("expected a scene name");
+            out.scene = v;
         } else if (flag == "--frames") {
             uint64_t n = 0;
-            if (!value(v)) return false;
             if (!parseInteger(std::string_view(v), n)) return bad("expected a frame count");
             out.frames = n;
         } else if (flag == "--seconds") {
             double s = 0;
-            if (!value(v)) return false;
             if (!parseNumber(v, s) || s < 0) return bad("expected seconds (0 or more)");
             out.seconds = s;
         } else if (flag == "--fixed-dt") {
             double s = 0;
-            if (!value(v)) return false;
-            if (!parseNumber(v, s) || s <= 0 || s > 1) return bad("expected seconds per frame, more than 0 and at most 1");
+            if (!parseNumber(v, s) || !(s >= AppOptions::kMinFixedDt && s <= AppOptions::kMaxFixedDt))
+                return bad("expected seconds per frame, 0.0001 to 1");
             out.fixedDt = float(s);
         } else if (flag == "--data-dir") {
-            if (!value(v)) return false;
             if (v.empty()) return bad("expected a folder");
-            if (const std::string why = whyNoStoreFits(v); !why.empty()) return bad(("can never hold the store: " + why).c_str());
+            if (const std::string why = whyNoStoreFits(v); !why.empty()) return bad("can never hold the store: " + why);
             out.engine.dataDir = v;
         } else if (flag == "--seed") {
             uint64_t n = 0;
-            if (!value(v)) return false;
             if (!parseInteger(std::string_view(v), n)) return bad("expected a whole number");
             out.seed = n;
-        } else if (flag == "--set") {
-            StoreAssignment a;
-            if (!value(v)) return false;
-            if (!parseStoreAssignment(v, a, error)) return false;
-            out.sets.push_back(std::move(a));
         } else if (flag == "--script") {
-            if (!value(v)) return false;
+            if (v.empty()) return bad("expected a file");
             std::error_code ec;
             if (std::filesystem::is_directory(v, ec)) return bad("is a folder, not a script file");
             out.script = v;
         } else if (flag == "--content") {
-            if (!value(out.engine.contentDir)) return false;
+            if (v.empty()) return bad("expected a folder");
+            out.engine.contentDir = v;
             out.contentGiven = true;
         } else if (flag == "--screenshot") {
-            if (!value(out.screenshot)) return false;
+            if (v.empty()) return bad("expected a file");
+            out.screenshot = v;
         } else if (flag == "--soak" || flag == "--soak-frames") {
             int n = 0;
-            if (!value(v)) return false;
             if (!parseInteger(std::string_view(v), n) || n < 1 || n > 100000) return bad("expected a count (1 to 100000)");
-            if (flag == "--soak") out.soak = n;
-            else out.soakFrames = n;
-        } else if (flag == "--record") {
-            if (!value(out.record)) return false;
-            if (out.record.empty()) return bad("expected a file");
-        } else if (flag == "--replay") {
-            if (!value(out.replay)) return false;
-            if (out.replay.empty()) return bad("expected a file");
+            (flag == "--soak" ? out.soak.emplace() : out.soakFrames) = n;
+        } else if (flag == "--record" || flag == "--replay") {
+            if (v.empty()) return bad("expected a file");
+            (flag == "--record" ? out.record : out.replay) = v;
         } else if (flag == "--width" || flag == "--height") {
             int n = 0;
-            if (!value(v)) return false;
-            if (!parseInteger(std::string_view(v), n) || n < 16 || n > 16384) return bad("expected pixels (16 to 16384)");
+            if (!parseInteger(std::string_view(v), n) || n < 16 || n > AppOptions::kMaxSide) return bad("expected pixels (16 to 7680)");
             (flag == "--width" ? out.engine.width : out.engine.height) = n;
         } else if (flag == "--device-memory" || flag == "--graphics-memory") {
             int n = 0;
-            if (!value(v)) return false;
             if (!parseInteger(std::string_view(v), n) || n <= 0) return bad("expected megabytes (more than 0)");
             (flag == "--device-memory" ? out.engine.deviceMemoryMB : out.engine.graphicsMemoryMB) = n;
-        } else {
-            error = "unknown flag " + flag;
-            return false;
         }
+    }
+    for (const std::string& v : given("--set") ? cli.get_option("--set")->results() : CLI::results_t{}) {
+        StoreAssignment a;
+        if (!parseStoreAssignment(v, a, error)) return false;
+        out.sets.push_back(std::move(a));
+    }
+    if (int64_t(out.engine.width) * out.engine.height > AppOptions::kMaxPixels) {
+        error = "--width " + std::to_string(out.engine.width) + " --height " + std::to_string(out.engine.height) +
+                ": a window of at most 7680 x 4320 pixels";
+        return false;
     }
     return true;
 }

@@ -18,6 +18,15 @@ struct StoreAssignment {
 
 /// How `formshift` was started (the flags; see usageText()).
 struct AppOptions {
+    /// The fixed step's bounds: 10,000 frames a second at most (a smaller step rounds towards
+    /// nothing, and a wait would never end), one frame a second at least.
+    static constexpr double kMinFixedDt = 1e-4, kMaxFixedDt = 1.0;
+    /// The largest window: 7680 pixels a side and no more pixels than 7680 x 4320 (each
+    /// frame buffer of a larger one takes gigabytes).
+    static constexpr int kMaxSide = 7680;
+    static constexpr int64_t kMaxPixels = int64_t(7680) * 4320;
+    /// A script file is read whole; none comes near this.
+    static constexpr size_t kMaxScriptBytes = size_t(16) << 20;
     engine::EngineOptions engine;   ///< headless, offscreen, size, memory, content and data folders
     bool contentGiven = false;      ///< --content given (else found next to the executable)
     std::string scene;              ///< empty: build index 0

@@ -1,6 +1,7 @@
 #include "app/AutomationConsole.h"
 
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -224,7 +225,9 @@ bool cmdStoreSet(Context& c) {
         SettingsStore::setInt(key, v);
     } else if (type == "float") {
         double v = 0;
-        if (!parseFloat(value, v)) return c.fail("store-set: '" + value + "' is not a number");
+        // As --set: a number beyond a float's range would be stored as infinity.
+        if (!parseFloat(value, v) || std::fabs(v) > double(FLT_MAX))
+            return c.fail("store-set: '" + value + "' is not a float");
         SettingsStore::setFloat(key, float(v));
     } else if (type == "string") {
         SettingsStore::setString(key, value);
@@ -388,6 +391,47 @@ const AutomationConsole::Command* lookup(std::string_view name) {
     return nullptr;
 }
 
+/// The most arguments a built-in command takes, with its usage; commands whose last argument
+/// is the rest of the line (call, store-set, expect-store, expect-field, expect-log) take any.
+/// A line with more is refused: `frames 1 quit 3` would otherwise drop its `quit 3` unseen.
+struct ArgLimit {
+    size_t most;
+    const char* usage;
+};
+const ArgLimit* argLimit(std::string_view command) {
+    static const std::map<std::string, ArgLimit, std::less<>> m = {
+        {"wait", {1, "wait SECONDS"}},
+        {"frames", {1, "frames N"}},
+        {"press", {1, "press PATH"}},
+        {"hold", {1, "hold PATH"}},
+        {"release", {1, "release PATH"}},
+        {"set-active", {2, "set-active PATH true|false"}},
+        {"store-get", {1, "store-get KEY"}},
+        {"expect-active", {2, "expect-active PATH true|false"}},
+        {"expect-exists", {2, "expect-exists PATH true|false"}},
+        {"expect-scene", {1, "expect-scene NAME"}},
+        {"screenshot", {1, "screenshot FILE"}},
+        {"quit", {1, "quit [STATUS]"}},
+        {"help", {0, "help"}},
+    };
+    if (added().count(command)) return nullptr; // a backend's own command checks its own
+    const auto it = m.find(command);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+/// A message of at most about kMaxMessage bytes: a line's error quotes what it was given, and
+/// an argument of megabytes would be echoed whole. The start and the end are kept (the end
+/// says what was found), cut between characters.
+constexpr size_t kMaxMessage = 400;
+std::string shortMessage(std::string m) {
+    if (m.size() <= kMaxMessage) return m;
+    size_t head = kMaxMessage / 2, tail = m.size() - kMaxMessage / 4;
+    while (head > 0 && (static_cast<unsigned char>(m[head]) & 0xC0) == 0x80) --head;
+    while (tail < m.size() && (static_cast<unsigned char>(m[tail]) & 0xC0) == 0x80) ++tail;
+    return m.substr(0, head) + " ... (" + std::to_string(m.size() - head - (m.size() - tail)) + " bytes left out) ... " +
+           m.substr(tail);
+}
+
 bool cmdHelp(Context& c) {
     std::string out = "commands:";
     for (const auto& [name, fn] : builtins())
@@ -474,13 +518,14 @@ bool AutomationConsole::load(std::string_view text, std::string_view name) {
     lines_.clear();
     int number = 0;
     size_t start = 0;
+    // Lines end in "\n", "\r\n" or a lone "\r" (an old editor's ends): each is one line.
     while (start <= text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
         ++number;
         const std::string_view line = trim(text.substr(start, end - start));
         if (!line.empty() && line.front() != '#') lines_.push_back({number, std::string(line)});
-        start = end + 1;
+        start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     }
     name_ = std::string(name);
     next_ = 0;
@@ -581,16 +626,23 @@ bool AutomationConsole::runLine(std::string_view line, std::string& output) {
     std::vector<size_t> offsets(t.offsets.begin() + 1, t.offsets.end());
     const Command* fn = lookup(command);
     if (!fn) {
-        output = "unknown command '" + command + "'";
+        output = shortMessage("unknown command '" + command + "'");
+        return false;
+    }
+    if (const ArgLimit* limit = argLimit(command); limit && args.size() > limit->most) {
+        output = shortMessage(command + " takes " + (limit->most == 1 ? std::string("1 argument") : std::to_string(limit->most) + " arguments") +
+                              "; left over: " + std::string(trim(line.substr(offsets[limit->most]))) + " (usage: " + limit->usage + ")");
         return false;
     }
     Context ctx(*this, world_, command, args, offsets, line, output);
+    bool ok = false;
     try {
-        return (*fn)(ctx);
+        ok = (*fn)(ctx);
     } catch (const std::exception& e) {
         // A command that throws (one added by a backend, a hook run by set-active) fails
         // its line; it does not take the run down.
         output = command + ": " + e.what();
-        return false;
     }
+    if (!ok) output = shortMessage(std::move(output));
+    return ok;
 }

@@ -1,9 +1,12 @@
 #include "app/EngineCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/AutomationConsole.h"
+
+#include <SDL.h>
 
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -15,6 +18,7 @@ namespace {
 
 bool cmdAxis(AutomationConsole::Context& c) {
     if (!c.need(2, "axis NAME VALUE|clear")) return false;
+    if (c.args.size() > 2) return c.fail("axis takes 2 arguments; left over: " + c.rest(2) + " (usage: axis NAME VALUE|clear)");
     const std::string& name = c.args[0];
     const std::string& value = c.args[1];
     if (value == "clear") {
@@ -31,12 +35,62 @@ bool cmdAxis(AutomationConsole::Context& c) {
     return true;
 }
 
+/// A key by its place on the keyboard (a scancode name: "W" is the key left of E on every
+/// layout) goes in as the keyboard's own event; any other input name ("Mouse 0") is held as
+/// an override until its "up".
 bool cmdKey(AutomationConsole::Context& c) {
     if (!c.need(2, "key NAME down|up")) return false;
+    if (c.args.size() > 2) return c.fail("key takes 2 arguments; left over: " + c.rest(2) + " (usage: key NAME down|up)");
     const std::string& state = c.args[1];
     if (state != "down" && state != "up") return c.fail("key: '" + state + "' is not down or up");
-    engine::Input::setKeyOverride(c.args[0], state == "down");
+    const SDL_Scancode code = SDL_GetScancodeFromName(c.args[0].c_str());
+    if (code != SDL_SCANCODE_UNKNOWN) {
+        SDL_Event e{};
+        e.type = state == "down" ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = state == "down" ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        engine::Input::handleEvent(e);
+    } else {
+        engine::Input::setKeyOverride(c.args[0], state == "down");
+    }
     c.output = "key " + c.args[0] + " " + state;
+    return true;
+}
+
+/// A gamepad button as the game-controller route reports it ("a", "b", "start", "back",
+/// "dpup", "leftshoulder" ...: SDL's names).
+bool cmdPad(AutomationConsole::Context& c) {
+    if (!c.need(2, "pad BUTTON down|up")) return false;
+    const std::string& state = c.args[1];
+    if (state != "down" && state != "up") return c.fail("pad: '" + state + "' is not down or up");
+    const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(c.args[0].c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) return c.fail("pad: '" + c.args[0] + "' is not a pad button");
+    SDL_Event e{};
+    e.type = state == "down" ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = Uint8(button);
+    e.cbutton.state = state == "down" ? SDL_PRESSED : SDL_RELEASED;
+    engine::Input::handleEvent(e);
+    c.output = "pad " + c.args[0] + " " + state;
+    return true;
+}
+
+/// A gamepad axis ("leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger") at
+/// VALUE in -1..1, as the device reports it (a stick's y is positive downwards).
+bool cmdPadAxis(AutomationConsole::Context& c) {
+    if (!c.need(2, "pad-axis NAME VALUE")) return false;
+    const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(c.args[0].c_str());
+    if (axis == SDL_CONTROLLER_AXIS_INVALID) return c.fail("pad-axis: '" + c.args[0] + "' is not a pad axis");
+    char* end = nullptr;
+    const float v = std::strtof(c.args[1].c_str(), &end);
+    if (end == c.args[1].c_str() || *end != '\0' || !std::isfinite(v) || v < -1 || v > 1)
+        return c.fail("pad-axis: '" + c.args[1] + "' is not a number in -1..1");
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = Uint8(axis);
+    e.caxis.value = Sint16(std::lround(std::clamp(v * 32767.0f, -32768.0f, 32767.0f)));
+    engine::Input::handleEvent(e);
+    c.output = "pad-axis " + c.args[0] + " = " + c.args[1];
     return true;
 }
 
@@ -81,6 +135,8 @@ void registerEngineConsoleCommands() {
     AutomationConsole::addCommand("axis", cmdAxis);
     AutomationConsole::addCommand("key", cmdKey);
     AutomationConsole::addCommand("tap", cmdTap);
+    AutomationConsole::addCommand("pad", cmdPad);
+    AutomationConsole::addCommand("pad-axis", cmdPadAxis);
 }
 
 OverlayConsoleLink::OverlayConsoleLink(engine::World& world, Platform* platform)

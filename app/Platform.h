@@ -10,7 +10,7 @@ class World;
 
 /// What the frame loop needs from the machine it runs on: events, the real clock, the end
 /// of a frame (present, frame limiter) and screenshots. The headless platform has no window;
-/// the window platform (engine/render) opens one, or renders offscreen.
+/// the window platform (app/WindowPlatform.cpp) opens one, or renders offscreen.
 class Platform {
 public:
     virtual ~Platform() = default;

@@ -6,7 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/AppOptions.h"
 #include "engine/core/FieldHash.h"
+#include "engine/core/FileReader.h"
 
 namespace fs = std::filesystem;
 
@@ -140,19 +147,130 @@ std::string ReplayFile::text() const {
     return out;
 }
 
-bool ReplayFile::read(const fs::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
+bool ReplayFile::recordable(uint32_t type) {
+    switch (type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: return true;
+    default: return false;
+    }
+}
+
+bool ReplayFile::decodeEvent(std::string_view hex, SDL_Event& e, std::string& why) {
+    if (hex.size() != sizeof(SDL_Event) * 2) {
+        why = "an event is " + std::to_string(sizeof(SDL_Event)) + " bytes, this one " + std::to_string(hex.size() / 2);
         return false;
     }
+    auto* p = reinterpret_cast<unsigned char*>(&e);
+    for (size_t i = 0; i < sizeof(SDL_Event); ++i) {
+        const auto nibble = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            return -1;
+        };
+        const int hi = nibble(hex[2 * i]), lo = nibble(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) {
+            why = "event bytes are not lower-case hex";
+            return false;
+        }
+        p[i] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+    char type[16];
+    std::snprintf(type, sizeof type, "0x%x", e.type);
+    if (!recordable(e.type)) {
+        why = std::string("event of type ") + type + " is not one the game records";
+        return false;
+    }
+    const auto unit = [](float v) { return std::isfinite(v) && v >= 0 && v <= 1; };
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        uint32_t scancode = 0; // read as a number: a damaged one is no SDL_Scancode at all
+        std::memcpy(&scancode, &e.key.keysym.scancode, sizeof scancode);
+        if (scancode >= SDL_NUM_SCANCODES || !*SDL_GetKeyName(e.key.keysym.sym)) {
+            why = "key " + std::to_string(e.key.keysym.sym) + " (scancode " + std::to_string(scancode) + ") is not a key";
+            return false;
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (!std::memchr(e.text.text, 0, sizeof e.text.text)) {
+            why = "typed text runs past its event";
+            return false;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button < SDL_BUTTON_LEFT || e.button.button > SDL_BUTTON_X2) {
+            why = "mouse button " + std::to_string(e.button.button) + " is not a button";
+            return false;
+        }
+        break;
+    case SDL_MOUSEWHEEL:
+        if (!std::isfinite(e.wheel.preciseX) || !std::isfinite(e.wheel.preciseY)) {
+            why = "a wheel step is not finite";
+            return false;
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+        if (!unit(e.tfinger.x) || !unit(e.tfinger.y) || !std::isfinite(e.tfinger.dx) || !std::isfinite(e.tfinger.dy) ||
+            !std::isfinite(e.tfinger.pressure)) {
+            why = "a touch lies outside the screen (0..1)";
+            return false;
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) {
+            why = "pad axis " + std::to_string(e.caxis.axis) + " is not an axis";
+            return false;
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) {
+            why = "pad button " + std::to_string(e.cbutton.button) + " is not a button";
+            return false;
+        }
+        break;
+    default: break;
+    }
+    return true;
+}
+
+bool ReplayFile::read(const fs::path& file, std::string& error) {
+    std::string text;
+    if (!engine::FileReader::readAll(file, text, error, kMaxBytes)) {
+        // The caller names the file.
+        const std::string prefix = file.generic_string() + ": ";
+        if (error.rfind(prefix, 0) == 0) error.erase(0, prefix.size());
+        return false;
+    }
+    return parse(text, error);
+}
+
+bool ReplayFile::parse(std::string_view text, std::string& error) {
     std::string line;
     int number = 0;
+    uint64_t lastConsole = 0, lastEvent = 0;
     bool sawEnd = false, sawContent = false, sawScene = false, sawDt = false, sawSeed = false, sawStore = false;
     const auto bad = [&](const std::string& what) {
         error = "line " + std::to_string(number) + ": " + what;
         return false;
     };
+    std::istringstream in{std::string(text)};
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -185,7 +303,8 @@ bool ReplayFile::read(const fs::path& file, std::string& error) {
             const std::string t(rest);
             char* end = nullptr;
             const double d = std::strtod(t.c_str(), &end);
-            if (t.empty() || end != t.c_str() + t.size() || !(d > 0 && d <= 1)) return bad("bad fixed step");
+            if (t.empty() || end != t.c_str() + t.size() || !(d >= AppOptions::kMinFixedDt && d <= AppOptions::kMaxFixedDt))
+                return bad("bad fixed step (0.0001 to 1 s)");
             fixedDt = float(d);
             sawDt = true;
         } else if (key == "scene") {
@@ -217,7 +336,17 @@ bool ReplayFile::read(const fs::path& file, std::string& error) {
             Timed t;
             if (sp == std::string_view::npos || !parseU64(rest.substr(0, sp), t.frame)) return bad("bad frame number");
             t.text = std::string(rest.substr(sp + 1));
-            if (key == "e" && t.text.size() % 2 != 0) return bad("bad event bytes");
+            t.line = number;
+            uint64_t& last = key == "c" ? lastConsole : lastEvent;
+            if (t.frame < last)
+                return bad(std::string(key == "c" ? "console line" : "event") + " at frame " + std::to_string(t.frame) +
+                           " comes after one at frame " + std::to_string(last) + " (out of order)");
+            last = t.frame;
+            if (key == "e") {
+                SDL_Event e;
+                std::string why;
+                if (!decodeEvent(t.text, e, why)) return bad("bad event: " + why);
+            }
             (key == "c" ? console : events).push_back(std::move(t));
         } else if (key == "h") {
             const auto w = words(rest);
@@ -261,6 +390,12 @@ bool ReplayFile::read(const fs::path& file, std::string& error) {
         error = "truncated (" + std::to_string(hashes.size()) + " frame hashes for " + std::to_string(frames) + " frames)";
         return false;
     }
+    for (const auto* list : {&console, &events})
+        if (!list->empty() && list->back().frame > frames) {
+            number = list->back().line;
+            return bad("frame " + std::to_string(list->back().frame) + " is after the end of the run (" + std::to_string(frames) +
+                       " frames)");
+        }
     if (game != kGameVersion) {
         error = "recorded by version " + game + " of the game; this is version " + kGameVersion;
         return false;

@@ -21,11 +21,19 @@
 ///
 /// Times are counted in frames that had run when the thing happened, so a line at 0 ran on
 /// the loaded scene before its first frame.
+///
+/// Reading checks everything a replay would act on: console lines and events each in frame
+/// order and no later than the end, every event of a kind the recorder keeps with its key,
+/// button, axis and touch in range, and the file a regular file of at most kMaxBytes.
+union SDL_Event;
+
 struct ReplayFile {
     static constexpr int kFormat = 2;
     static constexpr const char* kGameVersion = "0.1";
     /// Root hashes are written every this many frames.
     static constexpr uint64_t kCheckpointEvery = 100;
+    /// Ten hours of a race at about 0.7 KB a second, with room to spare.
+    static constexpr size_t kMaxBytes = size_t(64) << 20;
 
     struct StoreValue {
         std::string key, type, value; ///< type "int", "float" (value as a hex float) or "string"
@@ -33,6 +41,7 @@ struct ReplayFile {
     struct Timed {
         uint64_t frame = 0;
         std::string text; ///< the console line, or the event's bytes in hex
+        int line = 0;     ///< where it was read (0: not read from a file)
     };
     struct Checkpoint {
         uint64_t frame = 0;
@@ -54,8 +63,17 @@ struct ReplayFile {
     /// Reads and checks a file: false with `error` saying what is wrong (truncated, another
     /// version, a bad line and which) when it cannot be played.
     bool read(const std::filesystem::path& file, std::string& error);
+    /// As read(), for the file's text already in hand (the fuzz target's entry).
+    bool parse(std::string_view text, std::string& error);
     /// The text form (see above).
     std::string text() const;
+
+    /// Whether the recorder keeps events of this SDL type (keys, text, mouse, touches, the
+    /// game controller's buttons and axes).
+    static bool recordable(uint32_t type);
+    /// The event an `e` line holds: its bytes in hex, of a recordable kind, with every field
+    /// the game reads in range. False with `why` otherwise.
+    static bool decodeEvent(std::string_view hex, SDL_Event& e, std::string& why);
 
     /// Hash of every regular file under `contentDir` (names and bytes, in name order): a
     /// replay only plays on the content it was recorded with.

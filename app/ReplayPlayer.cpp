@@ -14,22 +14,6 @@
 
 namespace {
 
-bool fromHex(const std::string& text, SDL_Event& e) {
-    if (text.size() != sizeof(SDL_Event) * 2) return false;
-    auto* p = reinterpret_cast<unsigned char*>(&e);
-    for (size_t i = 0; i < sizeof(SDL_Event); ++i) {
-        const auto nibble = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            return -1;
-        };
-        const int hi = nibble(text[2 * i]), lo = nibble(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        p[i] = static_cast<unsigned char>(hi * 16 + lo);
-    }
-    return true;
-}
-
 /// Lines that only pace a script or look at the game: a replay keeps its own pace.
 bool pacingOrLooking(std::string_view line) {
     const std::string_view word = line.substr(0, line.find(' '));
@@ -45,17 +29,24 @@ int ReplayPlayer::play(engine::World& world, Platform& platform, std::FILE* out)
     uint64_t firstBad = 0;
     std::vector<uint64_t> roots;
     int status = 0;
-    for (uint64_t done = 0; done < file_.frames; ++done) {
+    uint64_t done = 0;
+    for (; done < file_.frames; ++done) {
         for (; nextLine < file_.console.size() && file_.console[nextLine].frame <= done; ++nextLine) {
             const std::string& line = file_.console[nextLine].text;
             if (pacingOrLooking(line)) continue;
             std::string output;
             console.execute(line, output);
         }
-        if (!platform.processEvents(world)) break;
+        if (!platform.processEvents(world)) {
+            std::fprintf(out, "replay: the game ended after %llu frames; the recording ran %llu\n", (unsigned long long)done,
+                         (unsigned long long)file_.frames);
+            status = 1;
+            break;
+        }
         for (; nextEvent < file_.events.size() && file_.events[nextEvent].frame <= done; ++nextEvent) {
             SDL_Event e;
-            if (fromHex(file_.events[nextEvent].text, e)) engine::Input::replayEvent(e);
+            std::string why; // checked when the file was read
+            if (ReplayFile::decodeEvent(file_.events[nextEvent].text, e, why)) engine::Input::replayEvent(e);
         }
         world.tick(file_.fixedDt);
         const uint64_t frame = done + 1;
@@ -86,6 +77,8 @@ int ReplayPlayer::play(engine::World& world, Platform& platform, std::FILE* out)
             break;
         }
     }
+    // Console lines at the run's last frame count (they ran after the last hash) change
+    // nothing a recording checks, so they are not played.
     if (firstBad) status = 1;
     engine::Input::setLiveEventsBlocked(false);
     if (status == 0)

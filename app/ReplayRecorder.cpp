@@ -14,25 +14,6 @@
 namespace {
 
 /// The event kinds the game's input reads; none of them carries a pointer.
-bool recordable(uint32_t type) {
-    switch (type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION:
-    case SDL_CONTROLLERAXISMOTION:
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: return true;
-    default: return false;
-    }
-}
-
 std::string hexBytes(const void* data, size_t size) {
     static const char* digits = "0123456789abcdef";
     const auto* p = static_cast<const unsigned char*>(data);
@@ -55,7 +36,7 @@ ReplayRecorder::~ReplayRecorder() { stop(); }
 void ReplayRecorder::start() {
     listening_ = true;
     engine::Input::setEventObserver([this](const SDL_Event& e) {
-        if (!recordable(e.type)) return;
+        if (!ReplayFile::recordable(e.type)) return;
         SDL_Event copy;
         std::memset(&copy, 0, sizeof copy);
         std::memcpy(&copy, &e, sizeof copy);

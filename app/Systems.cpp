@@ -8,15 +8,18 @@
 #include "engine/audio/Register.h"
 #include "engine/content/Register.h"
 #include "engine/core/World.h"
+#include "engine/device/Device.h"
 #include "engine/device/Register.h"
 #include "engine/input/Register.h"
 #include "engine/kits/Register.h"
 #include "engine/model/Register.h"
 #include "engine/physics/Register.h"
 #include "engine/render/Register.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Register.h"
 #include "forms/Register.h"
 #include "level/Register.h"
+#include "menus/MenuRules.h"
 #include "menus/Register.h"
 #include "menus/services/ProgressKeys.h"
 #include "menus/services/Register.h"
@@ -62,4 +65,13 @@ void installAllSystems(engine::World& world, const engine::EngineOptions& option
     engine::installAnim(world, options);
     engine::installDevice(world, options);
     engine::installKits(world, options);
+    // The renderer's quality by the device's tier, the same rule as the menu's resolution:
+    // the low tier draws the 3D view smaller with a cheaper shadow map. On a screen the
+    // frame-time governor holds 60 fps; offscreen frames (pictures, checks) stay alike.
+    if (auto* render = world.system<engine::RenderSystem>()) {
+        const menurules::Resolution tier = menurules::screenTier(engine::Device::systemMemoryMB(), engine::Device::graphicsMemoryMB());
+        engine::RenderQuality quality = tier.width >= 1280 ? engine::RenderQuality::high() : engine::RenderQuality::low();
+        quality.governor = quality.governor && !options.offscreen;
+        render->setQuality(quality);
+    }
 }

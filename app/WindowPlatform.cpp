@@ -4,6 +4,9 @@
 #include <thread>
 
 #include "app/Platform.h"
+#include <SDL.h>
+
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/core/World.h"
@@ -19,17 +22,37 @@ class WindowPlatform final : public Platform {
 public:
     explicit WindowPlatform(std::unique_ptr<engine::Window> window) : window_(std::move(window)) {
         tellScreenSize();
+        // F11 and Alt+Enter switch between the window and borderless full screen.
+        window_->addEventListener([this](const SDL_Event& e) {
+            if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+            const SDL_Scancode code = e.key.keysym.scancode;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (code == SDL_SCANCODE_F11 || (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)))
+                toggleFullscreen_ = true;
+        });
     }
 
     bool processEvents(engine::World&) override {
         auto seen = window_->pollEvents();
         if (seen.quit || quitRequested()) return false;
+        if (toggleFullscreen_) {
+            toggleFullscreen_ = false;
+            window_->setSize(0, 0, !window_->fullscreen());
+            tellScreenSize();
+        }
         if (seen.resized) tellScreenSize();
         if (seen.lostFocus && !seen.gainedFocus) {
             // In the background the game stands still: nothing ticks until the app is back,
-            // and the progress is on disk in case the system ends the app meanwhile.
+            // no sound plays, and the progress is on disk in case the system ends the app
+            // meanwhile.
             engine::Log::write("app paused (background)");
             engine::SettingsStore::flushIfDirty();
+            auto& mixer = engine::AudioMixer::get();
+            if (!mixer.gamePaused()) {
+                mixer.pauseGame();
+                holdSince_ = mixer.pauseCount();
+                heldInBackground_ = true;
+            }
             while (true) {
                 seen = window_->waitEvents(100);
                 if (seen.quit || quitRequested()) return false;
@@ -43,6 +66,13 @@ public:
     }
 
     void endFrame(engine::World& world) override {
+        // Back from the background: the first frame has run, and a mode in play has paused
+        // itself (its panel holds the sounds now). Elsewhere (a menu) the sounds go on.
+        if (heldInBackground_) {
+            heldInBackground_ = false;
+            auto& mixer = engine::AudioMixer::get();
+            if (mixer.pauseCount() == holdSince_) mixer.resumeGame();
+        }
         if (auto* rs = world.system<engine::RenderSystem>()) rs->present();
         else window_->swap();
         limitFrameRate();
@@ -91,6 +121,9 @@ private:
     }
 
     std::unique_ptr<engine::Window> window_;
+    bool toggleFullscreen_ = false;
+    bool heldInBackground_ = false; ///< the sounds were held while the app was away
+    uint32_t holdSince_ = 0;
     Clock::time_point last_ = Clock::now();
     Clock::time_point nextFrame_ = Clock::now();
 };
@@ -101,7 +134,7 @@ std::unique_ptr<Platform> makeWindowPlatform(engine::World&, const engine::Engin
     std::string error;
     auto window = engine::Window::open(options, error);
     if (!window) {
-        engine::Log::write("no window and no offscreen surface (" + error + ")");
+        engine::Log::write("no window (" + error + ")");
         return nullptr;
     }
     return std::make_unique<WindowPlatform>(std::move(window));

@@ -33,11 +33,14 @@ void missions::onFirstFrame() {
 Routine missions::missionbottomread() {
     missionbottom->text.clear();
     co_await waitSeconds(kLeadIn);
-    const std::string line = bottomstatements[n];
-    missionbottom->text.reserve(line.size()); // typing appends without allocating
-    for (size_t i = 0; i < line.size();) {
-        const size_t len = std::min(sequenceLength(static_cast<unsigned char>(line[i])), line.size() - i);
+    // The line is read where the data keeps it, again after every wait: no copy is made.
+    const int which = n;
+    missionbottom->text.reserve(bottomstatements[which].size()); // typing appends without allocating
+    for (size_t i = 0; i < bottomstatements[which].size();) {
         co_await waitSeconds(kPerChar);
+        const std::string& line = bottomstatements[which];
+        if (i >= line.size()) break;
+        const size_t len = std::min(sequenceLength(static_cast<unsigned char>(line[i])), line.size() - i);
         // The recording starts with the first character and, while the mission has not
         // started, starts again if it ended before the typing did.
         auto* flow = object().component<mygamemanager>();

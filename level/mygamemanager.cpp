@@ -1,11 +1,13 @@
 #include "level/mygamemanager.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "level/LevelRules.h"
 #include "level/TimeController.h"
@@ -39,7 +41,39 @@ void mygamemanager::Startmission() {
     gameplaycontrols->setActive(true);
 }
 
+namespace {
+bool shown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
+} // namespace
+
+bool mygamemanager::inPlay() const {
+    return shown(gameplaycontrols) && !shown(missionpanel) && !shown(pausedpanel) && !shown(successpanel) &&
+           !shown(failpanel) && !shown(timeuppanel) && !shown(loading);
+}
+
+void mygamemanager::onFrame() {
+    const bool escape = Input::keyPressed("Escape") || Input::keyPressed("AC Back");
+    const bool back = escape || Input::keyPressed("Joystick Start");
+    // The panel must have been up a frame already: the Escape that skipped the intro and
+    // brought it up is not also its back.
+    const bool missionWasShown = missionShown_;
+    missionShown_ = shown(missionpanel);
+    if (shown(pausedpanel)) {
+        if (back && !shown(loading)) Resume();
+    } else if (missionWasShown && missionShown_) {
+        if (escape) Home();
+    } else if ((back || Input::focusLost()) && inPlay()) {
+        Paused();
+    }
+}
+
+void mygamemanager::onDestroy() {
+    // A level left from its pause panel leaves no hold on the sounds of the next scene.
+    if (AudioMixer::get().gamePaused()) AudioMixer::get().resumeGame();
+}
+
 void mygamemanager::Paused() {
+    // Music and effects hold; the panel's own click, started after, plays.
+    AudioMixer::get().pauseGame();
     click();
     GameTimeScale::set(0);
     pausedpanel->setActive(true);
@@ -49,6 +83,7 @@ void mygamemanager::Resume() {
     click();
     pausedpanel->setActive(false);
     GameTimeScale::set(1);
+    AudioMixer::get().resumeGame();
 }
 
 void mygamemanager::Mission() {

@@ -28,6 +28,11 @@ public:
     static void describe(engine::ClassBuilder<mygamemanager>& c);
 
     void onFirstFrame() override;
+    /// Escape, the pad's start and the window losing focus pause the level in play (the
+    /// pause panel); Escape or start on the pause panel resumes; Escape on the mission panel
+    /// goes back to the menu.
+    void onFrame() override;
+    void onDestroy() override;
 
     void Startmission();
     void Paused();
@@ -43,6 +48,10 @@ public:
     void statusgameplaycanvas(int val);
 
     engine::Routine LoadYourAsyncScene();
+private:
+    bool inPlay() const;
+    bool missionShown_ = false; ///< the mission panel was up last frame
+public:
     engine::Routine LoadYourAsyncScene1();
 
 private:

@@ -6,7 +6,9 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/GameTime.h"
+#include "menus/services/PauseOverlay.h"
 #include "engine/core/World.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/UiText.h"
 #include "menus/services/MainMenuState.h"
 #include "menus/services/SoundManager.h"
@@ -28,6 +30,10 @@ std::string UiManager::countdownText(float t) { return std::to_string(static_cas
 
 void UiManager::onCreate() {
     if (!instance) instance = Ref<UiManager>(this);
+    // Escape, the pad's start and focus loss pause the race while it is run.
+    auto& pause = object().addComponent<PauseOverlay>();
+    pause.canPause = [this] { return startcount && !sceneSingle<PlayerController1>().finished(); };
+    pause.onLeave = [this] { btnhome(); };
 }
 
 void UiManager::onFirstFrame() {
@@ -41,10 +47,16 @@ void UiManager::fillBloodPool() {
     for (auto* ai : world().findAll<aiplayer>(true)) racers.push_back(&ai->object());
     for (auto* pc : world().findAll<PlayerController1>(true)) racers.push_back(&pc->object());
     bloodPool_.reserve(racers.size());
+    std::vector<ParticleSystem*> particles;
     for (SceneObject* racer : racers) {
         racer->reserveChildren(racer->childCount() + 1);
         SceneObject& copy = world().instantiate(*bloodeefect);
         copy.setActive(false);
+        // The template is hidden, so its copies are created when first shown: their particle
+        // lists are made now, so that a racer's death allocates nothing.
+        particles.clear();
+        copy.componentsInChildren<ParticleSystem>(particles, true);
+        for (ParticleSystem* p : particles) p->prepare();
         bloodPool_.emplace_back(&copy);
     }
 }

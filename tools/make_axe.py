@@ -348,7 +348,7 @@ def hud():
                  [text("Count", "TARGETS 0 / %d" % len(TARGETS), (0, 0), (360, 70), 36, "#FFE082", id="count")])
     home = ui("HomeButton", [rect((0, 1), (0, 1), (100, -50), (160, 60)), comp("UiImage", color=[0.2, 0.23, 0.28, 0.85]),
                              comp("UiButton", onClick=[call("#arena", "AxeArena", "BackToMenu")]),
-                             comp("UiShortcut", keys=["Escape", "AC Back", "Joystick back"],
+                             comp("UiShortcut", keys=["AC Back", "Joystick back"],
                                   onPressed=[call("#arena", "AxeArena", "BackToMenu")])],
               [text("Label", "< HOME", (0, 0), (160, 60), 26)], id="homebutton")
     reticle_ = ui("Reticle", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (90, 90)),

@@ -194,6 +194,10 @@ def walk_controller(key, file, run_speed, idle_speed):
     }
 
 
+# The intro's running animals: the first four of the animal forms.
+INTRO_RUNNERS = [n for n, _, _ in ANIMALS[:4]]
+
+
 def animal_assets():
     """Per animal: the avatar that carries its model's clips from the animal form onto its copy
     (a child of the form named after it), the form's controller, and a controller that only
@@ -203,8 +207,9 @@ def animal_assets():
         key = name.lower()
         out["anim/level/%s_avatar.json" % key] = model_avatar(key, key, name)
         out["anim/level/%s.json" % key] = walk_controller(key, key, ANIMAL_RUN_SPEED, ANIMAL_IDLE_SPEED)
-        out["anim/level/%s_run.json" % key] = {"controller": key + "_run", "layers": [{"name": "Base", "states": [
-            {"name": "run", "clip": "models/%s.glb#run" % key, "speed": 1.3}]}]}
+        if name in INTRO_RUNNERS:
+            out["anim/level/%s_run.json" % key] = {"controller": key + "_run", "layers": [{"name": "Base", "states": [
+                {"name": "run", "clip": "models/%s.glb#run" % key, "speed": 1.3}]}]}
     # The toy form walks on its model's clips the same way (its copy is the form's "Model").
     out["anim/level/toy_avatar.json"] = model_avatar("toy", "toy", "Model")
     out["anim/level/toy.json"] = walk_controller("toy", "toy", 1.0, 1.0)
@@ -310,7 +315,7 @@ def trees():
 def story():
     # The story root sits high so that the ship's descent (local y -35) ends near the ground.
     animals = []
-    for i, (n, _, s) in enumerate(ANIMALS[:4]):
+    for i, (n, _, s) in enumerate(a for a in ANIMALS if a[0] in INTRO_RUNNERS):
         a = animal_model("Runner%d" % i, n, s, False)
         # The runners' steps sound and puff like the animal form's.
         steps, dust = forms.footsteps("runner%d_stepdust" % i, forms.FOOT_STEPS, 0.25)

@@ -6,7 +6,7 @@ effect), the racers' animation controller and the HUD's light and stick icons.
 
 Run from anywhere; paths are relative to the repository. The output is committed with this
 script; edit the numbers here and run it again rather than editing the JSON by hand.
-The sounds come from tools/make_lifegame_audio.sh.
+The sounds are the effects set's race_*.wav (tools/sfx/make_sfx.py).
 """
 import math
 

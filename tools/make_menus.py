@@ -64,9 +64,12 @@ def show(target, on=True):
 
 
 def button(name, label, pos, size, actions, color=GREEN, anchor=(0.5, 0.5), font=30, extra=None, children=None,
-           interactable=True, **kw):
-    comps = [at(pos, size, anchor), comp("UiImage", color=color),
-             comp("UiButton", interactable=interactable, onClick=list(actions))]
+           interactable=True, main=False, **kw):
+    # main: the panel's main button, where the keyboard and gamepad focus starts.
+    fields = dict(interactable=interactable, onClick=list(actions))
+    if main:
+        fields["defaultFocus"] = True
+    comps = [at(pos, size, anchor), comp("UiImage", color=color), comp("UiButton", **fields)]
     if extra:
         comps += extra
     kids = list(children or [])
@@ -258,7 +261,7 @@ def consent_scene():
     notice = ui("PrivacyPolicy", [full(), comp("UiImage", color=[0.02, 0.04, 0.08, 0.35])], [
         text("Logo", "FORMSHIFT", (-400, 290), (460, 70), font=56, color=GOLD), card], id="privacy",
                 active=False)
-    canvas = ui("Canvas", [comp("Canvas", sortOrder=1)], [splash, notice])
+    canvas = ui("Canvas", [comp("Canvas", sortOrder=1, navigation=True)], [splash, notice])
     controller = obj("ConsentController", [comp("AdsConsentFirstController", privacypolicy="#privacy",
                                                  UserSplash="#splash", PrivacyLink=PRIVACY_LINK)], id="consent")
     return {"scene": "consent", "objects": [stage, camera, robot, canvas, controller, fps_display()]}
@@ -284,7 +287,7 @@ def main_panel():
         text("Logo", "FORMSHIFT", (0, 225), (1000, 120), font=96, color=GOLD),
         text("Tagline", "Robot. Animal. Car. Jet. Toy. Tank. Rickshaw.", (0, 150), (1000, 40), font=24,
              color="#CFD8DC"),
-        button("PlayButton", "PLAY", (0, -240), (360, 110), [menu("Play")], color=GREEN, font=52,
+        button("PlayButton", "PLAY", (0, -240), (360, 110), [menu("Play")], color=GREEN, font=52, main=True,
                extra=[comp("PulseTween", scale=1.06, period=1.2)]),
         side_button("SettingsButton", "SETTINGS", 120, [menu("Settings")], BLUE),
         side_button("RateButton", "RATE US", 35, [menu("OnView"), show("#rating")], ORANGE),
@@ -458,7 +461,7 @@ def level_panel():
         title("SELECT LEVEL"),
         back_button([menu("Back")]),
         seasons, grid,
-        button("StartButton", "START", (-180, 70), (300, 90), [menu("startmission")], color=GREEN, anchor=(1, 0),
+        button("StartButton", "START", (-180, 70), (300, 90), [menu("startmission")], color=GREEN, anchor=(1, 0), main=True,
                font=40, extra=[comp("PulseTween", scale=1.05, period=1.2)]),
         button("BonusButton", "BONUS RACE", (190, 70), (320, 80), [menu("bonusarea")], color=ORANGE, anchor=(0, 0),
                font=28),
@@ -530,7 +533,7 @@ def quit_panel():
             text("Heading", "QUIT GAME?", (0, 90), (600, 70), font=52, color="#FFFFFF"),
             text("Hint", "Your progress is saved.", (0, 25), (600, 40), font=24, color="#CFD8DC"),
             button("YesButton", "YES", (-150, -90), (240, 80), [menu("Yes")], color=RED, font=34),
-            button("NoButton", "NO", (150, -90), (240, 80), [menu("No")], color=GREEN, font=34),
+            button("NoButton", "NO", (150, -90), (240, 80), [menu("No")], color=GREEN, font=34, main=True),
         ]),
     ], id="quit", active=False)
 
@@ -573,7 +576,7 @@ def mainmenu_scene():
                                    bus="music")],
                 id="music")
     banner = obj("Banner", [comp("AdsController_ShowBanner", banner_position=0, banner_type=1)])
-    canvas = ui("MenuCanvas", [comp("Canvas", sortOrder=1)], [
+    canvas = ui("MenuCanvas", [comp("Canvas", sortOrder=1, navigation=True)], [
         main_panel(), shop_panel(), mode_panel(), level_panel(), cash_display(), settings_panel(), rating_panel(),
         quit_panel(), loading_panel(),
     ])

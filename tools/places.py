@@ -45,7 +45,7 @@ LEVEL_YARDS = [
 PLACES = ["downtown", "harbour", "skyline", "wildlands"]
 # The sky, height fog, animated water, glow sprites, weather and lightning of each place
 # (engine/render and engine/kits/effects).
-RENDER_LOOK = False  # on once main has them
+RENDER_LOOK = True
 TITLES = {"downtown": "Downtown", "harbour": "Harbour", "skyline": "Skyline", "wildlands": "Wild lands"}
 GLOWS = {"glow_warm": "#FFD27A", "glow_pink": "#FF4FA8", "glow_cyan": "#4FE8FF", "glow_white": "#F4F1E0"}
 

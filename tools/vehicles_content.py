@@ -22,7 +22,9 @@ TUNING = {
     "car": {
         "mass": 1200.0, "box": ((1.8, 1.1, 4.0), (0, 0.95, 0)), "radius": 0.45,
         "wheels": [(-0.95, 0.72, 1.3), (0.95, 0.72, 1.3), (-0.95, 0.72, -1.3), (0.95, 0.72, -1.3)],
-        "fields": {"kind": "car", "topSpeed": 38.0, "maxTorque": 420.0},
+        # antiRoll / antiRollDamping: measured with tests/forms/CarStabilityTest.cpp (full lock
+        # at top speed rolled it over without them; 80 / 8 keeps it under 20 degrees).
+        "fields": {"kind": "car", "topSpeed": 38.0, "maxTorque": 420.0, "antiRoll": 80.0, "antiRollDamping": 8.0},
     },
     "rickshaw": {
         # Three wheels, light and slow: one steered wheel ahead, two driven behind.
@@ -31,7 +33,8 @@ TUNING = {
         "fields": {"kind": "car", "topSpeed": 16.0, "maxTorque": 95.0, "gearRatios": [3.0, 1.9, 1.3, 1.0],
                    "maxSteerAngle": 40.0, "highSpeedSteerAngle": 12.0, "steerFadeSpeed": 16.0,
                    "brakeForce": 4500.0, "coastBrake": 200.0, "grip": 1.8, "rollInfluence": 0.02,
-                   "maxRpm": 5200.0, "shiftUpRpm": 4500.0, "shiftDownRpm": 2000.0},
+                   "maxRpm": 5200.0, "shiftUpRpm": 4500.0, "shiftDownRpm": 2000.0,
+                   "antiRoll": 80.0, "antiRollDamping": 8.0},
     },
     "tank": {
         # Six road wheels under the tracks, all driven; it steers by its tracks.
@@ -46,7 +49,8 @@ TUNING = {
         "mass": 900.0, "box": ((1.8, 1.0, 3.8), (0, 0.95, 0)), "radius": 0.3,
         "wheels": [(-0.8, 0.53, 1.2), (0.8, 0.53, 1.2), (-0.8, 0.53, -1.2), (0.8, 0.53, -1.2)],
         "fields": {"kind": "flying", "topSpeed": 34.0, "maxTorque": 300.0, "climbRate": 6.0,
-                   "flyThrust": 20.0, "flyTopSpeed": 42.0, "bankAngle": 25.0},
+                   "flyThrust": 20.0, "flyTopSpeed": 42.0, "bankAngle": 25.0, "antiRoll": 80.0,
+                   "antiRollDamping": 8.0},
     },
 }
 

@@ -75,7 +75,7 @@ void B_AudioFightFrame(benchmark::State& state) {
         e.setRpm(0.3f + 0.05f * float(i));
         e.setLoad(0.5f);
     }
-    const char* shots[] = {"audio/sfx/bullet_shot.wav", "audio/sfx/rocket_shot.wav", "audio/sfx/explosion_small.wav",
+    const char* shots[] = {"audio/sfx/bullet_shot.wav", "audio/sfx/rocket_shot.wav", "audio/sfx/explosion_medium.wav",
                            "audio/sfx/impact_metal.wav"};
     for (int i = 0; i < 40; ++i) {
         auto& o = world->createObject("Gunner");

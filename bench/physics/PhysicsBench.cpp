@@ -1,11 +1,13 @@
 // B4: N unit boxes in a square grid (side ceil(sqrt N), 1.5 m apart) fall onto a ground
 // plane for 600 steps, with sleeping allowed and not; the same scene on bare Bullet.
 // Reported per step; "allocs/step" counts every heap allocation (operator new and
-// Bullet's btAlignedAlloc) over 100 steps once the pile has settled.
+// Bullet's btAlignedAlloc) over 300 steps once the pile has settled; "settled_us" and
+// "settled_cpu_us" time those steps (wall clock and this thread's CPU).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -25,7 +27,7 @@ using namespace engine;
 
 namespace {
 constexpr int kSteps = 600;
-constexpr int kSettledSteps = 100;
+constexpr int kSettledSteps = 300;
 
 void gridPosition(int i, int n, float& x, float& z) {
     const int side = int(std::ceil(std::sqrt(double(n))));
@@ -40,6 +42,13 @@ int countAwake(btDiscreteDynamicsWorld& w) {
         if (!o->isStaticOrKinematicObject() && o->isActive()) ++n;
     }
     return n;
+}
+
+/// This thread's CPU time: on a shared machine, steadier than the wall clock.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 struct OurScene {
@@ -118,7 +127,7 @@ void runFallingBoxes(benchmark::State& state) {
     const bool sleeping = state.range(1) != 0;
     StaticState::resetAll();
     Log::setEcho(false);
-    double allocsPerStep = 0, settledSeconds = 0;
+    double allocsPerStep = 0, settledSeconds = 0, settledCpu = 0;
     int awake = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -129,7 +138,9 @@ void runFallingBoxes(benchmark::State& state) {
         state.PauseTiming();
         const uint64_t before = physicsbench::allHeapAllocations();
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadSeconds();
         for (int i = 0; i < kSettledSteps; ++i) scene->step();
+        settledCpu += threadSeconds() - c0;
         settledSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         allocsPerStep = double(physicsbench::allHeapAllocations() - before) / kSettledSteps;
         awake = scene->awakeBodies();
@@ -142,6 +153,7 @@ void runFallingBoxes(benchmark::State& state) {
     // Once the pile has settled (asleep, when sleeping is allowed).
     state.counters["awake"] = awake;
     state.counters["settled_us"] = settledSeconds * 1e6 / (double(state.iterations()) * kSettledSteps);
+    state.counters["settled_cpu_us"] = settledCpu * 1e6 / (double(state.iterations()) * kSettledSteps);
 }
 
 void B4_Ours(benchmark::State& state) {

@@ -6,7 +6,8 @@ namespace bench {
 
 /// Heap allocations since the start of the program: through the global operator new (linking
 /// bench_support replaces operator new/delete with counting versions) and Bullet's own, the
-/// blocks engine::BulletBlockPool had to take from the heap.
+/// blocks engine::BulletBlockPool had to take from the heap. In a sanitizer build, the routine
+/// frames a player's build would take from engine::RoutineFramePool are left out.
 uint64_t allocationCount();
 
 /// While on, every counted allocation also calls allocationTraced(): break on that function in

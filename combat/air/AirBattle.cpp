@@ -17,6 +17,7 @@
 #include "engine/kits/launcher/MissileLauncher.h"
 #include "engine/kits/squad/SquadMember.h"
 #include "engine/ui/UiText.h"
+#include "menus/services/PauseOverlay.h"
 
 using namespace engine;
 
@@ -39,6 +40,10 @@ void AirBattle::describe(ClassBuilder<AirBattle>& c) {
 void AirBattle::onCreate() {
     LevelReport::becomeLive(*this, *this);
     OpponentReport::becomeLive(*this, *this);
+    // Escape, the pad's start and focus loss pause the battle while it is fought.
+    auto& pause = object().addComponent<PauseOverlay>();
+    pause.canPause = [this] { return !won && DamageManager::playerHP > 0; };
+    pause.onLeave = [this] { BackToMenu(); };
 }
 
 void AirBattle::onFirstFrame() {
@@ -77,7 +82,8 @@ int AirBattle::raidersLeft() const {
 }
 
 void AirBattle::onFrame() {
-    if (Input::keyPressed("Escape")) BackToMenu();
+    // Over (won or shot down), Escape leaves; in the fight it pauses (PauseOverlay).
+    if (Input::keyPressed("Escape") && (won || DamageManager::playerHP <= 0)) BackToMenu();
     const double now = GameTime::time();
     if (hideTextAt_ >= 0 && now >= hideTextAt_) {
         hideTextAt_ = -1;

@@ -129,7 +129,7 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const nlohmann::json& j, std
             for (const auto& kj : tj["keys"]) {
                 Keyframe k;
                 if (!readKey(kj, t.property, k)) {
-                    error = where + ": bad key " + kj.dump() +
+                    error = where + ": bad key " + kj.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
                             (t.property == TrackProperty::Active       ? " (expected [time, on])"
                              : t.property == TrackProperty::Quaternion ? " (expected [time, x, y, z, w], not all zero)"
                                                                        : " (expected [time, x, y, z])");
@@ -150,7 +150,7 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const nlohmann::json& j, std
         for (const auto& ej : j["events"]) {
             if (!ej.is_object() || !ej.contains("time") || !ej["time"].is_number() || !ej.contains("operation") ||
                 !ej["operation"].is_string()) {
-                error = "clip \"" + clip->name + "\": an event needs \"time\" and \"operation\": " + ej.dump();
+                error = "clip \"" + clip->name + "\": an event needs \"time\" and \"operation\": " + ej.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                 return nullptr;
             }
             AnimationEvent e;
@@ -158,7 +158,7 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const nlohmann::json& j, std
             e.operation = ej["operation"].get<std::string>();
             if (ej.contains("argument")) {
                 const auto& a = ej["argument"];
-                e.argument = a.is_string() ? a.get<std::string>() : a.dump();
+                e.argument = a.is_string() ? a.get<std::string>() : a.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             }
             last = std::max(last, e.time);
             clip->events.push_back(std::move(e));

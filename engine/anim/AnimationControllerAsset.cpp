@@ -1,11 +1,11 @@
 #include "engine/anim/AnimationControllerAsset.h"
 
-#include <fstream>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/AssetCache.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -181,16 +181,8 @@ std::shared_ptr<AnimationControllerAsset> AnimationControllerAsset::parse(const 
 
 std::shared_ptr<AnimationControllerAsset> AnimationControllerAsset::loadFile(const std::filesystem::path& file,
                                                                              std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read controller " + file.string();
-        return nullptr;
-    }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return nullptr;
-    }
+    nlohmann::json j;
+    if (!JsonText::read(file, j, error)) return nullptr;
     std::string rel = file.lexically_relative(AssetCache::contentRoot()).generic_string();
     if (rel.empty() || rel.starts_with("..")) rel = file.filename().string();
     return fromJson(j, rel, error);

@@ -1,8 +1,9 @@
 #include "engine/anim/Avatar.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/JsonText.h"
 
 namespace engine {
 
@@ -13,13 +14,12 @@ const std::string* Avatar::pathOf(std::string_view bone) const {
 }
 
 std::shared_ptr<Avatar> Avatar::loadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read avatar " + file.string();
+    nlohmann::json j;
+    if (!JsonText::read(file, j, error)) {
+        error = "avatar " + error;
         return nullptr;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("bones") || !j["bones"].is_object()) {
+    if (!j.is_object() || !j.contains("bones") || !j["bones"].is_object()) {
         error = "avatar " + file.string() + ": expected {\"avatar\": name, \"bones\": {bone: path}}";
         return nullptr;
     }

@@ -6,23 +6,15 @@
 #include "engine/anim/Avatar.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/ClassBuilder.h"
+#include "engine/core/JsonText.h"
 
-#include <fstream>
 
 namespace engine {
 
 namespace {
 std::shared_ptr<AnimationClip> loadClipFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read clip " + file.string();
-        return nullptr;
-    }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return nullptr;
-    }
+    nlohmann::json j;
+    if (!JsonText::read(file, j, error)) return nullptr;
     // A clip file is a clip object, or {"clip": {...}}.
     const nlohmann::json& c = j.is_object() && j.contains("clip") && j["clip"].is_object() ? j["clip"] : j;
     auto clip = AnimationClip::fromJson(c, file.stem().string(), error);

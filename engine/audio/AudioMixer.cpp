@@ -109,6 +109,7 @@ double AudioMixer::now(const Voice& v) const {
 }
 
 double AudioMixer::rawPlace(const Voice& v) const {
+    if (v.held) return double(v.startPlace);
     return double(v.startPlace) + (now(v) - v.startClock) * double(v.settings.pitch);
 }
 
@@ -212,7 +213,7 @@ void AudioMixer::realize(Voice& v) {
     }
     v.source = sources_.back();
     sources_.pop_back();
-    const bool hold = v.settings.pitch <= 0 || (v.settings.gameTime && GameTime::scale() <= 0);
+    const bool hold = v.held || v.settings.pitch <= 0 || (v.settings.gameTime && GameTime::scale() <= 0);
     v.sourcePaused = v.settings.gameTime && GameTime::scale() <= 0;
     const float at = place(v);
     v.stream = -1;
@@ -261,6 +262,7 @@ VoiceId AudioMixer::start(const std::shared_ptr<AudioClip>& clip, const VoiceSet
     Voice& v = voices_[index];
     v.used = true;
     v.heard = false;
+    v.held = false;
     v.generation = v.generation + 1 == 0 ? 1 : v.generation + 1;
     v.clip = clip;
     v.settings = settings;
@@ -362,7 +364,7 @@ void AudioMixer::setPitch(VoiceId id, float pitch) {
     v->settings.pitch = safePitch(pitch);
     if (!v->source) return;
     alSourcef(v->source, AL_PITCH, std::max(v->settings.pitch, 0.01f));
-    const bool hold = v->settings.pitch <= 0 || v->sourcePaused;
+    const bool hold = v->held || v->settings.pitch <= 0 || v->sourcePaused;
     if (v->stream >= 0) {
         worker_.setPaused(v->stream, hold);
         return;
@@ -472,7 +474,7 @@ void AudioMixer::update() {
         v.gain = mixGain(v);
         if (v.source && v.settings.gameTime && frozen != v.sourcePaused) {
             v.sourcePaused = frozen;
-            const bool hold = frozen || v.settings.pitch <= 0;
+            const bool hold = frozen || v.held || v.settings.pitch <= 0;
             if (v.stream >= 0) worker_.setPaused(v.stream, hold);
             else if (hold) alSourcePause(v.source);
             else alSourcePlay(v.source);
@@ -501,6 +503,32 @@ void AudioMixer::stopAll() {
         if (v.used) release(v);
 }
 
+void AudioMixer::pauseGame() {
+    gamePaused_ = true;
+    ++pauseCount_;
+    for (auto& v : voices_) {
+        if (!v.used || v.held || ended(v)) continue;
+        v.startPlace = float(rawPlace(v));
+        v.held = true;
+        if (!v.source) continue;
+        if (v.stream >= 0) worker_.setPaused(v.stream, true);
+        else alSourcePause(v.source);
+    }
+}
+
+void AudioMixer::resumeGame() {
+    gamePaused_ = false;
+    for (auto& v : voices_) {
+        if (!v.used || !v.held) continue;
+        v.held = false;
+        v.startClock = now(v);
+        if (!v.source) continue;
+        const bool hold = v.settings.pitch <= 0 || v.sourcePaused;
+        if (v.stream >= 0) worker_.setPaused(v.stream, hold);
+        else if (!hold) alSourcePlay(v.source);
+    }
+}
+
 void AudioMixer::prefetch(const std::shared_ptr<AudioClip>& clip) {
     if (device_) worker_.prefetch(clip);
 }
@@ -511,6 +539,7 @@ void AudioMixer::reset() {
     closeDevice();
     for (auto& b : buses_) b = Bus{};
     duck_ = 1.0f;
+    gamePaused_ = false;
     maxVoices_ = 32;
     listenerPosition_ = Vec3(0);
     listenerRotation_ = Quat(1, 0, 0, 0);

@@ -121,6 +121,16 @@ public:
     int activeVoices() const;
     /// Stops every voice (scene changes keep nothing sounding that nobody owns).
     void stopAll();
+    /// The game's pause: holds every voice sounding now (music, effects, speech, ambience)
+    /// where it stands. Voices started while the game is paused play as usual (the pause
+    /// panel's own clicks). A second call holds the voices started since.
+    void pauseGame();
+    /// Lets the voices held by pauseGame() go on from where they stood.
+    void resumeGame();
+    /// True while voices are held by pauseGame().
+    bool gamePaused() const { return gamePaused_; }
+    /// Counts the calls of pauseGame(), so a caller can tell whether the game paused since.
+    uint32_t pauseCount() const { return pauseCount_; }
     /// Back to a fresh, silent state (tests).
     void reset();
 
@@ -164,6 +174,7 @@ private:
         unsigned source = 0;    ///< OpenAL source, 0 when silent or virtual
         int stream = -1;        ///< worker stream slot, -1 when the clip is in a buffer
         bool sourcePaused = false;
+        bool held = false;      ///< held by the game's pause: its place stays at startPlace
         bool overGroup = false; ///< scratch of the voice limit: its group already is full
     };
     struct Buffer {
@@ -182,6 +193,8 @@ private:
     std::vector<unsigned> sources_; ///< idle OpenAL sources, made when the device opens
     std::array<Bus, kAudioBuses> buses_{};
     float duck_ = 1.0f;
+    bool gamePaused_ = false;
+    uint32_t pauseCount_ = 0;
     int maxVoices_ = 32;
     Vec3 listenerPosition_{0};
     Quat listenerRotation_{1, 0, 0, 0};

@@ -7,27 +7,10 @@
 #include <rapidjson/writer.h>
 
 #include "engine/core/FileReader.h"
+#include "engine/core/JsonText.h"
 
 namespace engine {
 namespace {
-// Deepest bracket nesting outside strings, in one linear pass.
-int nestingDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
-            continue;
-        }
-        if (ch == '"') inString = true;
-        else if (ch == '{' || ch == '[') deepest = std::max(deepest, ++depth);
-        else if (ch == '}' || ch == ']') --depth;
-    }
-    return deepest;
-}
-
 void lineAndColumn(const std::string& text, size_t offset, int& line, int& column) {
     line = 1;
     column = 1;
@@ -43,18 +26,21 @@ void lineAndColumn(const std::string& text, size_t offset, int& line, int& colum
 } // namespace
 
 std::shared_ptr<JsonFile::Document> JsonFile::parse(const std::string& text, const std::string& fileName, std::string& error) {
-    if (nestingDepth(text) > kMaxDepth) {
+    if (JsonText::nestingDepth(text) > kMaxDepth) {
         error = fileName + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
         return nullptr;
     }
     auto doc = std::make_shared<Document>();
-    doc->Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    // Text must be UTF-8: a stray byte would otherwise reach the field readers, and every
+    // message or hash that writes the value out again.
+    doc->Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.c_str(), text.size());
     if (doc->HasParseError()) {
         int line, column;
         lineAndColumn(text, doc->GetErrorOffset(), line, column);
-        const char* why = doc->GetParseError() == rapidjson::kParseErrorNumberTooBig
-                              ? "number too large for a double"
-                              : rapidjson::GetParseError_En(doc->GetParseError());
+        const auto code = doc->GetParseError();
+        const char* why = code == rapidjson::kParseErrorNumberTooBig         ? "number too large for a double"
+                          : code == rapidjson::kParseErrorStringInvalidEncoding ? "text that is not UTF-8"
+                                                                                : rapidjson::GetParseError_En(code);
         error = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON (" + why + ")";
         return nullptr;
     }

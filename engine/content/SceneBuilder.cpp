@@ -148,20 +148,24 @@ std::unique_ptr<SceneObject> SceneBuilder::build(const Value& node, int depth, c
     std::string innerPrefix = idPrefix;
     if (const Value* t = member(node, "template")) {
         if (!t->IsString()) {
-            fatal(file, parentPath, "\"template\" must be a content path");
+            fatal(file, parentPath + "/" + stringOr(node, "name", "?"), "\"template\" must be a content path");
             return nullptr;
         }
         const std::string tpath = str(*t);
+        // The copy is named after its entry ("name"), or after its template when it has none.
+        const Value* named = member(node, "name");
+        const std::string entry =
+            parentPath + "/" + (named && named->IsString() ? str(*named) : "(copy of " + Log::excerpt(tpath) + ")");
         if (std::find(templateStack_.begin(), templateStack_.end(), tpath) != templateStack_.end()) {
             std::string chain = file_ + " -> ";
             for (auto& s : templateStack_) chain += s + " -> ";
-            fatal(file, parentPath, "template cycle: " + chain + tpath);
+            fatal(file, entry, "template cycle: " + chain + tpath);
             return nullptr;
         }
         std::string err;
         auto tmpl = AssetCache::load<TemplateAsset>(tpath, err);
         if (!tmpl) {
-            fatal(file, parentPath, "template " + Log::excerpt(tpath) + ": " + (err.empty() ? "not a template" : err));
+            fatal(file, entry, "template " + Log::excerpt(tpath) + ": " + (err.empty() ? "not a template" : err));
             return nullptr;
         }
         innerPrefix = idPrefix + (id.empty() ? std::string() : id + "/");
@@ -176,7 +180,7 @@ std::unique_ptr<SceneObject> SceneBuilder::build(const Value& node, int depth, c
             // keys and overrides then apply as to any copy.
             obj = tmpl->build(world_);
             if (!obj) {
-                fatal(file, parentPath, "template " + Log::excerpt(tpath) + " built nothing");
+                fatal(file, entry, "template " + Log::excerpt(tpath) + " built nothing");
                 return nullptr;
             }
         }

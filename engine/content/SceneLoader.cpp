@@ -109,6 +109,10 @@ bool SceneLoader::readBuildList() {
     auto& s = st();
     std::string error;
     std::filesystem::path file = AssetCache::contentRoot() / "build.json";
+    if (!AssetCache::reallyInside(file, "build.json", error)) {
+        Log::write(error);
+        return false;
+    }
     auto doc = JsonFile::read(file, error);
     const nlohmann::json j = doc ? JsonFile::toJson(*doc) : nlohmann::json();
     if (!doc || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {

@@ -68,7 +68,47 @@ std::filesystem::path AssetCache::resolve(std::string_view rel, std::string& err
             error = "asset path '" + Log::excerpt(rel) + "' has a name too long for a file";
             return {};
         }
-    return st().root / p;
+    std::filesystem::path file = st().root / p;
+    if (!reallyInside(file, rel, error)) return {};
+    return file;
+}
+
+namespace {
+bool under(const std::filesystem::path& p, const std::filesystem::path& root) {
+    auto r = root.begin();
+    auto q = p.begin();
+    for (; r != root.end(); ++r, ++q) {
+        if (r->empty() && std::next(r) == root.end()) break; // a trailing separator
+        if (q == p.end() || *q != *r) return false;
+    }
+    return true;
+}
+} // namespace
+
+bool AssetCache::reallyInside(const std::filesystem::path& file, std::string_view shown, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(st().root, ec);
+    if (ec) return true; // no content folder: the loader reports the file missing
+    const fs::path real = fs::weakly_canonical(file, ec);
+    if (ec) return true; // a loop of links: the loader's open says so
+    if (under(real, root)) return true;
+    // Name the first link on the way that leads out.
+    const fs::path rel = file.lexically_relative(st().root);
+    fs::path at = st().root, link = rel, target = real;
+    for (const auto& part : rel) {
+        at /= part;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) continue;
+        const fs::path to = fs::weakly_canonical(at, ec);
+        if (!ec && !under(to, root)) {
+            link = at.lexically_relative(st().root);
+            target = to;
+            break;
+        }
+    }
+    error = "asset path '" + Log::excerpt(shown) + "': '" + link.generic_string() + "' is a link to '" + target.generic_string() +
+            "', outside content/";
+    return false;
 }
 
 std::shared_ptr<void> AssetCache::loadAny(std::type_index type, std::string_view rel, std::string& error) {

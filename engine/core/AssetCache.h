@@ -25,8 +25,15 @@ public:
     static void setContentRoot(std::filesystem::path root);
     static const std::filesystem::path& contentRoot();
     /// The file for a content path, or empty with `error` set when the path is absolute,
-    /// climbs out with "..", or is empty.
+    /// climbs out with "..", is empty, or leads outside the content folder through a link.
+    /// Links are followed where they really go: one that stays inside content/ is fine, one
+    /// that leads out (a folder or a file) is refused with "asset path 'P': 'L' is a link to
+    /// 'T', outside content/", naming the link and its real target.
     static std::filesystem::path resolve(std::string_view relative, std::string& error);
+    /// Whether `file` (a path under the content root) really lies inside it once every link
+    /// on the way is followed; false with `error` as for resolve(), `shown` standing for the
+    /// path in the message. A path that does not exist (yet) passes: its loader says so.
+    static bool reallyInside(const std::filesystem::path& file, std::string_view shown, std::string& error);
 
     template <class T>
     static void registerLoader(std::function<std::shared_ptr<T>(const std::filesystem::path&, std::string&)> fn) {

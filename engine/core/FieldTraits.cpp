@@ -8,7 +8,11 @@ namespace engine::detail {
 
 std::string describe(const Json& j) {
     // A long string is cut before it is dumped: the dump of a 5 MB value would be 5 MB more.
-    const std::string s = j.is_string() ? Json(Log::excerpt(j.get_ref<const std::string&>(), 37)).dump() : j.dump();
+    // Bytes that are not UTF-8 (a damaged file, a typed argument) are shown as U+FFFD: a strict
+    // dump would throw out of the reader.
+    const auto replace = Json::error_handler_t::replace;
+    const std::string s = j.is_string() ? Json(Log::excerpt(j.get_ref<const std::string&>(), 37)).dump(-1, ' ', false, replace)
+                                        : j.dump(-1, ' ', false, replace);
     return std::string(j.type_name()) + " " + (s.size() > 40 ? s.substr(0, 37) + "..." : s);
 }
 

@@ -32,7 +32,7 @@ bool FileReader::regularOrMissing(const std::filesystem::path& file, std::string
     return false;
 }
 
-bool FileReader::readAll(const std::filesystem::path& file, std::string& out, std::string& error) {
+bool FileReader::readAll(const std::filesystem::path& file, std::string& out, std::string& error, size_t maxBytes) {
     // O_NONBLOCK: opening a FIFO returns at once instead of waiting for a writer, and fstat
     // on the open file then tells what it is (no window between a check and the open).
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -46,6 +46,12 @@ bool FileReader::readAll(const std::filesystem::path& file, std::string& out, st
         ::close(fd);
         return false;
     }
+    const auto tooLarge = [&] {
+        error = file.generic_string() + ": is larger than " + std::to_string(maxBytes) + " bytes";
+        ::close(fd);
+        return false;
+    };
+    if (uint64_t(st.st_size) > maxBytes) return tooLarge();
     out.clear();
     out.reserve(size_t(st.st_size));
     char buf[1 << 16];
@@ -58,6 +64,7 @@ bool FileReader::readAll(const std::filesystem::path& file, std::string& out, st
             ::close(fd);
             return false;
         }
+        if (out.size() + size_t(n) > maxBytes) return tooLarge();
         out.append(buf, size_t(n));
     }
     ::close(fd);

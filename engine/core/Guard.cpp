@@ -2,6 +2,7 @@
 
 #include "engine/core/GameComponent.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace engine {
 namespace {
@@ -22,6 +23,20 @@ void Guard::report(GameComponent* c, std::string_view op, std::string_view kind,
     line += ": ";
     line += what;
     Log::write(line);
+}
+
+std::string Guard::withEmptyFields(const GameComponent* c, std::string_view what) {
+    std::string out(what);
+    // Only the handles' own messages: require() and checked arrays already name what is missing.
+    if (!c || !c->classInfo() || (what != "reference not set" && what != "referenced object was destroyed")) return out;
+    std::string empty;
+    for (const FieldInfo* f : c->classInfo()->allFields()) {
+        if (f->typeName.rfind("ref<", 0) != 0 || !f->encode(*c).is_null()) continue;
+        empty += empty.empty() ? "" : ", ";
+        empty += f->name;
+    }
+    if (!empty.empty()) out += " (empty: " + empty + ")";
+    return out;
 }
 
 int Guard::failures() { return g_failures; }

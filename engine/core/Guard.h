@@ -23,7 +23,7 @@ public:
             f();
             return true;
         } catch (const MissingReference& e) {
-            report(component, operation, "MissingReference", e.what());
+            report(component, operation, "MissingReference", withEmptyFields(component, e.what()));
         } catch (const std::exception& e) {
             report(component, operation, "exception", e.what());
         } catch (...) {
@@ -34,6 +34,9 @@ public:
     /// The log line: "<kind> in /Path/To/Object <Component>.<operation>: <what>"
     static void report(GameComponent* component, std::string_view operation, std::string_view kind,
                        std::string_view what);
+    /// An empty handle's message with the component's reference fields that are empty
+    /// ("reference not set (empty: target, enemy)"), so the line names the field to set.
+    static std::string withEmptyFields(const GameComponent* component, std::string_view what);
     /// Entry points that failed since the start (for tests and the overlay).
     static int failures();
     static void resetFailures();

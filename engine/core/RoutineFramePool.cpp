@@ -1,5 +1,6 @@
 #include "engine/core/RoutineFramePool.h"
 
+#include <atomic>
 #include <new>
 
 namespace engine {
@@ -40,12 +41,24 @@ struct Lists {
 
 thread_local Lists t_lists;
 
+/// Without pooling, the idle frames a pool would hold, per size class, and the takes they
+/// would have served (summed over the threads).
+thread_local std::size_t t_virtualIdle[kClasses] = {};
+std::atomic<std::size_t> g_unpooledReuses{0};
+
 std::size_t classOf(std::size_t bytes) { return (bytes + RoutineFramePool::kStep - 1) / RoutineFramePool::kStep - 1; }
 
 } // namespace
 
 void* RoutineFramePool::take(std::size_t bytes) {
-    if (!kPooling || bytes == 0 || bytes > kLargest) return ::operator new(bytes);
+    if (bytes == 0 || bytes > kLargest) return ::operator new(bytes);
+    if (!kPooling) {
+        if (std::size_t& idle = t_virtualIdle[classOf(bytes)]; idle > 0) {
+            --idle;
+            g_unpooledReuses.fetch_add(1, std::memory_order_relaxed);
+        }
+        return ::operator new(bytes);
+    }
     const std::size_t k = classOf(bytes);
     if (FreeFrame* f = t_lists.heads[k]) {
         t_lists.heads[k] = f->next;
@@ -58,6 +71,7 @@ void* RoutineFramePool::take(std::size_t bytes) {
 void RoutineFramePool::give(void* frame, std::size_t bytes) noexcept {
     if (!frame) return;
     if (!kPooling || bytes == 0 || bytes > kLargest) {
+        if (!kPooling && bytes > 0 && bytes <= kLargest) ++t_virtualIdle[classOf(bytes)];
         ::operator delete(frame);
         return;
     }
@@ -69,5 +83,7 @@ void RoutineFramePool::give(void* frame, std::size_t bytes) noexcept {
 }
 
 std::size_t RoutineFramePool::idleFrames() { return t_lists.idle; }
+
+std::size_t RoutineFramePool::unpooledReuses() { return g_unpooledReuses.load(std::memory_order_relaxed); }
 
 } // namespace engine

@@ -68,7 +68,9 @@ std::string checksumOf(const Json& values) {
 }
 
 bool decodeValues(const Json& values, StoreFile::Values& out, std::string& why) {
-    for (const auto& [key, e] : values.items()) {
+    for (const auto& item : values.items()) {
+        const std::string& key = item.key(); // named, not bound: clang 14 captures no bindings
+        const Json& e = item.value();
         const auto bad = [&](const char* what) {
             why = "key \"" + Log::excerpt(key) + "\": " + what;
             return false;

@@ -264,6 +264,14 @@ void World::attachScene(std::vector<std::unique_ptr<SceneObject>> roots) {
     std::vector<Ref<SceneObject>> became, left;
     for (SceneObject* r : added) collectTransitions(*r, became, left);
     runTransitions(became, left);
+    // Room for a later activation (and one nested in it) to list the whole scene, so that
+    // switching a subtree on or off in play allocates nothing.
+    const size_t n = objectCount();
+    for (size_t depth = 0; depth < 2; ++depth) {
+        if (activityLists_.size() <= depth) activityLists_.emplace_back();
+        activityLists_[depth].became.reserve(n);
+        activityLists_[depth].left.reserve(n);
+    }
 }
 
 void World::releaseTree(SceneObject& object) {

@@ -49,7 +49,15 @@ struct State {
     std::function<void(const SDL_Event&)> observer; ///< the replay recorder
     bool liveBlocked = false;                       ///< a replay feeds input, not the devices
     bool replaying = false;
+    bool focusLost = false;                         ///< this frame
 };
+
+// Keys are named by their place on the keyboard (the scancode), so WASD is WASD on every
+// layout; an event without a scancode (a synthetic one) falls back to its key code.
+std::string keyName(const SDL_Keysym& k) {
+    if (k.scancode != SDL_SCANCODE_UNKNOWN) return lower(SDL_GetScancodeName(k.scancode));
+    return lower(SDL_GetKeyName(k.sym));
+}
 
 State& st() {
     static State s;
@@ -67,6 +75,13 @@ void keyUp(const std::string& name) {
     if (s.held.erase(name)) s.released.insert(name);
 }
 
+/// "joystick a", "joystick start"...; a button SDL has no name for (a newer pad, a damaged
+/// event) is "joystick button N".
+std::string padButtonName(uint8_t button) {
+    const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(button));
+    return name ? lower(std::string("joystick ") + name) : "joystick button " + std::to_string(button);
+}
+
 Touch* findTouch(int id) {
     for (auto& t : st().touches)
         if (t.id == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
@@ -77,6 +92,9 @@ void touchEvent(int id, Vec2 pos, TouchPhase phase) {
     auto& s = st();
     Touch* t = findTouch(id);
     if (phase != TouchPhase::Began && !t) return;
+    // A screen takes ten fingers; touches beyond kMaxTouches in one frame (ended ones stay
+    // until the frame ends) are dropped, so a flood of them cannot make every lookup slow.
+    if (phase == TouchPhase::Began && s.touches.size() >= Input::kMaxTouches) return;
     s.events.push_back(TouchEvent{id, pos, phase});
     if (phase == TouchPhase::Began) {
         if (t) { // a stale touch with the same id: end it first
@@ -133,6 +151,7 @@ float Input::axis(std::string_view name) {
 
 bool Input::keyHeld(std::string_view name) { return holds(st().held, name); }
 bool Input::keyPressed(std::string_view name) { return holds(st().pressed, name); }
+bool Input::focusLost() { return st().focusLost; }
 bool Input::keyReleased(std::string_view name) { return holds(st().released, name); }
 
 int Input::touchCount() { return int(st().touches.size()); }
@@ -228,10 +247,10 @@ void Input::handleEvent(const SDL_Event& e) {
     auto fingerPos = [&](float x, float y) { return Vec2(x * float(s.screenW), (1.0f - y) * float(s.screenH)); };
     switch (e.type) {
     case SDL_KEYDOWN:
-        if (!e.key.repeat) keyDown(lower(SDL_GetKeyName(e.key.keysym.sym)));
+        if (!e.key.repeat) keyDown(keyName(e.key.keysym));
         break;
     case SDL_KEYUP: {
-        const std::string n = lower(SDL_GetKeyName(e.key.keysym.sym));
+        const std::string n = keyName(e.key.keysym);
         if (!s.overrideHeld.count(n)) keyUp(n);
         break;
     }
@@ -276,10 +295,10 @@ void Input::handleEvent(const SDL_Event& e) {
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-        keyDown(lower(std::string("joystick ") + SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button))));
+        keyDown(padButtonName(e.cbutton.button));
         break;
     case SDL_CONTROLLERBUTTONUP:
-        keyUp(lower(std::string("joystick ") + SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button))));
+        keyUp(padButtonName(e.cbutton.button));
         break;
     case SDL_CONTROLLERDEVICEADDED:
         SDL_GameControllerOpen(e.cdevice.which);
@@ -289,6 +308,7 @@ void Input::handleEvent(const SDL_Event& e) {
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            s.focusLost = true;
             // Keys and fingers let go while the window is away would otherwise stay held
             // (a hold-to-fire button would keep firing).
             for (const auto& k : KeySet(s.held))
@@ -308,6 +328,7 @@ void Input::endFrame() {
     auto& s = st();
     s.pressed.clear();
     s.released.clear();
+    s.focusLost = false;
     s.pointerDelta = Vec2(0, 0);
     s.events.clear();
     auto& t = s.touches;

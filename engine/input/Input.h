@@ -46,11 +46,15 @@ class Input {
 public:
     static constexpr float kPointerAxisScale = 0.1f;
     static constexpr float kStickDeadZone = 0.19f;
+    /// Touches kept in one frame, live and ended ones together (see touchEvent).
+    static constexpr size_t kMaxTouches = 32;
 
     static float axis(std::string_view name);
     static bool keyHeld(std::string_view name);
     static bool keyPressed(std::string_view name);
     static bool keyReleased(std::string_view name);
+    /// True in the frame the window lost the keyboard focus (another window took it).
+    static bool focusLost();
 
     static int touchCount();
     /// Touch i of this frame; throws MissingReference when out of range.

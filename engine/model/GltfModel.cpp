@@ -3,9 +3,9 @@
 #include <tiny_gltf.h>
 
 #include <cstring>
-#include <fstream>
 
 #include "engine/core/AssetCache.h"
+#include "engine/core/FileReader.h"
 #include "engine/model/GltfReader.h"
 #include "engine/render/Mesh.h"
 
@@ -16,9 +16,14 @@ namespace {
 constexpr uintmax_t kMaxFileBytes = uintmax_t(256) << 20; ///< a model, or a buffer or image it names
 
 /// Files a model names (buffers, images) are read only from under the content root: a
-/// path that leaves it is refused, whatever the file says.
+/// path that leaves it is refused, whatever the file says, and so is one that leads out
+/// through a link (AssetCache::reallyInside).
 struct Sandbox {
     std::filesystem::path root;
+    /// The path under content/, for messages and the link check.
+    std::string shown(const std::string& file) const {
+        return std::filesystem::path(file).lexically_normal().lexically_relative(root).generic_string();
+    }
     bool inside(const std::string& file) const {
         const std::filesystem::path p = std::filesystem::path(file).lexically_normal();
         auto r = root.begin();
@@ -29,36 +34,31 @@ struct Sandbox {
     }
 };
 
+/// Where `p` really is (links followed), absolute; as written when that cannot be known.
 std::filesystem::path absoluteNormal(const std::filesystem::path& p) {
     std::error_code ec;
-    std::filesystem::path a = std::filesystem::absolute(p, ec);
+    std::filesystem::path a = std::filesystem::weakly_canonical(p, ec);
+    if (ec) a = std::filesystem::absolute(p, ec);
     return (ec ? p : a).lexically_normal();
 }
 
-bool readFile(const std::filesystem::path& file, std::vector<unsigned char>& out, std::string& error) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "cannot read " + file.filename().string();
+/// `error` names the file by `shown` (its path under content/).
+bool readFile(const std::filesystem::path& file, const std::string& shown, std::vector<unsigned char>& out, std::string& error) {
+    std::string bytes;
+    if (!FileReader::readAll(file, bytes, error, kMaxFileBytes)) {
+        const std::string prefix = file.generic_string() + ":";
+        if (error.rfind(prefix, 0) == 0) error = shown + ":" + error.substr(prefix.size());
         return false;
     }
-    if (size > kMaxFileBytes) {
-        error = file.filename().string() + " is larger than 256 MB";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    out.resize(size_t(size));
-    if (!in || !in.read(reinterpret_cast<char*>(out.data()), std::streamsize(size))) {
-        error = "cannot read " + file.filename().string();
-        return false;
-    }
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 
-bool sandboxExists(const std::string& file, void* user) {
-    const auto* s = static_cast<const Sandbox*>(user);
+bool sandboxExists(const std::string& file, void*) {
+    // Whatever exists is handed to sandboxRead, which refuses what lies outside content/ in
+    // words of its own (not the parser's "File not found").
     std::error_code ec;
-    return s->inside(file) && std::filesystem::is_regular_file(file, ec);
+    return std::filesystem::exists(file, ec);
 }
 
 std::string sandboxExpand(const std::string& file, void*) { return file; }
@@ -69,8 +69,9 @@ bool sandboxRead(std::vector<unsigned char>* out, std::string* err, const std::s
         if (err) *err += "'" + file + "' is outside content/; refused\n";
         return false;
     }
+    const std::string shown = s->shown(file);
     std::string why;
-    if (!readFile(file, *out, why)) {
+    if (!AssetCache::reallyInside(AssetCache::contentRoot() / shown, shown, why) || !readFile(file, shown, *out, why)) {
         if (err) *err += why + "\n";
         return false;
     }
@@ -103,6 +104,14 @@ std::shared_ptr<GltfModel> GltfModel::fromMemory(const std::vector<unsigned char
     }
     if (bytes.size() > kMaxFileBytes) {
         error = contentPath + ": larger than 256 MB";
+        return nullptr;
+    }
+    // The JSON chunk of a .glb (its length was checked with the container), or the whole text.
+    const std::string json = binary ? std::string(reinterpret_cast<const char*>(bytes.data()) + 20,
+                                                  size_t(bytes[12] | bytes[13] << 8 | bytes[14] << 16 | uint32_t(bytes[15]) << 24))
+                                    : std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!GltfReader::checkLayout(json, error)) {
+        error = contentPath + ": " + error;
         return nullptr;
     }
     Sandbox sandbox{absoluteNormal(AssetCache::contentRoot())};
@@ -138,12 +147,11 @@ std::shared_ptr<GltfModel> GltfModel::fromMemory(const std::vector<unsigned char
 
 std::shared_ptr<GltfModel> GltfModel::load(const std::filesystem::path& file, const std::string& contentPath, std::string& error) {
     std::vector<unsigned char> bytes;
-    if (!readFile(file, bytes, error)) {
-        error = contentPath + ": " + error;
-        return nullptr;
-    }
+    if (!readFile(file, contentPath, bytes, error)) return nullptr;
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-    return fromMemory(bytes, binary, contentPath, file.parent_path(), error);
+    // A model reached through a link (inside content/) names its buffers from where it
+    // really is, beside them.
+    return fromMemory(bytes, binary, contentPath, absoluteNormal(file).parent_path(), error);
 }
 
 } // namespace engine

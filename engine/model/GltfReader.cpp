@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/JsonText.h"
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/model/GltfModel.h"
 #include "engine/render/Material.h"
@@ -791,6 +792,49 @@ bool GltfReader::checkGlb(const std::vector<unsigned char>& bytes, std::string& 
         at += 8 + size_t(length);
         ++chunk;
     }
+    return true;
+}
+
+bool GltfReader::checkLayout(const std::string& json, std::string& error) {
+    if (JsonText::nestingDepth(json) > kMaxDepth) {
+        error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (!doc.is_object()) return true; // the parser names what is wrong
+    auto size = [](const nlohmann::json& o, const char* key, uint64_t fallback, uint64_t& out) {
+        const auto it = o.find(key);
+        if (it == o.end()) {
+            out = fallback;
+            return true;
+        }
+        if (!it->is_number_unsigned()) return false;
+        out = it->get<uint64_t>();
+        return true;
+    };
+    std::vector<uint64_t> buffers;
+    if (const auto it = doc.find("buffers"); it != doc.end() && it->is_array())
+        for (const auto& b : *it) {
+            uint64_t length = 0;
+            buffers.push_back(b.is_object() && size(b, "byteLength", 0, length) ? length : 0);
+        }
+    if (const auto it = doc.find("bufferViews"); it != doc.end() && it->is_array())
+        for (size_t i = 0; i < it->size(); ++i) {
+            const auto& v = (*it)[i];
+            uint64_t buffer = 0, offset = 0, length = 0;
+            if (!v.is_object() || !size(v, "buffer", ~uint64_t(0), buffer) || !size(v, "byteOffset", 0, offset) ||
+                !size(v, "byteLength", 0, length))
+                continue; // the parser refuses a view of the wrong shape
+            if (buffer >= buffers.size()) {
+                error = "buffer view " + std::to_string(i) + ": buffer " + std::to_string(buffer) + " does not exist";
+                return false;
+            }
+            if (offset > buffers[buffer] || length > buffers[buffer] - offset) {
+                error = "buffer view " + std::to_string(i) + " runs past the end of buffer " + std::to_string(buffer) + " (" +
+                        std::to_string(offset) + " + " + std::to_string(length) + " > " + std::to_string(buffers[buffer]) + " bytes)";
+                return false;
+            }
+        }
     return true;
 }
 

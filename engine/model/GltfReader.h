@@ -27,6 +27,12 @@ class GltfReader {
 public:
     /// Checks the container of a .glb (header, chunk sizes) before the parser sees it.
     static bool checkGlb(const std::vector<unsigned char>& bytes, std::string& error);
+    /// Checks the document's JSON before the parser sees it: nesting at most kMaxDepth deep
+    /// (the parser and its copy of "extras" recurse), and every buffer view inside the buffer
+    /// it names (the parser reads images from buffer views as they are). JSON the check
+    /// cannot read is left to the parser to refuse in its own words.
+    static bool checkLayout(const std::string& json, std::string& error);
+    static constexpr int kMaxDepth = 64;
     /// Converts `doc`; `model.path` names the parts. False with `error` set.
     static bool convert(const tinygltf::Model& doc, GltfModel& model, std::string& error);
 };

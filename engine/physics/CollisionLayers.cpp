@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FileReader.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 
@@ -45,8 +46,8 @@ bool CollisionLayers::load(const std::string& path) {
         Log::write("layers: cannot read " + path + " (" + error + "); every layer collides with every layer");
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    if (!JsonText::parse(text, path, j, error) || !j.is_object()) {
         Log::write("layers: " + path + " is not a JSON object; every layer collides with every layer");
         return false;
     }
@@ -76,7 +77,7 @@ bool CollisionLayers::load(const std::string& path) {
         }
         for (const auto& p : pairs) {
             if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) {
-                Log::write("layers: " + path + ": bad pair " + p.dump() + " in \"ignore\"");
+                Log::write("layers: " + path + ": bad pair " + p.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " in \"ignore\"");
                 ok = false;
                 continue;
             }

@@ -21,6 +21,16 @@ using namespace physicsdetail;
 namespace {
 /// A trigger counts only real overlap, so a zone is not entered early.
 constexpr float kTriggerDistance = 0.0f;
+
+void eraseGone(std::vector<PhysicsPair>& pairs) {
+    size_t w = 0;
+    for (size_t r = 0; r < pairs.size(); ++r) {
+        if (pairs[r].gone) continue;
+        if (w != r) pairs[w] = pairs[r];
+        ++w;
+    }
+    pairs.resize(w);
+}
 } // namespace
 
 void PhysicsWorld::fillContact(Contact& ct, Collider& self, Collider& other, const PhysicsPair& p, bool selfIsA,
@@ -101,6 +111,33 @@ void PhysicsWorld::collectPairs() {
             d.normal += swap ? -nB : nB;
         }
     }
+    im.allResting = false;
+    const bool entriesKnown = im.placementsAtCollect == im.placements;
+    auto resting = [&im, entriesKnown](const Collider* c, int known) {
+        const int e = entriesKnown ? known : c->entry_;
+        return e >= 0 && e < int(im.awake.size()) && !im.awake[size_t(e)];
+    };
+    if (im.current.empty() && im.goneThisStep == 0) {
+        // Nothing read (a settled scene): if every touching pair rests, the touching state
+        // stays where it is, with no copy, sort or merge.
+        bool all = true;
+        for (PhysicsPair& p : im.previous) {
+            if (!entriesKnown) {
+                p.ea = p.a->entry_;
+                p.eb = p.b->entry_;
+            }
+            if (p.gone || !resting(p.a, p.ea) || !resting(p.b, p.eb)) {
+                all = false;
+                break;
+            }
+        }
+        if (all) {
+            for (PhysicsPair& p : im.previous) p.detail = -1;
+            im.placementsAtCollect = im.placements;
+            im.allResting = true;
+            return;
+        }
+    }
     std::sort(im.current.begin(), im.current.end());
     // One pair per collider couple, even when several manifolds reported it.
     size_t w = 0;
@@ -122,11 +159,6 @@ void PhysicsWorld::collectPairs() {
     }
     // Pairs whose both sides rest were not read above; they carry over as they were. Their
     // entries are the ones recorded with them unless a collider was placed anew since.
-    const bool entriesKnown = im.placementsAtCollect == im.placements;
-    auto resting = [&im, entriesKnown](const Collider* c, int known) {
-        const int e = entriesKnown ? known : c->entry_;
-        return e >= 0 && e < int(im.awake.size()) && !im.awake[size_t(e)];
-    };
     // Merged straight into order with the pairs read above (a pair is one or the other).
     im.merged.clear();
     size_t j = 0;
@@ -192,6 +224,25 @@ void PhysicsWorld::dispatch() {
     auto& prev = im.previous;
     auto& cur = im.current;
     const uint32_t stamp = im.stamp;
+    if (im.allResting) {
+        // The same pairs as the last step, every one announced: no end, no begin, only the
+        // zones' stays. Their marks are left as they are, so a collider leaving during a stay
+        // still says goodbye to what it touched.
+        im.allResting = false;
+        im.dispatching = true;
+        for (size_t i = 0; i < prev.size(); ++i) {
+            PhysicsPair& p = prev[i];
+            if (p.gone || !p.zone) continue;
+            send(p, Event::ZoneStay);
+        }
+        im.dispatching = false;
+        ++im.stamp;
+        cur.clear();
+        if (im.goneThisStep == 0) return;
+        im.goneThisStep = 0;
+        eraseGone(prev);
+        return;
+    }
     for (size_t i = 0, j = 0; i < prev.size() || j < cur.size();) {
         if (i < prev.size() && prev[i].gone) {
             ++i;
@@ -239,13 +290,7 @@ void PhysicsWorld::dispatch() {
     cur.clear();
     if (im.goneThisStep == 0) return;
     im.goneThisStep = 0;
-    size_t w = 0;
-    for (size_t r = 0; r < prev.size(); ++r) {
-        if (prev[r].gone) continue;
-        if (w != r) prev[w] = prev[r];
-        ++w;
-    }
-    prev.resize(w);
+    eraseGone(prev);
 }
 
 } // namespace engine

@@ -60,6 +60,7 @@ void PhysicsWorld::processPending() {
     for (size_t i = 0; i < im.dirty.size(); ++i)
         if (im.entries[size_t(im.dirty[i])].dirty) rebuild(im.dirty[i]);
     im.dirty.clear();
+    keepSpareEntries(im);
 }
 
 void PhysicsWorld::place(Collider& c) {
@@ -183,6 +184,17 @@ void PhysicsWorld::rebuild(int index) {
         kept->children.reserve(e.children.size());
         kept->built.reserve(e.built.size());
         kept->colliders.reserve(e.colliders.size());
+        // A body's collider may leave it in play (turned into a trigger, the body made
+        // kinematic or removed): its own room is made now too.
+        if (e.kind == Kind::Body)
+            for (Collider* c : e.colliders) {
+                if (c->kept_) continue;
+                c->kept_ = std::make_unique<PhysicsEntry>();
+                c->kept_->shapes.reserve(1);
+                c->kept_->children.reserve(1);
+                c->kept_->built.reserve(1);
+                c->kept_->colliders.reserve(1);
+            }
     }
 
     const btTransform pose = bt::pose(rootPos, rootRot) * e.offset;

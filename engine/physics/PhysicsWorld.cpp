@@ -57,6 +57,9 @@ PhysicsWorld::Impl::Impl() {
     details.reserve(256);
     contacts.resize(4);
     for (auto& c : contacts) c.points.reserve(4);
+    // A ray or sweep walks the broadphase tree with a stack kept here: room for a deep tree,
+    // so that the first cast through a grown scene does not allocate.
+    for (int i = 0; i < broadphase.m_rayTestStacks.size(); ++i) broadphase.m_rayTestStacks[i].reserve(1024);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -154,6 +157,27 @@ int newEntry(PhysicsWorld::Impl& im, Kind kind) {
     e.reset();
     e.kind = kind;
     return i;
+}
+
+void keepSpareEntries(PhysicsWorld::Impl& im) {
+    const size_t low = im.entries.size() / 8 + 8;
+    if (im.freeEntries.size() >= low) return;
+    // Below the low mark: up to twice as many, so that a run of new entries in play (racers
+    // turned into triggers, colliders switched on) takes ready ones instead of growing lists.
+    const size_t target = 2 * low;
+    const size_t add = target - im.freeEntries.size();
+    im.entries.reserve(im.entries.size() + add);
+    im.freeEntries.reserve(im.entries.capacity());
+    for (size_t n = 0; n < add; ++n) {
+        PhysicsEntry& e = im.entries.emplace_back();
+        e.shapes.reserve(2);
+        e.colliders.reserve(2);
+        e.children.reserve(2);
+        e.built.reserve(2);
+        im.freeEntries.push_back(int(im.entries.size() - 1));
+    }
+    // Handed out from the back: the lowest first, as a growing list would.
+    std::reverse(im.freeEntries.end() - std::ptrdiff_t(add), im.freeEntries.end());
 }
 
 void removeFromBullet(PhysicsWorld::Impl& im, PhysicsEntry& e) {

@@ -152,6 +152,9 @@ struct PhysicsWorld::Impl {
     uint64_t placements = 0;                  ///< bumped whenever a collider changes entry
     uint32_t stamp = 1;                       ///< this dispatch's; moves on after it, so old marks lapse
     int goneThisStep = 0;                     ///< pairs a leaving collider ended since the last dispatch
+    /// Set by the pair collection when nothing was read and every touching pair rests: the
+    /// touching state is the last step's as it stands, and the dispatch only sends the stays.
+    bool allResting = false;
     uint64_t placementsAtCollect = ~0ull;
     std::vector<Contact> contacts;        ///< one per nesting depth of dispatch
     int contactDepth = 0;
@@ -169,6 +172,9 @@ float validMass(const RigidBody& b);
 btRigidBody* asBody(btCollisionObject* co);
 bool isMoving(const PhysicsEntry& e);
 int newEntry(PhysicsWorld::Impl& im, PhysicsEntry::Kind kind);
+/// Keeps free entries with room in their lists in reserve (topped up after each placement
+/// pass when they run low), so that an entry made in play allocates nothing.
+void keepSpareEntries(PhysicsWorld::Impl& im);
 void removeFromBullet(PhysicsWorld::Impl& im, PhysicsEntry& e);
 void freeEntry(PhysicsWorld::Impl& im, int i);
 /// Takes entry i out of the world and frees it, moving its Bullet parts (collision object,

@@ -53,12 +53,9 @@ std::unique_ptr<Window> Window::open(const EngineOptions& options, std::string& 
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool offscreen = options.offscreen;
-    if (!tryOpen(options, offscreen, window, context, error)) {
-        if (offscreen) return nullptr;
-        Log::write("no window (" + error + "); rendering offscreen");
-        offscreen = true;
-        if (!tryOpen(options, true, window, context, error)) return nullptr;
-    }
+    // A window that cannot be opened is an error for the caller to report: falling back to
+    // an invisible surface would leave a player looking at nothing, as if the game hung.
+    if (!tryOpen(options, offscreen, window, context, error)) return nullptr;
     // One more hold on the GL library for the life of the process: closing the last window
     // would otherwise unload the driver, and the next window (a test, a mode change) would
     // pay to load it again.

@@ -142,8 +142,9 @@ GlRenderer::~GlRenderer() {
     if (jointTex_) glDeleteTextures(1, &jointTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
-    const GLuint rbs[] = {frameColor_, frameDepth_};
-    glDeleteRenderbuffers(2, rbs);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    const GLuint rbs[] = {frameColor_, frameDepth_, sceneColor_, sceneDepth_};
+    glDeleteRenderbuffers(4, rbs);
 }
 
 void GlRenderer::abandon() {
@@ -152,6 +153,7 @@ void GlRenderer::abandon() {
     instanceVbo_ = effectVbo_ = effectVao_ = shadowTex_ = shadowFbo_ = jointTex_ = 0;
     skyVao_ = cloudTex_ = waveTex_ = 0;
     frameFbo_ = frameColor_ = frameDepth_ = 0;
+    sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
     for (auto& b : litBuilds_)
         if (b.program) b.program->abandon();
     shadow_.abandon();
@@ -301,14 +303,28 @@ void GlRenderer::ensureFrameBuffer(int width, int height) {
     hasFrame_ = false;
 }
 
+void GlRenderer::setShadowQuality(int size, bool filtered) {
+    size = std::clamp(size, 128, 4096);
+    if (size == shadowMapSize_ && filtered == shadowFiltered_) return;
+    shadowMapSize_ = size;
+    shadowFiltered_ = filtered;
+    // Made again at the new size when next drawn.
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    shadowTex_ = shadowFbo_ = 0;
+    forgetBindings();
+}
+
 void GlRenderer::ensureShadowMap() {
     if (shadowFbo_) return;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Linear filtering on a compare texture gives 2x2 percentage-closer filtering for free.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering on a compare texture gives 2x2 percentage-closer filtering for free
+    // on a GPU; a software rasteriser pays four lookups for it, so a low tier takes one.
+    const GLint filter = shadowFiltered_ ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -325,8 +341,35 @@ void GlRenderer::ensureShadowMap() {
 
 // --- the frame ----------------------------------------------------------------------------
 
-void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::Stats& stats) {
+void GlRenderer::ensureSceneBuffer(int width, int height) {
+    if (sceneFbo_ && width == sceneW_ && height == sceneH_) return;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    boundFbo_ = ~0u;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    sceneW_ = width;
+    sceneH_ = height;
+}
+
+void GlRenderer::renderFrame(World& world, int width, int height, float renderScale, RenderSystem::Stats& stats) {
     ensureFrameBuffer(width, height);
+    // Below full scale the screen cameras draw into a smaller buffer, stretched onto the
+    // frame afterwards; the overlays (the UI) then draw on the frame at its full size.
+    const float scale = std::clamp(renderScale, kMinRenderScale, 1.0f);
+    const bool scaled = scale < 0.999f;
+    const int sceneW = scaled ? std::max(1, int(std::lround(float(width) * scale))) : width;
+    const int sceneH = scaled ? std::max(1, int(std::lround(float(height) * scale))) : height;
+    if (scaled) ensureSceneBuffer(sceneW, sceneH);
+    const uint32_t sceneFbo = scaled ? sceneFbo_ : frameFbo_;
     trianglesHeld_ = 0; // the last frame ended with everything handed over
     // The overlays of the last frame (UI, ImGui) left their own GL state behind.
     forgetBindings();
@@ -411,13 +454,13 @@ void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::
         } else {
             if (!screenCleared) {
                 // Whatever no camera covers is black, not last frame's leftovers.
-                bindFramebuffer(frameFbo_, stats);
-                glViewport(0, 0, width, height);
+                bindFramebuffer(sceneFbo, stats);
+                glViewport(0, 0, sceneW, sceneH);
                 glClearColor(0, 0, 0, 1);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 screenCleared = true;
             }
-            if (ready_) renderCamera(world, *c, frameFbo_, width, height, true, stats);
+            if (ready_) renderCamera(world, *c, sceneFbo, sceneW, sceneH, true, stats);
         }
     }
     if (!screenCleared) {
@@ -425,6 +468,13 @@ void GlRenderer::renderFrame(World& world, int width, int height, RenderSystem::
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else if (scaled) {
+        // The 3D view stretched onto the whole frame, filtered. The frame's depth is not
+        // needed after it: the overlays draw without a depth test.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        boundFbo_ = ~0u;
     }
 
     // A plain state for the overlay passes.
@@ -556,7 +606,7 @@ void GlRenderer::renderCamera(World& world, Camera& camera, uint32_t framebuffer
     if (shadows) {
         ensureShadowMap();
         bindFramebuffer(shadowFbo_, stats);
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glViewport(0, 0, shadowMapSize_, shadowMapSize_);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -838,7 +888,7 @@ Mat4 GlRenderer::shadowMatrix(const Lighting& l, const View& view) const {
     Mat4 proj = glm::orthoLH_NO(-r, r, -r, r, 0.1f, back + r);
     const Mat4 vpm = proj * lightView;
     Vec4 origin = vpm * Vec4(0, 0, 0, 1);
-    const float half = float(kShadowMapSize) * 0.5f;
+    const float half = float(shadowMapSize_) * 0.5f;
     const Vec2 texel = Vec2(origin) * half;
     const Vec2 snapped = glm::round(texel);
     proj[3][0] += (snapped.x - texel.x) / half;

@@ -47,14 +47,19 @@ public:
     /// False (and a log line) when the shaders did not build; nothing is drawn then.
     bool ready() const { return ready_; }
     /// Draws every camera into the frame buffer (width x height pixels) and leaves it bound.
-    void renderFrame(World& world, int width, int height, RenderSystem::Stats& stats);
+    /// The screen cameras draw at `renderScale` of that size (kMinRenderScale..1) and are
+    /// stretched onto it; texture cameras keep their texture's size.
+    void renderFrame(World& world, int width, int height, float renderScale, RenderSystem::Stats& stats);
     /// Copies the frame buffer to the window's framebuffer.
     void blitToWindow(int width, int height);
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
     /// Forgets every GL name without deleting (the context is gone).
     void abandon();
 
-    static constexpr int kShadowMapSize = 1024;
+    static constexpr int kShadowMapSize = 1024; ///< the default shadow map's size
+    /// The shadow map's size in texels and whether its lookups are filtered (2x2).
+    void setShadowQuality(int size, bool filtered);
+    static constexpr float kMinRenderScale = 0.25f;
     /// How far (metres, in the mesh's own units) a shadow caster's simplified surface may
     /// stray from the mesh: under a texel of the shadow map at the default 60 m of shadows.
     static constexpr float kCasterError = 0.05f;
@@ -166,6 +171,8 @@ private:
     Mat4 shadowMatrix(const Lighting& l, const View& view) const;
     GpuMesh& gpuMesh(const Mesh* mesh);
     void ensureFrameBuffer(int width, int height);
+    /// The smaller buffer the screen cameras draw into below full render scale.
+    void ensureSceneBuffer(int width, int height);
     void ensureShadowMap();
 
     // Bind helpers: skip what is already bound, count what is not.
@@ -204,6 +211,8 @@ private:
     uint32_t effectVao_ = 0, effectVbo_ = 0;
     size_t effectCapacity_ = 0;
     uint32_t shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowMapSize_ = kShadowMapSize;
+    bool shadowFiltered_ = true;
     uint32_t jointTex_ = 0;
     int jointTexLines_ = 0, maxJointTexLines_ = 0;
     std::vector<float> jointData_;                                       ///< this frame's joint rows, RGBA per texel
@@ -211,6 +220,8 @@ private:
     bool jointTexFullReported_ = false;
     uint32_t frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
     int frameW_ = 0, frameH_ = 0;
+    uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;
     bool hasFrame_ = false;
     Lighting lighting_;
     Mat4 lightViewProj_{1};

@@ -1,9 +1,9 @@
 #include "engine/render/Material.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/AssetCache.h"
+#include "engine/core/FileReader.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/Texture.h"
@@ -86,6 +86,10 @@ Vec2 Material::textureScale(std::string_view name) const {
 std::shared_ptr<Material> Material::clone() const { return std::make_shared<Material>(*this); }
 
 std::shared_ptr<Material> Material::fromJsonText(std::string_view text, std::string& error) {
+    if (JsonText::nestingDepth(text) > JsonText::kMaxDepth) {
+        error = "nested deeper than " + std::to_string(JsonText::kMaxDepth) + " levels";
+        return nullptr;
+    }
     const Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "not a JSON object";
@@ -141,14 +145,9 @@ std::shared_ptr<Material> Material::fromJsonText(std::string_view text, std::str
 }
 
 std::shared_ptr<Material> Material::fromFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.filename().string();
-        return nullptr;
-    }
-    std::stringstream s;
-    s << in.rdbuf();
-    auto m = fromJsonText(s.str(), error);
+    std::string text;
+    if (!FileReader::readAll(file, text, error)) return nullptr;
+    auto m = fromJsonText(text, error);
     if (!m) error = file.filename().string() + ": " + error;
     return m;
 }

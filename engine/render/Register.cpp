@@ -1,9 +1,8 @@
 #include "engine/render/Register.h"
 
-#include <fstream>
-
 #include "engine/core/AssetCache.h"
 #include "engine/core/ClassBuilder.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
@@ -26,12 +25,8 @@ namespace engine {
 
 namespace {
 std::shared_ptr<Texture> renderTargetFromFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.filename().string();
-        return nullptr;
-    }
-    const Json j = Json::parse(in, nullptr, false);
+    Json j;
+    if (!JsonText::read(file, j, error)) return nullptr;
     const Json* size = j.is_object() && j.contains("renderTarget") ? &j["renderTarget"] : nullptr;
     if (!size || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() || !(*size)[1].is_number_integer() ||
         (*size)[0].get<int>() < 1 || (*size)[1].get<int>() < 1 || (*size)[0].get<int>() > 4096 || (*size)[1].get<int>() > 4096) {

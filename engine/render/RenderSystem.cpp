@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <stb/stb_image_write.h>
 
@@ -37,12 +38,34 @@ void RenderSystem::countResources(ResourceCounts& out) const {
     out.emplace_back("gpu meshes", gl_ ? gl_->meshCount() : 0);
 }
 
+RenderQuality RenderQuality::high() { return RenderQuality{1.0f, 0.5f, true, 60, 1024, true}; }
+
+RenderQuality RenderQuality::low() { return RenderQuality{0.85f, 0.45f, true, 60, 512, false}; }
+
+void RenderSystem::setQuality(const RenderQuality& quality) {
+    quality_ = quality;
+    quality_.renderScale = std::clamp(quality.renderScale, 0.25f, 1.0f);
+    quality_.minRenderScale = std::clamp(quality.minRenderScale, 0.25f, quality_.renderScale);
+    renderScale_ = quality_.renderScale;
+    governor_.configure(quality_.minRenderScale, quality_.renderScale, 1.0f / std::max(quality_.targetFps, 1.0f));
+    lastFrameStart_ = -1;
+    gl_->setShadowQuality(quality_.shadowMapSize, quality_.shadowFiltering);
+}
+
+void RenderSystem::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
 void RenderSystem::render(World& world) {
     if (!windowAlive()) return;
+    if (quality_.governor) {
+        // Wall time from frame start to frame start: what the player waits, drawing included.
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (lastFrameStart_ >= 0) renderScale_ = governor_.update(float(now - lastFrameStart_));
+        lastFrameStart_ = now;
+    }
     const int w = std::max(window_.drawableWidth(), 1), h = std::max(window_.drawableHeight(), 1);
     Camera::setScreenSize(w, h);
     stats_ = {};
-    gl_->renderFrame(world, w, h, stats_);
+    gl_->renderFrame(world, w, h, renderScale_, stats_);
     for (auto& o : overlays_) o.pass(w, h);
 }
 

@@ -7,11 +7,28 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
+#include "engine/render/RenderScaleGovernor.h"
 
 namespace engine {
 
 class Window;
 class GlRenderer;
+
+/// What a device tier draws: the 3D view's scale, the shadow map and whether a frame-time
+/// governor may lower the scale (to `minRenderScale`) to hold `targetFps`.
+struct RenderQuality {
+    float renderScale = 1;        ///< of the frame's width and height the 3D view is drawn at, at most
+    float minRenderScale = 0.6f;  ///< the least the governor goes to
+    bool governor = false;
+    float targetFps = 60;
+    int shadowMapSize = 1024;     ///< texels a side
+    bool shadowFiltering = true;  ///< 2x2 filtered shadow lookups (four on a software rasteriser)
+
+    /// A phone with memory to spare (the 1280 x 720 tier): full scale, the governor on (down to 0.5).
+    static RenderQuality high();
+    /// A modest phone (the 800 x 480 tier): a smaller, unfiltered shadow map, 85 % down to 45 %.
+    static RenderQuality low();
+};
 
 /// Draws the world each frame (phase 7): every enabled camera in depth order (render-texture
 /// cameras into their textures), then the overlay passes. The frame is drawn into an
@@ -47,6 +64,15 @@ public:
     bool screenshot(const std::string& file, std::string& error);
 
     const Stats& stats() const { return stats_; }
+
+    /// The device tier's choices; the render scale starts at its most.
+    void setQuality(const RenderQuality& quality);
+    const RenderQuality& quality() const { return quality_; }
+    /// Draws the screen cameras at `scale` (0.25..1) of the frame's width and height, then
+    /// stretches them onto it; the overlays (UI) draw at the full size, so what they show
+    /// and where they take touches do not move. The governor, when on, changes it each frame.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
     Window& window() { return window_; }
 
 private:
@@ -60,6 +86,10 @@ private:
     };
     std::vector<Overlay> overlays_;
     Stats stats_;
+    RenderQuality quality_;
+    float renderScale_ = 1;
+    RenderScaleGovernor governor_;
+    double lastFrameStart_ = -1; ///< seconds, for the governor
 };
 
 /// Writes RGBA rows (top-down) as a PNG; false with `error` set.

@@ -8,6 +8,7 @@
 
 #include <stb/stb_image.h>
 
+#include "engine/core/FileReader.h"
 #include "engine/platform/Window.h"
 
 namespace engine {
@@ -55,9 +56,23 @@ void Texture::releaseGl() {
 }
 
 std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& file, std::string& error) {
+    std::string bytes;
+    if (!FileReader::readAll(file, bytes, error)) return nullptr;
     int w = 0, h = 0, n = 0;
+    const auto* p = reinterpret_cast<const stbi_uc*>(bytes.data());
+    // The size is checked before the pixels are decoded: a small file can claim a picture of
+    // gigabytes.
+    if (bytes.size() > size_t(INT32_MAX) || !stbi_info_from_memory(p, int(bytes.size()), &w, &h, &n)) {
+        error = std::string("cannot read image (") + stbi_failure_reason() + ")";
+        return nullptr;
+    }
+    if (w > kMaxSide || h > kMaxSide) {
+        error = "image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is larger than " + std::to_string(kMaxSide) +
+                " a side";
+        return nullptr;
+    }
     stbi_set_flip_vertically_on_load(1); // GL's rows run bottom-up
-    stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    stbi_uc* data = stbi_load_from_memory(p, int(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         error = std::string("cannot read image (") + stbi_failure_reason() + ")";
         return nullptr;

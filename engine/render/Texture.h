@@ -23,8 +23,10 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    /// A PNG (or any format stb_image reads) from disk; nullptr with `error` set.
+    /// A PNG (or any format stb_image reads) from disk, read through FileReader; nullptr with
+    /// `error` set, also before its pixels are decoded when it is larger than kMaxSide a side.
     static std::shared_ptr<Texture> fromFile(const std::filesystem::path& file, std::string& error);
+    static constexpr int kMaxSide = 8192;
     /// The magenta and black checkerboard that stands in for a missing texture.
     static std::shared_ptr<Texture> placeholder();
     /// A 1x1 texture of one colour.

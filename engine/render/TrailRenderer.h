@@ -1,5 +1,6 @@
 #pragma once
-#include <deque>
+#include <span>
+#include <vector>
 
 #include "engine/core/GameComponent.h"
 
@@ -27,13 +28,17 @@ public:
 
     /// Removes every point.
     void clear();
-    const std::deque<Point>& points() const { return points_; }
+    /// The live points, oldest first.
+    std::span<const Point> points() const { return {points_.data() + head_, points_.size() - head_}; }
 
     void onActivate() override;
     void onLateFrame() override;
 
 private:
-    std::deque<Point> points_;
+    // A list whose faded points are skipped from the front and dropped in one move now and
+    // then: once it has grown to the trail's length, a moving trail allocates nothing.
+    std::vector<Point> points_;
+    size_t head_ = 0; ///< points_[head_] is the oldest live point
 };
 
 } // namespace engine

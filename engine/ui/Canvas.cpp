@@ -43,8 +43,14 @@ std::vector<Canvas*> Canvas::live(const World& world) {
     return out;
 }
 
+void Canvas::live(const World& world, std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : liveCanvases())
+        if (&c->world() == &world) out.push_back(c);
+}
+
 void Canvas::describe(ClassBuilder<Canvas>& c) {
-    c.fields(FIELD(sortOrder), FIELD(referenceResolution), FIELD(matchWidthOrHeight), FIELD(safeArea));
+    c.fields(FIELD(sortOrder), FIELD(referenceResolution), FIELD(matchWidthOrHeight), FIELD(safeArea), FIELD(navigation));
 }
 
 void Canvas::setSafeAreaSource(const std::string& name, SafeAreaSource source) {

@@ -23,6 +23,9 @@ public:
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
     bool safeArea = true;
+    /// The keyboard and gamepad focus moves between this canvas's buttons (UiFocus); off by
+    /// default, so a playfield's HUD does not take the arrows and Space.
+    bool navigation = false;
 
     /// Pixels kept clear at each edge of the screen.
     struct Insets {
@@ -51,6 +54,8 @@ public:
 
     /// Live canvases of a world, in the order they became live.
     static std::vector<Canvas*> live(const World& world);
+    /// The same into `out` (cleared first), which keeps its capacity: no allocation once warm.
+    static void live(const World& world, std::vector<Canvas*>& out);
     void onActivate() override;
     void onDeactivate() override;
 

@@ -69,7 +69,7 @@ void drawField(World& world, GameComponent& c, const FieldInfo& f) {
     ImGui::PushID(f.name.c_str());
     std::string error;
     auto apply = [&](const Json& j) {
-        if (!DebugOverlay::applyField(world, c, f, j.dump(), error)) s.lastError = error;
+        if (!DebugOverlay::applyField(world, c, f, j.dump(-1, ' ', false, Json::error_handler_t::replace), error)) s.lastError = error;
     };
     if (v.is_boolean()) {
         bool b = v.get<bool>();
@@ -92,7 +92,7 @@ void drawField(World& world, GameComponent& c, const FieldInfo& f) {
     } else {
         const std::string key = std::to_string(reinterpret_cast<uintptr_t>(&c)) + "/" + f.name;
         auto it = s.edits.find(key);
-        std::string text = it != s.edits.end() ? it->second : (v.is_string() ? v.get<std::string>() : v.dump());
+        std::string text = it != s.edits.end() ? it->second : (v.is_string() ? v.get<std::string>() : v.dump(-1, ' ', false, Json::error_handler_t::replace));
         char buf[1024];
         std::snprintf(buf, sizeof buf, "%s", text.c_str());
         if (ImGui::InputText(f.name.c_str(), buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue)) {

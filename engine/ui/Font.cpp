@@ -27,6 +27,11 @@ std::shared_ptr<Font> Font::load(const std::string& file, std::string& error) {
         error = "font " + error;
         return nullptr;
     }
+    std::string why;
+    if (!check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why)) {
+        error = "font " + file + " " + why;
+        return nullptr;
+    }
     auto f = std::make_shared<Font>();
     f->data_.assign(bytes.begin(), bytes.end());
     f->info_ = std::make_unique<Info>();
@@ -39,6 +44,64 @@ std::shared_ptr<Font> Font::load(const std::string& file, std::string& error) {
     return f;
 }
 
+namespace {
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+} // namespace
+
+bool Font::check(const uint8_t* bytes, size_t size, std::string& why) {
+    if (size == 0) {
+        why = "is empty";
+        return false;
+    }
+    const uint32_t version = size >= 4 ? be32(bytes) : 0;
+    if (size < 12 || (version != 0x00010000 && version != 0x74727565 /* true */ && version != 0x4F54544F /* OTTO */)) {
+        why = "is not a TrueType font";
+        return false;
+    }
+    const size_t tables = be16(bytes + 4);
+    if (tables == 0 || 12 + 16 * tables > size) {
+        why = "is cut short: its table directory does not fit in " + std::to_string(size) + " bytes";
+        return false;
+    }
+    bool head = false, cmap = false, hhea = false, hmtx = false, maxp = false, glyf = false, loca = false, cff = false;
+    for (size_t i = 0; i < tables; ++i) {
+        const uint8_t* e = bytes + 12 + 16 * i;
+        const std::string tag(reinterpret_cast<const char*>(e), 4);
+        const uint64_t offset = be32(e + 8), length = be32(e + 12);
+        if (offset + length > size) {
+            why = "is cut short: table " + tag + " ends at byte " + std::to_string(offset + length) + " of " + std::to_string(size);
+            return false;
+        }
+        // The checksum is the sum of the table's 32-bit words, zero-padded; head's own
+        // checkSumAdjustment (bytes 8..11) counts as zero.
+        uint32_t sum = 0;
+        for (uint64_t at = 0; at < length; at += 4) {
+            uint8_t word[4] = {0, 0, 0, 0};
+            for (uint64_t k = 0; k < 4 && at + k < length; ++k) word[k] = bytes[offset + at + k];
+            if (tag == "head" && at == 8) continue;
+            sum += be32(word);
+        }
+        if (sum != be32(e + 4)) {
+            why = "is damaged: table " + tag + " does not match its checksum";
+            return false;
+        }
+        head |= tag == "head" && length >= 54;
+        cmap |= tag == "cmap";
+        hhea |= tag == "hhea" && length >= 36;
+        hmtx |= tag == "hmtx";
+        maxp |= tag == "maxp" && length >= 6;
+        glyf |= tag == "glyf";
+        loca |= tag == "loca";
+        cff |= tag == "CFF ";
+    }
+    if (!head || !cmap || !hhea || !hmtx || !maxp || !(cff || (glyf && loca))) {
+        why = "is not a whole font: a table it needs (head, cmap, hhea, hmtx, maxp, glyf and loca) is missing";
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<Font> Font::placeholder() { return std::make_shared<Font>(); }
 
 std::shared_ptr<Font> Font::standard() {
@@ -47,7 +110,7 @@ std::shared_ptr<Font> Font::standard() {
     const std::string path = (AssetCache::contentRoot() / "fonts" / "DejaVuSans.ttf").string();
     if (font && loadedFrom == path) return font;
     std::string error;
-    font = load(path, error);
+    font = AssetCache::reallyInside(path, "fonts/DejaVuSans.ttf", error) ? load(path, error) : nullptr;
     if (!font) {
         Log::write("UiText: " + error + "; text is drawn as boxes");
         font = placeholder();

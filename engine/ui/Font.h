@@ -26,12 +26,22 @@ public:
     };
     static constexpr uint32_t kFirst = 32, kLast = 255;
 
-    /// Reads a .ttf file; nullptr with `error` set when it cannot be read or parsed.
+    /// Reads a .ttf file; nullptr with `error` set when it cannot be read or is damaged
+    /// (`check`).
     static std::shared_ptr<Font> load(const std::string& file, std::string& error);
+    /// Whether `bytes` hold a whole TrueType/OpenType font, before a font library reads
+    /// them (stb_truetype, also inside Dear ImGui, trusts every offset it finds): the table
+    /// directory fits, every table lies inside the file and matches its checksum, and the
+    /// tables a renderer needs are there. False with `why` ("is empty", "is cut short: table
+    /// glyf ends at byte N of M", ...).
+    static bool check(const uint8_t* bytes, size_t size, std::string& why);
+    /// The file's bytes (empty for the placeholder), for a library that keeps its own copy
+    /// of the glyphs.
+    const std::vector<uint8_t>& data() const { return data_; }
     /// A font whose glyphs are boxes (what a missing font falls back to).
     static std::shared_ptr<Font> placeholder();
     /// The game's font, content/fonts/DejaVuSans.ttf under the content root; the placeholder
-    /// (with one log line) when it is missing.
+    /// (with one log line naming the file) when it is missing or damaged.
     static std::shared_ptr<Font> standard();
 
     bool isPlaceholder() const { return data_.empty(); }

@@ -7,7 +7,7 @@
 namespace engine {
 
 void UiButton::describe(ClassBuilder<UiButton>& c) {
-    c.fields(FIELD(interactable), FIELD(onClick), FIELD(onPress), FIELD(onRelease), FIELD(targetGraphic),
+    c.fields(FIELD(interactable), FIELD(defaultFocus), FIELD(onClick), FIELD(onPress), FIELD(onRelease), FIELD(targetGraphic),
              FIELD(normalColor), FIELD(pressedColor), FIELD(disabledColor))
         .ops(OP(press), OP(hold), OP(release));
 }

@@ -18,6 +18,8 @@ class UiGraphic;
 class UiButton : public GameComponent, public UiPointerReceiver {
 public:
     bool interactable = true;
+    /// The panel's main button: the keyboard and gamepad focus starts here (UiFocus).
+    bool defaultFocus = false;
     std::vector<UiBinding> onClick;
     std::vector<UiBinding> onPress;
     std::vector<UiBinding> onRelease;

@@ -17,15 +17,13 @@ Color times(Color a, Color b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.
 } // namespace
 
 UiPainter::UiPainter(std::shared_ptr<Font> font) : font_(std::move(font)) {}
-UiPainter::~UiPainter() {
-    for (const auto& [size, tex] : atlasTextures_) UiBatcher::deleteTexture(tex);
-}
+UiPainter::~UiPainter() = default;
 
-uint32_t UiPainter::atlasTexture(int pixelSize, bool upload) {
-    if (!upload) return 0;
+int UiPainter::atlasLayer(int pixelSize, UiBatcher& batcher, bool upload) {
+    if (!upload) return -1;
     Font::Atlas& atlas = font_->atlas(pixelSize);
-    auto [it, added] = atlasTextures_.try_emplace(atlas.pixelSize, 0);
-    if (added) it->second = UiBatcher::uploadCoverage(atlas.pixels.data(), atlas.width, atlas.height);
+    auto [it, added] = atlasLayers_.try_emplace(atlas.pixelSize, -1);
+    if (added && atlas.width == atlas.height) it->second = batcher.glyphLayer(atlas.pixels.data(), atlas.width);
     return it->second;
 }
 
@@ -69,14 +67,14 @@ void UiPainter::paint(const std::vector<UiDrawItem>& items, UiBatcher& batcher, 
             const float alpha = text->color.a * tint.a;
             for (const LaidGlyph& lg : layout.glyphs) {
                 Font::Atlas& atlas = font_->atlas(lg.pixelSize);
-                const uint32_t tex = atlasTexture(lg.pixelSize, uploadTextures);
+                const int layer = atlasLayer(lg.pixelSize, batcher, uploadTextures);
                 const Font::Glyph* gl = atlas.glyph(lg.codepoint);
                 if (!gl) continue;
                 // atlases are baked at whole pixel sizes; scale the quad to the exact size
                 const float k = float(lg.pixelSize) / float(atlas.pixelSize);
                 const Color c(lg.color.r * tint.r, lg.color.g * tint.g, lg.color.b * tint.b, lg.color.a * alpha);
-                batcher.quad(lg.pen + Vec2(gl->x0, gl->y0) * k, lg.pen + Vec2(gl->x1, gl->y1) * k, Vec2(gl->u0, gl->v0),
-                             Vec2(gl->u1, gl->v1), c, tex, true);
+                batcher.glyph(lg.pen + Vec2(gl->x0, gl->y0) * k, lg.pen + Vec2(gl->x1, gl->y1) * k, Vec2(gl->u0, gl->v0),
+                              Vec2(gl->u1, gl->v1), c, layer);
             }
         }
     }

@@ -35,12 +35,13 @@ private:
         uint64_t frame = 0;
     };
     const TextLayout& layoutFor(const UiText& text, const UiDrawItem& item);
-    uint32_t atlasTexture(int pixelSize, bool upload);
+    /// The glyph array layer of the font's atlas at this size (added on first use), -1 for none.
+    int atlasLayer(int pixelSize, UiBatcher& batcher, bool upload);
     std::shared_ptr<Font> font_;
     std::unordered_map<const UiText*, CachedText> texts_;
-    /// GL textures of the font's atlases, by pixel size. They belong to this painter's GL
-    /// context: a painter made for a new context uploads its own.
-    std::unordered_map<int, uint32_t> atlasTextures_;
+    /// Glyph array layers of the font's atlases, by pixel size. They belong to the batcher
+    /// this painter paints with (one per GL context): a painter made for a new context adds its own.
+    std::unordered_map<int, int> atlasLayers_;
     uint64_t frame_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/GameComponent.h"
@@ -37,6 +38,7 @@ void setImmediateGuiActive(bool active);
 struct UiSystem::Gl {
     UiBatcher batcher;
     std::unique_ptr<UiPainter> painter;
+    std::shared_ptr<Font> font; ///< the bytes Dear ImGui's atlas reads (it does not own them)
     bool triedInit = false;
     bool batcherOk = false;
     bool imgui = false;
@@ -216,6 +218,7 @@ void UiSystem::dispatch(World& world, const TouchEvent& e) {
 void UiSystem::frame(World& world, float) {
     const auto events = Input::touchEvents();
     for (const auto& e : events) dispatch(world, e);
+    focus_.frame(world);
 }
 
 void UiSystem::render(World& world) {
@@ -238,14 +241,23 @@ void UiSystem::drawFrame(World& world, int width, int height) {
         std::string error;
         g.batcherOk = g.batcher.init(error);
         if (!g.batcherOk) Log::write("UI: " + error + "; the canvases are not drawn");
-        g.painter = std::make_unique<UiPainter>(Font::standard());
+        g.font = Font::standard();
+        g.painter = std::make_unique<UiPainter>(g.font);
         if (g.window) {
             IMGUI_CHECKVERSION();
             ImGui::CreateContext();
             ImGuiIO& io = ImGui::GetIO();
             io.IniFilename = nullptr; // no imgui.ini next to the game
-            const auto fontFile = AssetCache::contentRoot() / "fonts" / "DejaVuSans.ttf";
-            if (std::filesystem::exists(fontFile)) io.Fonts->AddFontFromFileTTF(fontFile.string().c_str(), 18.0f);
+            // The game's font only once it has been read and checked (Font::standard); a
+            // missing or damaged one leaves Dear ImGui its built-in font (the line naming the
+            // file was written by Font::standard).
+            if (!g.font->isPlaceholder()) {
+                ImFontConfig config;
+                config.FontDataOwnedByAtlas = false;
+                io.Fonts->AddFontFromMemoryTTF(const_cast<uint8_t*>(g.font->data().data()), int(g.font->data().size()), 18.0f, &config);
+            } else {
+                Log::write("UI: the immediate-mode GUI uses its built-in font");
+            }
             ImGui::StyleColorsDark();
             const char* glsl = UiBatcher::desktopGl() ? "#version 330 core" : "#version 300 es";
             g.imgui = ImGui_ImplSDL2_InitForOpenGL(g.window, SDL_GL_GetCurrentContext()) && ImGui_ImplOpenGL3_Init(glsl);
@@ -255,6 +267,17 @@ void UiSystem::drawFrame(World& world, int width, int height) {
     if (g.batcherOk) {
         g.batcher.begin(width, height);
         g.painter->paint(drawList(world), g.batcher, true);
+        ScreenRect r;
+        if (focus_.highlight(r)) {
+            // A frame just outside the focused element, thick enough to see on a phone.
+            const float t = std::max(2.0f, std::round(float(height) / 240.0f));
+            const Color c(1.0f, 0.82f, 0.2f, 1.0f);
+            const Vec2 lo = r.min - Vec2(t, t), hi = r.max + Vec2(t, t);
+            g.batcher.quad(lo, Vec2(hi.x, r.min.y), {0, 0}, {0, 0}, c);
+            g.batcher.quad(Vec2(lo.x, r.max.y), hi, {0, 0}, {0, 0}, c);
+            g.batcher.quad(Vec2(lo.x, r.min.y), Vec2(r.min.x, r.max.y), {0, 0}, {0, 0}, c);
+            g.batcher.quad(Vec2(r.max.x, r.min.y), Vec2(hi.x, r.max.y), {0, 0}, {0, 0}, c);
+        }
         g.batcher.end();
         g.drawCalls = g.batcher.drawCalls();
     }

@@ -7,6 +7,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Ref.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiRect.h"
 
 union SDL_Event;
@@ -37,6 +38,8 @@ struct UiDrawItem {
 /// target and every CanvasGroup above it blocks raycasts; the touch then goes to the nearest
 /// receiver (button, slider, drag surface) at or above the element. A receiver that does not
 /// accept it (not interactable) still keeps the touch from the game and from what lies below.
+/// After the touches, the frame moves the keyboard and gamepad focus (UiFocus), which is
+/// drawn as a frame around the focused element, over the canvases.
 class UiSystem : public EngineSystem {
 public:
     static constexpr float kDragThreshold = 8.0f; ///< pixels before a press becomes a drag
@@ -67,6 +70,8 @@ public:
     void drawFrame(World& world, int width, int height);
     /// UI draw calls of the last frame.
     int drawCalls() const;
+    /// The keyboard and gamepad focus (moved in frame(), drawn as a frame around its target).
+    UiFocus& focus() { return focus_; }
 
 private:
     struct Pointer {
@@ -82,6 +87,7 @@ private:
 
     EngineOptions options_;
     std::vector<Pointer> pointers_;
+    UiFocus focus_;
     bool overlayInstalled_ = false;
     struct Gl;
     std::unique_ptr<Gl> gl_;

@@ -6,7 +6,9 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "menus/services/BestScores.h"
+#include "menus/services/PauseOverlay.h"
 
 using namespace engine;
 
@@ -20,12 +22,20 @@ void AxeArena::describe(ClassBuilder<AxeArena>& c) {
         .ops(OP(BackToMenu), OP(PlayAgain));
 }
 
-void AxeArena::onCreate() { becomeLive(*this, *this); }
+void AxeArena::onCreate() {
+    becomeLive(*this, *this);
+    // Escape, the pad's start and focus loss pause the round until it is won.
+    auto& pause = object().addComponent<PauseOverlay>();
+    pause.canPause = [this] { return !won(); };
+    pause.onLeave = [this] { BackToMenu(); };
+}
 
 void AxeArena::onFirstFrame() { showCount(); }
 
 void AxeArena::onFrame() {
     if (!won()) elapsed += GameTime::frameTime();
+    // In the round Escape pauses (PauseOverlay); once it is won, Escape goes home.
+    else if (Input::keyPressed("Escape")) BackToMenu();
 }
 
 void AxeArena::showCount() {

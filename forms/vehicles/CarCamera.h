@@ -91,10 +91,7 @@ public:
     float tiltAngle() const { return TPSTiltAngle; }
     float speedFactor() const { return lastSpeedFactor_; }
     float distance() const { return distanceOffset; }
-    float playerSpeedNow() const { return playerSpeed; }
     void setPlayerSpeed(float v) { playerSpeed = v; }
-    bool hasHood() const { return bool(hoodCam); }
-    bool hasWheel() const { return bool(wheelCam); }
     engine::Quat current() const { return currentRotation; }
 
     void onCreate() override;

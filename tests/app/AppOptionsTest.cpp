@@ -77,8 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"frames_not_a_number", {"--frames", "ten"}, "expected a frame count"},
                       BadArgs{"frames_negative", {"--frames", "-1"}, "expected a frame count"},
                       BadArgs{"seconds_nan", {"--seconds", "nan"}, "expected seconds"},
-                      BadArgs{"fixed_dt_zero", {"--fixed-dt", "0"}, "more than 0"},
+                      BadArgs{"fixed_dt_zero", {"--fixed-dt", "0"}, "expected seconds per frame, 0.0001 to 1"},
+                      BadArgs{"fixed_dt_rounds_to_zero", {"--fixed-dt", "1e-50"}, "expected seconds per frame, 0.0001 to 1"},
+                      BadArgs{"fixed_dt_too_long", {"--fixed-dt", "2"}, "expected seconds per frame, 0.0001 to 1"},
                       BadArgs{"width_tiny", {"--width", "3"}, "expected pixels"},
+                      BadArgs{"width_huge", {"--width", "16384"}, "expected pixels (16 to 7680)"},
+                      BadArgs{"window_too_many_pixels", {"--width", "7680", "--height", "7680"}, "a window of at most 7680 x 4320 pixels"},
+                      BadArgs{"script_empty_path", {"--script", ""}, "--script : expected a file"},
+                      BadArgs{"content_empty_path", {"--content", ""}, "expected a folder"},
+                      BadArgs{"screenshot_empty_path", {"--screenshot", ""}, "expected a file"},
                       BadArgs{"memory_zero", {"--device-memory", "0"}, "expected megabytes"},
                       BadArgs{"set_no_type", {"--set", "selectedlevel=40"}, "expected KEY=TYPE:VALUE"},
                       BadArgs{"set_no_key", {"--set", "=int:4"}, "expected KEY=TYPE:VALUE"},
@@ -92,6 +99,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"data_dir_under_a_file", {"--data-dir", FORMSHIFT_APP_FIXTURES "/menu_tour.script/saves"},
                               "menu_tour.script is not a folder, so no folder can be made in it"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppOptions, aValueMayFollowAnEqualsSignAndTheLastOfARepeatedFlagCounts) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--width=800", "--height", "600", "--scene=LifeGame", "--frames=5", "--frames", "9",
+                       "--set=Cash=int:5", "--set", "music=float:0.5", "--version", "--verbose"},
+                      o, error))
+        << error;
+    EXPECT_EQ(o.engine.width, 800);
+    EXPECT_EQ(o.engine.height, 600);
+    EXPECT_EQ(o.scene, "LifeGame");
+    EXPECT_EQ(o.frames, 9u);
+    ASSERT_EQ(o.sets.size(), 2u);
+    EXPECT_EQ(o.sets[0].key, "Cash");
+    EXPECT_EQ(o.sets[0].intValue, 5);
+    EXPECT_TRUE(o.version && o.verbose);
+    // The help lists the flags by group.
+    const std::string help = usageText();
+    for (const char* group : {"Play:", "Automation:", "Diagnostics:", "--fixed-dt S", "--replay FILE"})
+        EXPECT_NE(help.find(group), std::string::npos) << group;
+}
 
 TEST(AppOptions, aDataDirWhoseStoreIsTakenByAFolderIsRefused) {
     namespace fs = std::filesystem;

@@ -113,8 +113,28 @@ INSTANTIATE_TEST_SUITE_P(
         // An exit status is one byte: 256 would end the run as 0, a pass.
         FailCase{"quit_above_a_byte", "call /Bomb Fuse Light\nquit 256", 2, "quit: status 256 is outside 0..255", 2},
         FailCase{"quit_negative", "# ends badly\nquit -1", 2, "quit: status -1 is outside 0..255", 2},
-        FailCase{"quit_not_a_number", "quit soon", 1, "quit: 'soon' is not a status", 2}),
+        FailCase{"quit_not_a_number", "quit soon", 1, "quit: 'soon' is not a status", 2},
+        // Words past what a command takes are not dropped unseen: `quit 3` would never run.
+        FailCase{"arguments_left_over", "frames 1 quit 3", 1, "frames takes 1 argument; left over: quit 3 (usage: frames N)"},
+        FailCase{"arguments_left_over_a_quoted_path", "set-active /Bomb false \"later\"", 1,
+                 "set-active takes 2 arguments; left over: \"later\""},
+        FailCase{"float_beyond_range", "store-set music float 1e39", 1, "store-set: '1e39' is not a float"},
+        // An old editor's lone CR ends a line like LF does.
+        FailCase{"cr_line_ends", "frames 1\r# note\rexplode /Bomb", 3, "unknown command 'explode'"},
+        FailCase{"crlf_line_ends", "frames 1\r\n\r\nexplode /Bomb", 3, "unknown command 'explode'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A line's error quotes its arguments: megabytes of one are shortened, keeping what was
+// found at the end.
+TEST_F(ConsoleTest, anErrorQuotesAHugeArgumentShortly) {
+    const std::string huge(3 << 20, 'x');
+    EXPECT_EQ(run("expect-scene " + huge), 1);
+    EXPECT_LT(console->error().size(), 600u);
+    EXPECT_NE(console->error().find("bytes left out"), std::string::npos) << console->error();
+    EXPECT_NE(console->error().find(", found none"), std::string::npos) << console->error();
+    EXPECT_EQ(run("explode" + huge), 1);
+    EXPECT_LT(console->error().size(), 600u);
+}
 
 TEST_F(ConsoleTest, starPicksTheFirstActiveInstance) {
     EXPECT_EQ(run("call * Fuse Add 2"), 0) << console->error();

@@ -2,6 +2,8 @@
 // would use them.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "app/AutomationConsole.h"
 #include "app/EngineCommands.h"
 #include "engine/core/ClassBuilder.h"
@@ -73,6 +75,59 @@ TEST_F(EngineCommandsTest, AxisAndKeyGoThroughInput) {
     EXPECT_FALSE(run("key Space sideways"));
     EXPECT_FALSE(run("axis Horizontal"));
     EXPECT_NE(output.find("usage"), std::string::npos);
+}
+
+TEST_F(EngineCommandsTest, PadAndKeysGoInAsTheDevicesOwnEvents) {
+    std::vector<SDL_Event> seen;
+    Input::setEventObserver([&](const SDL_Event& e) { seen.push_back(e); });
+
+    // The pad's buttons and axes through the game-controller route.
+    EXPECT_TRUE(run("pad start down")) << output;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, Uint32(SDL_CONTROLLERBUTTONDOWN));
+    EXPECT_EQ(seen[0].cbutton.button, SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(Input::keyPressed("Joystick Start"));
+    EXPECT_TRUE(run("pad start up")) << output;
+    EXPECT_FALSE(Input::keyHeld("Joystick Start"));
+    EXPECT_TRUE(run("pad-axis lefty 1")) << output; // down on the stick, as the device says it
+    EXPECT_EQ(seen.back().type, Uint32(SDL_CONTROLLERAXISMOTION));
+    EXPECT_FLOAT_EQ(Input::axis("Vertical"), -1.0f);
+    EXPECT_TRUE(run("pad-axis lefty 0")) << output;
+    EXPECT_FLOAT_EQ(Input::axis("Vertical"), 0.0f);
+
+    // A keyboard key by its place: the event carries the scancode, and a focus loss lets
+    // go of it as of any key of the keyboard.
+    seen.clear();
+    EXPECT_TRUE(run("key W down")) << output;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, Uint32(SDL_KEYDOWN));
+    EXPECT_EQ(seen[0].key.keysym.scancode, SDL_SCANCODE_W);
+    EXPECT_TRUE(Input::keyHeld("W"));
+    SDL_Event away{};
+    away.type = SDL_WINDOWEVENT;
+    away.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Input::handleEvent(away);
+    EXPECT_FALSE(Input::keyHeld("W"));
+    // Names that are no key of the keyboard stay held overrides.
+    seen.clear();
+    EXPECT_TRUE(run("key \"Mouse 0\" down")) << output;
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(Input::keyHeld("Mouse 0"));
+
+    const char* refused[][2] = {
+        {"pad jump down", "not a pad button"},
+        {"pad a sideways", "not down or up"},
+        {"pad-axis lefty 2", "-1..1"},
+        {"pad-axis lefty nan", "-1..1"},
+        {"pad-axis wheel 0.5", "not a pad axis"},
+        {"pad a", "usage"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r[0]);
+        EXPECT_FALSE(run(r[0]));
+        EXPECT_NE(output.find(r[1]), std::string::npos) << output;
+    }
+    Input::setEventObserver({});
 }
 
 TEST_F(EngineCommandsTest, PressHoldAndReleaseReachTheButtonsBindings) {

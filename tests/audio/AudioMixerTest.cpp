@@ -250,4 +250,29 @@ TEST_F(MixerTest, PlayersNameTheirBus) {
     EXPECT_EQ(p.mixBus(), AudioBus::Effects);
 }
 
+TEST_F(MixerTest, TheGamesPauseHoldsWhatSoundsAndLetsItGoOnFromThere) {
+    VoiceSettings once;
+    const VoiceId music = start(0.5f, AudioBus::Music), shot = mixer.start(AudioClip::silence(0.5f), once);
+    step(5);
+    const float musicAt = mixer.time(music), shotAt = mixer.time(shot);
+    const uint32_t pauses = mixer.pauseCount();
+    mixer.pauseGame();
+    EXPECT_TRUE(mixer.gamePaused());
+    EXPECT_EQ(mixer.pauseCount(), pauses + 1);
+    const VoiceId click = mixer.start(AudioClip::silence(1.0f), once); // the pause panel's own
+    step(50); // a second: longer than the shot
+    EXPECT_FLOAT_EQ(mixer.time(music), musicAt);
+    EXPECT_TRUE(mixer.playing(shot)) << "a held sound ended under the pause";
+    EXPECT_FLOAT_EQ(mixer.time(shot), shotAt);
+    EXPECT_GT(mixer.time(click), 0.5f);
+
+    mixer.resumeGame();
+    EXPECT_FALSE(mixer.gamePaused());
+    step(5);
+    EXPECT_NEAR(mixer.time(music), musicAt + 0.1f, 0.03f);
+    EXPECT_NEAR(mixer.time(shot), shotAt + 0.1f, 0.03f);
+    step(25);
+    EXPECT_FALSE(mixer.playing(shot)) << "the shot did not end after the pause";
+}
+
 } // namespace

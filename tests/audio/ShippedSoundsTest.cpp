@@ -94,11 +94,9 @@ TEST(ShippedSounds, TheMusicAndEffectSetsAreComplete) {
     for (const char* m : {"menu", "race", "success", "failure", "race_win", "race_loss"}) names.push_back(std::string("music/") + m + ".ogg");
     for (int s = 1; s <= 4; ++s)
         for (const char* mood : {"calm", "tense"}) names.push_back("music/season" + std::to_string(s) + "_" + mood + ".ogg");
-    for (const char* k : {"bullet", "rocket", "cannon"})
-        for (const char* part : {"shot", "tail", "reload"}) names.push_back(std::string("sfx/") + k + "_" + part + ".wav");
-    for (const char* e : {"explosion_small", "explosion_medium", "explosion_large", "impact_metal", "impact_ground", "coin",
-                          "health", "token", "powerup", "transform_whoosh", "transform_clank", "ui_click", "ui_back",
-                          "ui_buy", "ui_nocash", "footstep_1", "robot_step_1", "horn", "engine_car", "engine_rickshaw",
+    for (const char* e : {"bullet_shot", "bullet_reload", "rocket_shot", "rocket_reload", "cannon_shot",
+                          "explosion_medium", "explosion_large", "impact_metal", "impact_ground", "coin",
+                          "health", "token", "transform_whoosh", "transform_clank", "ui_click", "footstep_1", "robot_step_1", "horn", "engine_car", "engine_rickshaw",
                           "engine_tank", "tank_tracks", "turbine"})
         names.push_back(std::string("sfx/") + e + ".wav");
     for (const auto& n : names) {

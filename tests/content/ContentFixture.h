@@ -21,6 +21,7 @@ public:
     engine::Ref<Probe> other;
     std::shared_ptr<std::string> text; // a text asset
     std::vector<engine::Vec3> points;
+    engine::Color tint;
     int created = 0;
     void onCreate() override { ++created; }
     static void describe(engine::ClassBuilder<Probe>& c) {
@@ -30,7 +31,8 @@ public:
             .field("target", &Probe::target)
             .field("other", &Probe::other)
             .field("text", &Probe::text)
-            .field("points", &Probe::points);
+            .field("points", &Probe::points)
+            .field("tint", &Probe::tint);
     }
 };
 

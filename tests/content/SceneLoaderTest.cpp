@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include "engine/core/DecodeContext.h"
+#include "engine/core/StateHash.h"
+
 #include <cctype>
+#include <fstream>
 
 using namespace engine;
 using contenttest::ContentFixture;
@@ -103,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"missing id", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"target": "#ghost"}}]}]})",
                 true, "field target: reference to missing id #ghost"},
         BadFile{"template cycle", R"({"objects": [{"template": "templates/loop_a.json"}]})", false, "template cycle"},
+        BadFile{"missing template", R"({"objects": [{"name": "Yard", "children": [{"name": "Crate", "template": "templates/gone.json"}]}]})",
+                false, "object /Yard/Crate: template templates/gone.json: "},
+        BadFile{"missing template of an unnamed copy", R"({"objects": [{"template": "templates/gone.json"}]})", false,
+                "object /(copy of templates/gone.json): template templates/gone.json: "},
         BadFile{"number too large for a transform", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", false,
                 "number too large for a double"},
         BadFile{"transform of the wrong shape", R"({"objects": [{"name": "A", "position": [1, "x"]}]})", true,
@@ -111,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                 true, "leaves content/"},
         BadFile{"absolute asset", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"text": "/etc/passwd"}}]}]})",
                 true, "is absolute"},
+        BadFile{"text that is not UTF-8 in a colour", probeScene("\"tint\": \"#ff\xff\xfe" "00\""), false,
+                "bad.json:1:84: not valid JSON (text that is not UTF-8)"},
         BadFile{"objects not an array", R"({"objects": {"name": "A"}})", false, "a scene file holds"},
         BadFile{"scene file that is a FIFO", "", false, "is a FIFO, not a regular file", "scenes/bad.json"},
         BadFile{"asset that is a FIFO", probeScene(R"("text": "notes/pipe.txt")"), true, "is a FIFO, not a regular file",
@@ -136,6 +146,61 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+// Values that never went through a file (a console argument, a store string) can hold any
+// bytes: the field's message and the state hash show them as U+FFFD instead of throwing.
+TEST_F(SceneLoading, BytesThatAreNotUtf8AreShownNotThrown) {
+    auto& a = world->createObject("A");
+    auto& p = a.addComponent<Probe>();
+    DecodeContext ctx;
+    ctx.file = "console";
+    Color c;
+    EXPECT_FALSE(FieldTraits<Color>::decode(Json("#\xff\xfe"), c, ctx));
+    ASSERT_EQ(ctx.errors.size(), 1u);
+    EXPECT_NE(ctx.errors[0].find("expected a colour \"#RRGGBB\", found string \"#\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos)
+        << ctx.errors[0];
+    p.label = "\xc3(";
+    EXPECT_NO_THROW(StateHash::of(*world));
+}
+
+// A link inside content/ is followed where it really goes: one that stays inside is fine;
+// one that leads out (a scene, a template, a folder of assets) is refused with a line naming
+// the link and its real target, whatever the path's text says.
+TEST_F(SceneLoading, LinksOutOfTheContentAreRefusedByName) {
+    namespace fs = std::filesystem;
+    const fs::path outside = root.string() + "-outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside / "notes");
+    std::ofstream(outside / "notes" / "hello.txt") << "from outside";
+    std::ofstream(outside / "s.json") << probeScene(R"("count": 7)");
+    std::ofstream(outside / "t.json") << R"({"template": {"name": "T"}})";
+    write("notes/inside.txt", "from inside");
+    fs::create_symlink(outside / "notes", root / "shared");
+    fs::create_symlink(outside / "s.json", root / "scenes" / "linked.json");
+    fs::create_symlink(outside / "t.json", root / "scenes" / "t.json");
+    fs::create_symlink("../notes/inside.txt", root / "scenes" / "inside.txt");
+    const std::string out = fs::weakly_canonical(outside).generic_string();
+    std::string error;
+    EXPECT_FALSE(SceneLoader::loadFileNow(*world, "scenes/linked.json", error));
+    EXPECT_TRUE(Log::contains("asset path 'scenes/linked.json': 'scenes/linked.json' is a link to '" + out + "/s.json', outside content/"))
+        << (Log::lines().empty() ? error : Log::lines().back());
+
+    write("scenes/s.json", probeScene(R"("text": "shared/hello.txt", "label": "x")"));
+    ASSERT_TRUE(SceneLoader::loadFileNow(*world, "scenes/s.json", error)) << error;
+    EXPECT_FALSE(world->findPath("/A")->component<Probe>()->text);
+    EXPECT_TRUE(Log::contains("asset path 'shared/hello.txt': 'shared' is a link to '" + out + "/notes', outside content/"));
+
+    write("scenes/t.json", R"({"objects": [{"template": "scenes/t.json"}]})");
+    write("scenes/u.json", R"({"objects": [{"template": "scenes/t.json"}]})");
+    SceneLoader::loadFileNow(*world, "scenes/u.json", error);
+    EXPECT_TRUE(Log::contains("'scenes/t.json' is a link to '" + out + "/t.json', outside content/"));
+
+    write("scenes/v.json", probeScene(R"("text": "scenes/inside.txt")"));
+    ASSERT_TRUE(SceneLoader::loadFileNow(*world, "scenes/v.json", error)) << error;
+    ASSERT_TRUE(world->findPath("/A")->component<Probe>()->text) << "a link that stays inside is followed";
+    EXPECT_EQ(*world->findPath("/A")->component<Probe>()->text, "from inside");
+    fs::remove_all(outside);
+}
 
 TEST_F(SceneLoading, ValuesAfterABadOneStillLoad) {
     write("scenes/s.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe",

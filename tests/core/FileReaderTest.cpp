@@ -70,6 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"missing", nullptr, false, "cannot be opened"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Files, aFileLargerThanTheCapIsRefusedWhole) {
+    std::ofstream(dir / "big") << std::string(1000, 'x');
+    std::string text, error;
+    EXPECT_TRUE(FileReader::readAll(dir / "big", text, error, 1000)) << error;
+    EXPECT_FALSE(FileReader::readAll(dir / "big", text, error, 999));
+    EXPECT_NE(error.find("big: is larger than 999 bytes"), std::string::npos) << error;
+}
+
 TEST_F(Files, aLoopOfLinksIsRefusedWithoutWritingAnything) {
     fs::create_symlink("b", dir / "a");
     fs::create_symlink("a", dir / "b");

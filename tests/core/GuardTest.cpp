@@ -8,6 +8,7 @@ namespace {
 class Fragile : public GameComponent {
 public:
     Ref<SceneObject> target;
+    Ref<SceneObject> home; // set by the tests: a filled reference is not named
     CheckedArray<int> table;
     int stepsDone = 0;
     void onFrame() override {
@@ -20,7 +21,7 @@ public:
         stepsDone += table[3];
     }
     static void describe(ClassBuilder<Fragile>& c) {
-        c.field("target", &Fragile::target).field("table", &Fragile::table).op("readPastEnd", &Fragile::readPastEnd);
+        c.field("target", &Fragile::target).field("home", &Fragile::home).field("table", &Fragile::table).op("readPastEnd", &Fragile::readPastEnd);
     }
 };
 class Steady : public GameComponent {
@@ -38,7 +39,9 @@ protected:
 } // namespace
 
 TEST_F(MissingReferences, StepsBeforeStayDoneAndTheNextEntryPointRuns) {
-    auto& f = world->createObject("Holder").addComponent<Fragile>();
+    auto& holder = world->createObject("Holder");
+    auto& f = holder.addComponent<Fragile>();
+    f.home = Ref<SceneObject>(&holder);
     auto& s = world->createObject("Other").addComponent<Steady>();
     step();
     EXPECT_EQ(f.stepsDone, 1);
@@ -47,19 +50,21 @@ TEST_F(MissingReferences, StepsBeforeStayDoneAndTheNextEntryPointRuns) {
     const auto& lines = Log::lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("/Holder Fragile.onFrame"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("reference not set"), std::string::npos) << lines[0];
+    // The line names the empty field, so the scene's author knows what to set.
+    EXPECT_NE(lines[0].find("reference not set (empty: target)"), std::string::npos) << lines[0];
 }
 
 TEST_F(MissingReferences, DestroyedTargetReadsAsEmpty) {
     auto& f = world->createObject("Holder").addComponent<Fragile>();
     auto& t = world->createObject("Target");
     f.target = Ref<SceneObject>(&t);
+    f.home = Ref<SceneObject>(&f.object());
     step();
     EXPECT_EQ(f.stepsDone, 2);
     world->destroyNow(t);
     EXPECT_FALSE(f.target);
     step();
-    EXPECT_TRUE(Log::contains("destroyed"));
+    EXPECT_TRUE(Log::contains("referenced object was destroyed (empty: target)"));
 }
 
 TEST_F(MissingReferences, CheckedArrayIndexEndsTheOperationByName) {

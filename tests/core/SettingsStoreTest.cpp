@@ -687,6 +687,23 @@ TEST_F(StoreTest, aStaleTempFileIsRemovedAtStart) {
     EXPECT_FALSE(fs::exists(tempFile()));
 }
 
+TEST_F(StoreTest, aLinkPutInPlaceWhileTheGameRunsIsNeverWrittenThrough) {
+    ASSERT_TRUE(SettingsStore::open(file));
+    SettingsStore::setInt("Cash", 1200);
+    ASSERT_TRUE(SettingsStore::save());
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::remove(file);
+    fs::create_symlink(fifo, file);
+
+    SettingsStore::setInt("Cash", 1300);
+    EXPECT_FALSE(SettingsStore::save());
+    EXPECT_EQ(logLinesContaining("is a link to a FIFO (" + fifo.string() + "): left as it is, not replaced"), 1);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(SettingsStore::getInt("Cash"), 1300) << "the game goes on in memory";
+}
+
 TEST_F(StoreTest, aStoreThatIsALinkKeepsTheLinkAndReplacesItsTarget) {
     fs::create_directory(dir / "synced");
     const fs::path target = dir / "synced" / "progress.json";

@@ -160,6 +160,7 @@ protected:
     void TearDown() override {
         SettingsStore::reset();
         std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, ec);
         fs::remove_all(dir, ec);
         Log::setEcho(true);
     }
@@ -255,6 +256,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_EQ(::chmod(b.c_str(), 0), 0);
                 },
                 {.unprivileged = true}, "the backup cannot be read", -1, true},
+        OddCase{"damaged_copies_that_cannot_be_set_aside",
+                [](P d, P f, P b) {
+                    writeFile(f, "{\"values\": ");
+                    ASSERT_EQ(::chmod(b.c_str(), 0), 0);
+                    ASSERT_EQ(::chmod(d.c_str(), 0500), 0); // a read-only folder
+                },
+                {.unprivileged = true}, "could not be set aside", -1, false},
         OddCase{"store_is_a_link_to_a_fifo",
                 [](P d, P f, P) {
                     ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);

@@ -176,6 +176,42 @@ TEST_F(InputTest, FingerIsCountedOnceEvenWithItsSyntheticMouseEvent) {
     EXPECT_EQ(Input::touch(0).position, Vec2(320, 540));
 }
 
+// A pad button SDL has no name for (a newer pad, a damaged replay) gets a name of its own
+// instead of a null string.
+TEST_F(InputTest, PadButtonsWithoutAnSdlNameAreNamedByNumber) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    Input::handleEvent(e);
+    EXPECT_TRUE(Input::keyHeld("joystick a"));
+    e.cbutton.button = 200;
+    Input::handleEvent(e);
+    EXPECT_TRUE(Input::keyHeld("joystick button 200"));
+    e.type = SDL_CONTROLLERBUTTONUP;
+    Input::handleEvent(e);
+    EXPECT_FALSE(Input::keyHeld("joystick button 200"));
+}
+
+// Thousands of fingers in one frame (no screen has them; a damaged replay may) keep at most
+// kMaxTouches, so each lookup stays short; the next frame takes new ones again.
+TEST_F(InputTest, AFloodOfTouchesInOneFrameIsCapped) {
+    SDL_Event f{};
+    f.tfinger.x = f.tfinger.y = 0.5f;
+    for (int i = 0; i < 10000; ++i) {
+        f.type = SDL_FINGERDOWN;
+        f.tfinger.fingerId = i;
+        Input::handleEvent(f);
+        f.type = SDL_FINGERUP;
+        Input::handleEvent(f);
+    }
+    EXPECT_LE(Input::touchEvents().size(), 2 * Input::kMaxTouches);
+    Input::endFrame();
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 1;
+    Input::handleEvent(f);
+    EXPECT_EQ(Input::touchCount(), 1);
+}
+
 TEST_F(InputTest, AClickTheUiTookIsNotAlsoTheGamesMouseButton) {
     Input::setUiHitTest([](Vec2 p) { return p.x < 100; });
     SDL_Event down{};

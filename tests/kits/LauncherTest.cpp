@@ -3,8 +3,12 @@
 // anything.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/EngineOptions.h"
 #include "engine/core/World.h"
 #include "engine/kits/Register.h"
@@ -118,6 +122,88 @@ TEST_F(LauncherTest, AWallStopsARound) {
     ASSERT_TRUE(l.shoot());
     EXPECT_TRUE(behind.hits.empty());
 }
+
+/// Who a round from the shooter's gun strikes, by what stands around it. Every case has an
+/// enemy straight ahead at 30 m; `build` adds what the case is about and returns the one
+/// that must be struck (nullptr: nothing is). The shooter stands under a squad object.
+struct ShotCase {
+    const char* name;
+    float yaw; ///< degrees the shooter is turned (the enemy stays straight ahead of it)
+    std::function<Target*(LauncherTest&, SceneObject& squad, Target& enemy)> build;
+};
+
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
+
+class ShotCases : public LauncherTest, public ::testing::WithParamInterface<ShotCase> {
+public:
+    using LauncherTest::target;
+    using LauncherTest::shooter;
+    using LauncherTest::world;
+    /// A damageable at `ahead` metres in front of the shooter (which faces `yaw`).
+    Target& ahead(float metres, const char* name, SceneObject* parent = nullptr) {
+        const Quat turn = math::fromEuler(Vec3(0, GetParam().yaw, 0));
+        SceneObject& o = world->createObject(name, parent);
+        o.setPosition(turn * Vec3(0, 0, metres));
+        return o.addComponent<Target>();
+    }
+};
+
+TEST_P(ShotCases, ARoundStrikesTheNearestDamageableInItsPathButNeverItsOwn) {
+    const ShotCase& c = GetParam();
+    registerComponent<Target>("Target"); // a registered class: the kit's per-class lookup
+    SceneObject& squad = world->createObject("Squad");
+    shooter->setParent(&squad);
+    shooter->setRotation(math::fromEuler(Vec3(0, c.yaw, 0)));
+    MissileLauncher& l = launcher();
+    Target& enemy = ahead(30, "Enemy");
+    Target* expected = c.build(*this, squad, enemy);
+    step();
+    ASSERT_TRUE(l.shoot());
+    std::vector<Target*> all;
+    world->forEach<Target>([&](Target& t) { all.push_back(&t); });
+    for (Target* t : all) {
+        if (t == expected) {
+            ASSERT_EQ(t->hits.size(), 1u) << c.name << ": " << t->object().name() << " was not struck";
+            EXPECT_EQ(t->hits[0].killer, shooter);
+        } else {
+            EXPECT_TRUE(t->hits.empty()) << c.name << ": " << t->object().name() << " was struck";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surroundings, ShotCases,
+    ::testing::Values(
+        // The shooter's own hit sphere holds the muzzle: the round leaves through it.
+        ShotCase{"own_body", 0, [](LauncherTest&, SceneObject&, Target& enemy) { return &enemy; }},
+        ShotCase{"own_child", 0,
+                 [](LauncherTest& t, SceneObject&, Target& enemy) {
+                     static_cast<ShotCases&>(t).ahead(5, "Shield", static_cast<ShotCases&>(t).shooter);
+                     return &enemy;
+                 }},
+        ShotCase{"a_parents_sibling", 0,
+                 [](LauncherTest& t, SceneObject& squad, Target&) {
+                     return &static_cast<ShotCases&>(t).ahead(8, "Mate", &squad);
+                 }},
+        ShotCase{"an_ally_in_front", 0,
+                 [](LauncherTest& t, SceneObject&, Target&) { return &static_cast<ShotCases&>(t).ahead(12, "Ally"); }},
+        ShotCase{"the_nearer_of_two", 0,
+                 [](LauncherTest& t, SceneObject&, Target&) {
+                     static_cast<ShotCases&>(t).ahead(20, "Second");
+                     return &static_cast<ShotCases&>(t).ahead(14, "First");
+                 }},
+        ShotCase{"a_wall_in_between", 0,
+                 [](LauncherTest& t, SceneObject&, Target&) -> Target* {
+                     SceneObject& wall = static_cast<ShotCases&>(t).world->createObject("Wall");
+                     wall.setPosition(Vec3(0, 1, 10));
+                     wall.addComponent<BoxCollider>().size = Vec3(10, 10, 1);
+                     return nullptr;
+                 }},
+        // Turned: the path crosses the ground grid on both axes, far from the origin.
+        ShotCase{"along_a_diagonal", 37, [](LauncherTest&, SceneObject&, Target& enemy) { return &enemy; }},
+        ShotCase{"an_ally_on_a_diagonal", 217,
+                 [](LauncherTest& t, SceneObject&, Target&) { return &static_cast<ShotCases&>(t).ahead(21, "Ally"); }}),
+    [](const ::testing::TestParamInfo<ShotCase>& info) { return std::string(info.param.name); });
 
 class Falloff : public ::testing::TestWithParam<std::pair<float, int>> {};
 

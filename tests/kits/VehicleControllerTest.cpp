@@ -10,6 +10,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/EngineSound.h"
 #include "engine/audio/Register.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/kits/Register.h"
@@ -304,3 +305,65 @@ TEST_F(Driving, ThePlayerDrivesTheLastVehicleSwitchedOnWithControl) {
     second.object().setActive(false);
     EXPECT_EQ(VehicleController::activePlayerVehicle(*world), nullptr) << "walking";
 }
+
+namespace {
+
+// The righting rule: on its roof or its side, or stuck with the pedal down and its wheels
+// off the ground, for `rightAfter` seconds, a vehicle is put back on its wheels where it is.
+struct RightingCase {
+    const char* name;
+    Vec3 euler;     ///< how it lies
+    bool onABlock;  ///< high-centred on a block, wheels in the air, after driving up to it
+    float pedal;
+    bool righted;
+};
+
+class Righting : public Driving, public ::testing::WithParamInterface<RightingCase> {};
+
+TEST_P(Righting, AVehicleLyingOverOrStuckIsPutBackOnItsWheels) {
+    const RightingCase& c = GetParam();
+    VehicleController& vc = unsettled("car", Vec3(0, 1.5f, 0));
+    vc.controlEnabled = false;
+    car = &vc;
+    Vec3 start = vc.object().position();
+    if (c.onABlock) {
+        // Driven along the road, then thrown up onto a block that holds its wheels off the ground.
+        drive(1, 0, 2.0f);
+        start = vc.object().position();
+        box("Block", start + Vec3(0, 0.45f, 10), Vec3(1.2f, 0.9f, 1.2f));
+        vc.object().setPosition(start + Vec3(0, 0.5f, 10));
+        vc.setSpeed(0);
+    }
+    vc.object().setEulerAngles(c.euler);
+    vc.setDriveInput(c.pedal, 0);
+    if (!c.onABlock) start = vc.object().position();
+    float rightedAt = -1;
+    for (int i = 0; i < 300 && rightedAt < 0; ++i) {
+        step();
+        if (Log::contains("righted: /car")) rightedAt = float(i + 1) * 0.02f;
+    }
+    if (!c.righted) {
+        EXPECT_LT(rightedAt, 0) << "righted a car that needed nothing";
+        return;
+    }
+    ASSERT_GT(rightedAt, 0) << "never righted";
+    vc.setDriveInput(0, 0);
+    EXPECT_GT(rightedAt, vc.rightAfter - 0.1f) << "righted before it had lain over for " << vc.rightAfter << " s";
+    EXPECT_LT(rightedAt, vc.rightAfter + 1.5f);
+    simulate(2.0f);
+    EXPECT_GT(vc.object().up().y, 0.95f) << "not on its wheels";
+    const Vec3 now = vc.object().position();
+    // Lying over it is righted where it lay; stuck it goes back onto the road behind it.
+    EXPECT_LT(glm::length(Vec2(now.x - start.x, now.z - start.z)), c.onABlock ? 6.0f : 4.0f) << "righted elsewhere";
+    EXPECT_EQ(vc.overTime(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driving, Righting,
+                         ::testing::Values(RightingCase{"on_its_roof", Vec3(0, 30, 180), false, 0, true},
+                                           RightingCase{"on_its_roof_pedal_down", Vec3(10, 200, 175), false, 1, true},
+                                           RightingCase{"stuck_on_a_block", Vec3(0), true, 1, true},
+                                           RightingCase{"on_a_block_pedal_off", Vec3(0), true, 0, false},
+                                           RightingCase{"upright_and_parked", Vec3(0), false, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -17,6 +17,9 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Sky.h"
+#include "engine/kits/effects/LightningFlash.h"
+#include "engine/kits/effects/WeatherEmitter.h"
 #include "level/DeepWater.h"
 #include "tests/support/ShippedSceneFixture.h"
 
@@ -76,6 +79,16 @@ TEST_P(Places, BothVariantsLoadWithEverythingTheyName) {
         EXPECT_TRUE(ambience->clip) << variant;
         EXPECT_TRUE(ambience->loop) << variant;
         EXPECT_EQ(ambience->mixBus(), AudioBus::Ambience) << variant;
+        ASSERT_TRUE(place.find("Sky")) << variant;
+        EXPECT_TRUE(place.find("Sky")->component<Sky>()) << variant;
+        // The storm of the wild lands: rain and lightning, its thunder heard.
+        if (std::string(GetParam()) == "wildlands") {
+            SceneObject* weather = place.find("Weather");
+            ASSERT_TRUE(weather) << variant;
+            EXPECT_TRUE(weather->component<WeatherEmitter>()) << variant;
+            ASSERT_TRUE(weather->component<LightningFlash>()) << variant;
+            EXPECT_TRUE(weather->component<LightningFlash>()->thunderClip) << variant;
+        }
         world->destroyNow(place);
         step(1);
     }

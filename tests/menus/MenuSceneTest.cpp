@@ -21,6 +21,7 @@
 #include "menus/gunselection.h"
 #include "menus/settingscript.h"
 #include "engine/ui/UiSlider.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/menus/MenuFixture.h"
 
 using namespace engine;
@@ -409,6 +410,53 @@ TEST_F(ShippedScene, EveryShippedSceneHasAFrameRateLine) {
         load(name.c_str());
         EXPECT_NE(world->findFirstByClass("FPSDisplay", true), nullptr) << name;
     }
+}
+
+// Every button of the menu's front panel can be reached by the arrows from where the focus
+// starts (PLAY); a miss names the button. Return then presses what the focus is on.
+TEST_F(ShippedScene, TheArrowsReachEveryButtonOfTheFrontPanel) {
+    load("mainmenu");
+    step(5);
+    ASSERT_TRUE(active("/MenuCanvas/MainPanel"));
+    const auto targets = UiFocus::targets(*world);
+    ASSERT_FALSE(targets.empty());
+    GameComponent* start = UiFocus::start(targets);
+    ASSERT_EQ(start->object().path(), "/MenuCanvas/MainPanel/PlayButton");
+    std::vector<GameComponent*> reached{start};
+    for (size_t i = 0; i < reached.size(); ++i) {
+        ScreenRect from;
+        for (const auto& t : targets)
+            if (t.component == reached[i]) from = t.rect;
+        for (auto d : {UiFocus::Direction::Up, UiFocus::Direction::Down, UiFocus::Direction::Left, UiFocus::Direction::Right})
+            if (GameComponent* next = UiFocus::nearest(targets, from, d);
+                next && std::find(reached.begin(), reached.end(), next) == reached.end())
+                reached.push_back(next);
+    }
+    int buttons = 0;
+    std::vector<UiButton*> all;
+    at("/MenuCanvas/MainPanel").componentsInChildren<UiButton>(all);
+    for (auto* b : all) {
+        ++buttons;
+        EXPECT_NE(std::find(reached.begin(), reached.end(), b), reached.end())
+            << b->object().path() << " cannot be reached by the arrows from PLAY";
+    }
+    EXPECT_EQ(buttons, 6);
+
+    // Through the keys as a player: the first arrow shows the focus, the next moves it, and
+    // Return on SETTINGS opens the settings as a click would.
+    auto& focus = world->system<UiSystem>()->focus();
+    pressKey("Down");
+    ASSERT_TRUE(focus.visible());
+    ASSERT_EQ(focus.focused()->object().path(), "/MenuCanvas/MainPanel/PlayButton");
+    const Vec2 goal = screenRectOf(at("/MenuCanvas/MainPanel/SettingsButton")).center();
+    for (int i = 0; i < 8 && focus.focused()->object().name() != "SettingsButton"; ++i) {
+        const Vec2 v = goal - screenRectOf(focus.focused()->object()).center();
+        pressKey(std::abs(v.x) > std::abs(v.y) ? (v.x > 0 ? "Right" : "Left") : (v.y > 0 ? "Up" : "Down"));
+    }
+    ASSERT_EQ(focus.focused()->object().name(), "SettingsButton");
+    pressKey("Return");
+    step(5);
+    EXPECT_TRUE(active("/MenuCanvas/SettingsPanel/Dialog"));
 }
 
 } // namespace

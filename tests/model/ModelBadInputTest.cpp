@@ -38,6 +38,25 @@ GltfDoc withTexture(const char* uri) {
 const BadCase kBadCases[] = {
     {"BufferViewPastItsBuffer", [] { auto d = modeltest::triangle(); d.j["bufferViews"][0]["byteLength"] = 4096; return d; },
      "runs past the end"},
+    // An embedded picture whose view is longer than the buffer: the parser would decode the
+    // bytes past the buffer's end.
+    {"ImageViewPastItsBuffer",
+     [] {
+         auto d = modeltest::triangle();
+         d.j["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 1 << 20}});
+         d.j["images"] = {{{"bufferView", d.j["bufferViews"].size() - 1}, {"mimeType", "image/png"}}};
+         return d;
+     },
+     "runs past the end of buffer 0"},
+    {"NestedTooDeep",
+     [] {
+         auto d = modeltest::triangle();
+         nlohmann::json deep = nlohmann::json::array();
+         for (int i = 0; i < 100; ++i) deep = nlohmann::json::array({deep});
+         d.j["extras"] = deep;
+         return d;
+     },
+     "nested deeper than 64 levels"},
     {"IndexOutOfRange",
      [] {
          auto d = modeltest::triangle();
@@ -106,6 +125,58 @@ TEST_P(ModelBadInput, FailsTheAssetWithTheReasonAndDrawsThePlaceholder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModelBadInput, ::testing::ValuesIn(kBadCases),
                          [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+// A model's buffer is read from under content/ only, by where it really is: a buffer whose
+// path leaves the folder, or that is a link out of it, fails the model with a line saying so
+// (not the parser's "File not found"); a buffer inside loads.
+TEST_F(ModelFiles, BuffersOutsideTheContentAreRefusedByName) {
+    namespace fs = std::filesystem;
+    auto d = modeltest::triangle();
+    const fs::path outside = root.string() + "-outside";
+    fs::create_directories(outside);
+    auto gltf = [&](const std::string& uri) {
+        nlohmann::json j = d.j;
+        j["buffers"] = nlohmann::json::array({{{"uri", uri}, {"byteLength", d.bin.size()}}});
+        return j.dump();
+    };
+    std::ofstream(outside / "tri.bin", std::ios::binary).write(reinterpret_cast<const char*>(d.bin.data()), std::streamsize(d.bin.size()));
+    writeBytes("models/real.bin", d.bin);
+    fs::create_symlink(outside / "tri.bin", root / "models" / "linked.bin");
+    const std::string out = fs::weakly_canonical(outside).generic_string();
+    const struct {
+        std::string uri;
+        const char* says; ///< nullptr: loads
+    } cases[] = {
+        {"real.bin", nullptr},
+        {"linked.bin", "'models/linked.bin' is a link to '"},
+        {"../../" + outside.filename().string() + "/tri.bin", "is outside content/; refused"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = "models/m" + std::to_string(n++) + ".gltf";
+        writeText(file, gltf(c.uri));
+        Log::clear();
+        std::string error;
+        auto model = GltfModel::load(root / file, file, error);
+        if (!c.says) {
+            EXPECT_TRUE(model) << c.uri << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(model) << c.uri;
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(error.find("File not found"), std::string::npos) << error;
+    }
+    // A model reached through a link inside content/ reads its buffer from beside its real
+    // file.
+    fs::create_directories(root / "models" / "real");
+    writeText("models/real/tri.gltf", gltf("tri.bin"));
+    writeBytes("models/real/tri.bin", d.bin);
+    fs::create_symlink("real/tri.gltf", root / "models" / "alias.gltf");
+    std::string error;
+    EXPECT_TRUE(GltfModel::load(root / "models" / "alias.gltf", "models/alias.gltf", error)) << error;
+    fs::remove_all(outside);
+}
 
 TEST_F(ModelFiles, SceneWithABrokenModelStillLoads) {
     writeBytes("models/bad.glb", {'n', 'o', 't', ' ', 'g', 'l', 'T', 'F'});

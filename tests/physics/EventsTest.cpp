@@ -229,6 +229,36 @@ TEST_F(PhysicsFixture, ASleepingBodyInsideAZoneKeepsStayingUntilItLeaves) {
     EXPECT_EQ(journal, (Strings{"zone:leave:Crate"}));
 }
 
+TEST_F(PhysicsFixture, ARestingPileKeepsItsContactsUntilWokenOrTakenAway) {
+    SceneObject& g = ground();
+    recorder(g, "ground");
+    SceneObject& lower = box("Lower", Vec3(0, 0.5f, 0));
+    SceneObject& upper = box("Upper", Vec3(0, 1.5f, 0));
+    RigidBody& lb = body(lower);
+    RigidBody& ub = body(upper);
+    recorder(upper, "upper");
+    simulate(4.0f); // the stack settles and falls asleep
+    ASSERT_TRUE(lb.isSleeping());
+    ASSERT_TRUE(ub.isSleeping());
+    journal.clear();
+    step(5);
+    EXPECT_TRUE(journal.empty()); // resting: no end, no second begin
+    // Something lands on the pile: it wakes, and only the new touch begins.
+    SceneObject& drop = box("Drop", Vec3(0, 4, 0));
+    body(drop);
+    simulate(1.5f);
+    EXPECT_EQ(journal, (Strings{"upper:contact:Drop"}));
+    simulate(4.0f);
+    ASSERT_TRUE(ub.isSleeping());
+    // Taken away while everything rests: what it touched hears the end at once.
+    journal.clear();
+    lower.setActive(false);
+    EXPECT_EQ(journal, (Strings{"ground:contactEnd:Lower", "upper:contactEnd:Lower"}));
+    journal.clear();
+    step(2);
+    for (const std::string& line : journal) EXPECT_EQ(line.find(":contact:Lower"), std::string::npos) << line;
+}
+
 TEST_F(PhysicsFixture, BodiesAddedRemovedOrReparentedRegroupTheirColliders) {
     ground();
     SceneObject& cart = box("Cart", Vec3(0, 3, 0));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -128,6 +130,21 @@ TEST_F(MaterialFiles, RendererInstanceIsItsOwnCopy) {
     auto& c = world->createObject("C").addComponent<MeshRenderer>();
     c.color = Color(0, 0, 1, 1);
     EXPECT_EQ(c.materialInstance().color, Color(0, 0, 1, 1));
+}
+
+// A picture's file can claim any size in a few bytes: one larger than kMaxSide a side is
+// refused before its pixels are decoded (which would take gigabytes), as is a FIFO.
+TEST_F(MaterialFiles, APictureTooLargeOrNotAFileIsRefusedBeforeDecoding) {
+    // A PNG signature and an IHDR chunk claiming 100000 x 10 pixels (stb_image reads no CRC).
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 0, 0x01, 0x86, 0xa0, 0, 0, 0, 10, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    std::ofstream(root / "huge.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+    std::string error;
+    EXPECT_FALSE(Texture::fromFile(root / "huge.png", error));
+    EXPECT_NE(error.find("image of 100000 x 10 pixels is larger than 8192 a side"), std::string::npos) << error;
+    ASSERT_EQ(::mkfifo((root / "pipe.png").c_str(), 0600), 0);
+    EXPECT_FALSE(Texture::fromFile(root / "pipe.png", error));
+    EXPECT_NE(error.find("is a FIFO, not a regular file"), std::string::npos) << error;
 }
 
 TEST(Texture, PixelsAreBottomUpAndClampedAtTheEdges) {

@@ -34,7 +34,7 @@ GENERATORS = {
     "places.py": (["python3", "tools/places.py"], ["python3"]),
     "make_ambience.sh": (["bash", "tools/make_ambience.sh"], ["sox"]),
     "gen_base_audio.sh": (["bash", "tools/gen_base_audio.sh"], ["sox", "espeak-ng"]),
-    "make_lifegame_audio.sh": (["bash", "tools/make_lifegame_audio.sh"], ["sox", "espeak-ng"]),
+    "make_lifegame_audio.sh": (["bash", "tools/make_lifegame_audio.sh"], ["espeak-ng"]),
     "make_mission_audio.sh": (["bash", "tools/make_mission_audio.sh"], ["sox", "espeak-ng", "python3"]),
     # Debian's own Python (the shebang): python3-mido and python3-numpy live there.
     "music/make_music.py": (["tools/music/make_music.py"], ["/usr/bin/python3", "fluidsynth", "oggenc"]),

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
@@ -144,5 +151,70 @@ TEST(Font, AtlasHoldsEveryLatin1Glyph) {
     EXPECT_FALSE(Font::load(std::string(FORMSHIFT_CONTENT_DIR) + "/build.json", err2));
     EXPECT_NE(err2.find("not a TrueType font"), std::string::npos);
 }
+
+// A damaged font file must never reach the font library (stb_truetype trusts every offset
+// in it): each is refused with a line naming the file and what is wrong, and text falls back
+// to the boxes.
+struct DamagedFont {
+    const char* what;
+    const char* message;
+    std::function<void(const std::filesystem::path& file, const std::string& good)> make;
+};
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class DamagedFonts : public ::testing::TestWithParam<DamagedFont> {
+protected:
+    static inline int counter = 0; // a folder per case: the game's font is kept by path
+};
+
+TEST_P(DamagedFonts, AreRefusedBeforeTheLibraryReadsThem) {
+    const DamagedFont& c = GetParam();
+    std::ifstream in(std::string(FORMSHIFT_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto root = std::filesystem::temp_directory_path() / ("formshift-font-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "fonts");
+    const auto file = root / "fonts" / "DejaVuSans.ttf";
+    c.make(file, good);
+    Log::setEcho(false);
+    Log::clear();
+    AssetCache::setContentRoot(root);
+    auto f = Font::standard();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isPlaceholder()) << c.what;
+    EXPECT_TRUE(Log::contains("UiText: font " + file.string() + (c.message[0] == ':' ? "" : " ") + c.message) ||
+                (std::string(c.message).find("outside content/") != std::string::npos && Log::contains(c.message)))
+        << c.what << ": "
+                                                                                  << (Log::lines().empty() ? "" : Log::lines().back());
+    AssetCache::setContentRoot("content");
+    Log::setEcho(true);
+    std::filesystem::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Font, DamagedFonts,
+    ::testing::Values(
+        DamagedFont{"empty", "is empty", [](auto& f, auto&) { writeBytes(f, ""); }},
+        DamagedFont{"garbage", "is not a TrueType font", [](auto& f, auto&) { writeBytes(f, std::string(5000, 'z')); }},
+        DamagedFont{"cut in its directory", "is cut short: its table directory", [](auto& f, auto& g) { writeBytes(f, g.substr(0, 40)); }},
+        DamagedFont{"cut in its tables", "is cut short: table", [](auto& f, auto& g) { writeBytes(f, g.substr(0, g.size() / 2)); }},
+        DamagedFont{"one byte changed", "is damaged: table", [](auto& f, auto& g) {
+                        std::string b = g;
+                        b[b.size() / 2] ^= 0x40;
+                        writeBytes(f, b);
+                    }},
+        DamagedFont{"a folder", ": is a folder, not a regular file", [](auto& f, auto&) { std::filesystem::create_directory(f); }},
+        DamagedFont{"a FIFO", ": is a FIFO, not a regular file", [](auto& f, auto&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        DamagedFont{"a link out of the content to a device", "DejaVuSans.ttf' is a link to '/dev/zero', outside content/",
+                    [](auto& f, auto&) { std::filesystem::create_symlink("/dev/zero", f); }}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 } // namespace

@@ -2,11 +2,17 @@
 // the pixels back. Skipped where no GL context can be had.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/AssetCache.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Register.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/platform/Window.h"
@@ -168,6 +174,24 @@ TEST_F(UiRender, ImmediateGuiLabelDrawsInItsRectangle) {
 
 namespace {
 
+// A damaged game font leaves Dear ImGui its own built-in font: the label is still drawn.
+TEST_F(UiRender, ImmediateGuiDrawsWithItsOwnFontWhenTheGameFontIsDamaged) {
+    const auto root = std::filesystem::temp_directory_path() / ("formshift-badfont-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "fonts");
+    std::ofstream(root / "fonts" / "DejaVuSans.ttf", std::ios::binary) << std::string("\0\1\0\0\0\x20", 6);
+    AssetCache::setContentRoot(root);
+    world->createObject("Gui").addComponent<GuiLabel>();
+    frame();
+    frame();
+    int lit = 0;
+    for (int y = 290; y < 350; ++y)
+        for (int x = 400; x < 600; ++x) lit += pixel(x, y).r + pixel(x, y).g + pixel(x, y).b > 1.5f;
+    EXPECT_GT(lit, 20);
+    EXPECT_TRUE(Log::contains("DejaVuSans.ttf is not a TrueType font"));
+    EXPECT_TRUE(Log::contains("the immediate-mode GUI uses its built-in font"));
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(UiRender, DebugOverlayDrawsOverTheFrameOnlyWhileVisible) {
     world->createObject("Inspected").addComponent<UiImage>();
     frame();
@@ -182,6 +206,64 @@ TEST_F(UiRender, DebugOverlayDrawsOverTheFrameOnlyWhileVisible) {
     DebugOverlay::setVisible(false);
     EXPECT_EQ(litBefore, 0);
     EXPECT_GT(litAfter, 100); // the overlay's title bar across the top
+}
+
+} // namespace
+
+namespace {
+
+// The 3D view drawn at a lower scale is stretched over the whole frame, and the UI is drawn
+// at full size on top: a button is drawn where it takes touches, and the 3D picture keeps
+// its place and size.
+TEST_F(UiRender, RenderScaleKeepsButtonsWhereTheyTakeTouches) {
+    SceneObject& box = world->createObject("Box");
+    box.setPosition({0, 0, 6});
+    auto& r = box.addComponent<MeshRenderer>();
+    auto m = std::make_shared<Material>();
+    m->unlit = true;
+    m->color = Color(1, 0, 0, 1);
+    r.material = m;
+    SceneObject& button = panel(*canvas, {1, 0}, {1, 0}, {1, 0}, {200, 100}, Color(0, 1, 0, 1));
+    button.setLocalPosition({-40, 30, 0});
+    auto* rs = world->system<RenderSystem>();
+    struct Seen {
+        int redPixels = 0;
+        int greenMinX = 1 << 30, greenMaxX = -1, greenMinY = 1 << 30, greenMaxY = -1;
+    };
+    auto look = [&](float scale) {
+        rs->setRenderScale(scale);
+        frame();
+        Seen s;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color c = pixel(x, y);
+                if (c.r > 0.5f && c.g < 0.3f) ++s.redPixels;
+                if (c.g > 0.9f && c.r < 0.1f) {
+                    s.greenMinX = std::min(s.greenMinX, x), s.greenMaxX = std::max(s.greenMaxX, x);
+                    s.greenMinY = std::min(s.greenMinY, y), s.greenMaxY = std::max(s.greenMaxY, y);
+                }
+            }
+        return s;
+    };
+    const Seen full = look(1.0f);
+    const Seen half = look(0.5f);
+    EXPECT_EQ(rs->renderScale(), 0.5f);
+    ASSERT_GT(full.redPixels, 1000);
+    EXPECT_NEAR(half.redPixels, full.redPixels, full.redPixels * 0.05f) << "the 3D view keeps its size";
+    EXPECT_EQ(half.greenMinX, full.greenMinX) << "the UI is drawn at full size, to the pixel";
+    EXPECT_EQ(half.greenMaxX, full.greenMaxX);
+    EXPECT_EQ(half.greenMinY, full.greenMinY);
+    EXPECT_EQ(half.greenMaxY, full.greenMaxY);
+    ASSERT_GT(half.greenMaxX, half.greenMinX + 20);
+    // Touches: inside the drawn button they hit it; just outside they do not.
+    const Vec2 inside(float(half.greenMinX + half.greenMaxX) / 2, float(half.greenMinY + half.greenMaxY) / 2);
+    auto hit = UiSystem::hitTest(*world, inside);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(&hit->graphic->object(), &button);
+    for (const Vec2 p : {Vec2(float(half.greenMinX - 2), inside.y), Vec2(inside.x, float(half.greenMaxY + 2))}) {
+        auto outside = UiSystem::hitTest(*world, p);
+        EXPECT_TRUE(!outside || &outside->graphic->object() != &button) << p.x << ", " << p.y;
+    }
 }
 
 } // namespace

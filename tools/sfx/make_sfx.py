@@ -145,14 +145,6 @@ def shot(kind):
                  (gm(41, 127, channel=0, program=47, length=0.3), 0, -4), (gm(55, 90), 0.02, -12)), 0
 
 
-def tail(kind):
-    if kind == 'bullet':  # the crack echoing off buildings
-        return sox(0.9, 'pinknoise', 'lowpass', 2500, 'fade', 'p', 0.01, 0.9, 0.85, 'reverb', 50, 50, 80), -8
-    if kind == 'rocket':  # the exhaust hissing away
-        return sox(1.6, 'pinknoise', 'bandpass', 1200, '1q', 'fade', 'h', 0, 1.6, 1.5, 'tremolo', 9, 30), -8
-    return sox(2.2, 'brownnoise', 'lowpass', 180, 'fade', 'q', 0, 2.2, 2.1, 'reverb', 70), -6  # cannon rumble
-
-
 def reload(kind):
     click = gm(76, 110)
     if kind == 'bullet':  # magazine out, in, slide
@@ -336,18 +328,17 @@ def engine(kind):
 EFFECTS = {}
 for k in ('bullet', 'rocket', 'cannon'):
     EFFECTS[f'{k}_shot'] = lambda k=k: shot(k)
-    EFFECTS[f'{k}_tail'] = lambda k=k: tail(k)
+for k in ('bullet', 'rocket'):
     EFFECTS[f'{k}_reload'] = lambda k=k: reload(k)
-for s in ('small', 'medium', 'large'):
+for s in ('medium', 'large'):
     EFFECTS[f'explosion_{s}'] = lambda s=s: explosion(s)
 for s in ('metal', 'ground'):
     EFFECTS[f'impact_{s}'] = lambda s=s: impact(s)
-for k in ('coin', 'health', 'token', 'powerup'):
+for k in ('coin', 'health', 'token'):
     EFFECTS[k] = lambda k=k: pickup(k)
 EFFECTS['transform_whoosh'] = lambda: transform('whoosh')
 EFFECTS['transform_clank'] = lambda: transform('clank')
-for k in ('click', 'back', 'buy', 'nocash'):
-    EFFECTS[f'ui_{k}'] = lambda k=k: ui(k)
+EFFECTS['ui_click'] = lambda: ui('click')
 for i in range(3):
     EFFECTS[f'footstep_{i + 1}'] = lambda i=i: footstep('foot', i)
     EFFECTS[f'robot_step_{i + 1}'] = lambda i=i: footstep('robot', i)

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -56,8 +57,24 @@ public:
     /// Every live damageable, in no particular order. Hits may change the list (a death
     /// withdraws): copy what you need before applying damage.
     static const std::vector<Entry>& all();
-    /// The damageable on this object or on its nearest ancestor that has one.
+    /// The damageable on this object or on its nearest ancestor that has one. Each component
+    /// class is looked at once (whether it is a damageable, and where): no cast per call.
     static Damageable* on(SceneObject& object);
+    /// The list's entry of this enlisted damageable (an empty one when it is not enlisted).
+    static Entry entryOf(const Damageable& d);
+
+    /// The live damageables whose hit spheres may reach within `radius` of `centre`, each
+    /// once, in no particular order; the caller tests the exact distance. Found through a
+    /// grid of the ground plane laid again each frame (and after an enlist or a withdraw),
+    /// so a query costs what is near, not every damageable. The view holds until the next
+    /// query.
+    static std::span<const Entry> near(const Vec3& centre, float radius);
+    /// Where near() found each entry's hit centre when the grid was laid (this frame), in the
+    /// same order: for rough tests that need no exact place.
+    static std::span<const Vec3> nearCentres();
+    /// The same for the segment from `from` along the unit direction `dir` for `length`
+    /// metres: every damageable whose hit sphere it may cross.
+    static std::span<const Entry> along(const Vec3& from, const Vec3& dir, float length);
     /// Forgets every entry (tests and scene teardown).
     static void clearAll();
 

@@ -39,7 +39,7 @@ int LauncherExplosion::blast(const Vec3& at, float radius, int damage, SceneObje
     if (!(radius > 0) || damage <= 0) return 0;
     auto& hits = scratch();
     hits.clear();
-    for (const auto& e : Damageable::all()) {
+    for (const auto& e : Damageable::near(at, radius)) {
         Damageable* d = e.get();
         if (!d || spared(d->damageableObject(), killer)) continue;
         const float distance = std::max(0.0f, glm::length(d->hitCentre() - at) - d->hitRadius());

@@ -17,6 +17,8 @@ void LauncherRocket::launch(MissileLauncher& from, const Vec3& at, const Vec3& d
     launcher_ = Ref<MissileLauncher>(from);
     owner_ = Ref<SceneObject>(from.owner());
     target_ = Ref<SceneObject>(target);
+    Damageable* aimed = target ? Damageable::on(*target) : nullptr;
+    targetHit_ = aimed ? Damageable::entryOf(*aimed) : Damageable::Entry{};
     direction_ = glm::length(direction) > 1e-6f ? glm::normalize(direction) : Vec3(0, 0, 1);
     speed_ = from.speed;
     turnRate_ = from.turnRate;
@@ -47,10 +49,10 @@ void LauncherRocket::onPhysicsStep() {
         return;
     }
     // Proximity fuse: the first damageable (other than the shooter) whose sphere it reaches.
-    for (const auto& e : Damageable::all()) {
+    for (const auto& e : Damageable::near(at, kFuseReach)) {
         Damageable* d = e.get();
         if (!d || isOwn(d->damageableObject())) continue;
-        const float reach = d->hitRadius() + 0.3f;
+        const float reach = d->hitRadius() + kFuseReach;
         const Vec3 off = d->hitCentre() - at;
         if (glm::dot(off, off) < reach * reach) {
             burst(at, d);
@@ -60,7 +62,7 @@ void LauncherRocket::onPhysicsStep() {
     // Homing: turn toward the target's centre by at most turnRate degrees a second.
     SceneObject* t = target_.get();
     if (t && t->activeInScene()) {
-        Damageable* d = Damageable::on(*t);
+        const Damageable* d = targetHit_.get();
         const Vec3 aim = d ? d->hitCentre() : t->position();
         const Vec3 want = aim - at;
         const float len = glm::length(want);

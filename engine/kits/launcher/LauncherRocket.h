@@ -2,6 +2,7 @@
 #include "engine/core/GameComponent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/kits/launcher/Damageable.h"
 
 namespace engine {
 
@@ -22,12 +23,15 @@ public:
     SceneObject* target() const { return target_.get(); }
 
 private:
-    void burst(const Vec3& at, class Damageable* direct);
+    /// Metres beyond a damageable's hit sphere at which the proximity fuse bursts it.
+    static constexpr float kFuseReach = 0.3f;
+    void burst(const Vec3& at, Damageable* direct);
     bool isOwn(const SceneObject& o) const;
 
     Ref<MissileLauncher> launcher_;
     Ref<SceneObject> owner_;
     Ref<SceneObject> target_;
+    Damageable::Entry targetHit_; ///< the target's damageable, found at launch
     Vec3 direction_{0, 0, 1};
     float speed_ = 40;
     float turnRate_ = 180;

@@ -16,6 +16,7 @@
 #include "engine/kits/launcher/LauncherShell.h"
 #include "engine/kits/launcher/LauncherTracer.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -60,8 +61,14 @@ void MissileLauncher::describe(ClassBuilder<MissileLauncher>& c) {
 
 SceneObject& MissileLauncher::ownerObject() const {
     if (SceneObject* s = shooter.get()) return *s;
-    if (Damageable* d = Damageable::on(object())) return d->damageableObject();
-    return object().root();
+    // Found once and kept: the damageable above the launcher, else its root.
+    if (SceneObject* o = owner_.get()) return *o;
+    SceneObject& found = [&]() -> SceneObject& {
+        if (Damageable* d = Damageable::on(object())) return d->damageableObject();
+        return object().root();
+    }();
+    owner_ = Ref<SceneObject>(found);
+    return found;
 }
 
 SceneObject& MissileLauncher::muzzleObject() const {
@@ -99,13 +106,14 @@ SceneObject& part(World& w, const char* name, SceneObject& parent, const char* s
 void MissileLauncher::buildPools() {
     if (built_) return;
     built_ = true;
+    rocket_ = kind == "rocket";
     World& w = world();
     const int n = std::clamp(poolSize, 1, 64);
     SceneObject& root = w.createObject(object().name() + " rounds");
     poolRoot_ = Ref<SceneObject>(root);
     const int projectileLayer = Layers::index("Projectile");
 
-    if (kind == "rocket") {
+    if (rocket_) {
         for (int i = 0; i < n; ++i) {
             SceneObject& r = w.createObject("Rocket", &root);
             if (projectileLayer >= 0) r.setLayer(projectileLayer);
@@ -165,6 +173,8 @@ void MissileLauncher::buildPools() {
                               Vec3(0, 0, 0.35f));
     flash.setActive(false);
     flash_ = Ref<SceneObject>(flash);
+    // The rockets' collision objects are made now with the pools, so a first launch builds nothing.
+    if (auto* physics = w.system<PhysicsWorld>()) physics->prepareInactive(root);
 }
 
 int MissileLauncher::ammo() const {
@@ -205,8 +215,9 @@ bool MissileLauncher::shoot() {
     lastShot_ = now;
     if (magazine > 0) --ammo_;
 
-    // Aim afresh: a launcher shown just for this shot has not had a frame to lock on.
-    if (selected) updateLock();
+    // Aim afresh: a launcher shown just for this shot has not had a frame to lock on (once a
+    // frame: a volley's rounds share the lock).
+    if (selected && lockFrame_ != GameTime::frameCount()) updateLock();
     const SceneObject& m = muzzleObject();
     const Vec3 from = m.position();
     Vec3 dir = m.forward();
@@ -219,7 +230,7 @@ bool MissileLauncher::shoot() {
 
     AudioPlayer* player = object().component<AudioPlayer>();
     if (fireSound && player) player->playOneShot(fireSound);
-    if (kind == "rocket") fireRocket(from, dir);
+    if (rocket_) fireRocket(from, dir);
     else fireBullet(from, dir);
 
     if (SceneObject* f = flash_.get()) {
@@ -259,8 +270,8 @@ void MissileLauncher::fireBullet(const Vec3& from, const Vec3& dir) {
         if (struck && isOwn(struck->damageableObject())) struck = nullptr;
         break;
     }
-    // Then every damageable's hit sphere nearer than that.
-    for (const auto& e : Damageable::all()) {
+    // Then every damageable's hit sphere nearer than that, among those along the line.
+    for (const auto& e : Damageable::along(from, dir, best)) {
         Damageable* d = e.get();
         if (!d || isOwn(d->damageableObject())) continue;
         const Vec3 oc = d->hitCentre() - from;
@@ -300,30 +311,37 @@ void MissileLauncher::showExplosion(const Vec3& at) {
 }
 
 void MissileLauncher::updateLock() {
+    lockFrame_ = GameTime::frameCount();
     const SceneObject& m = muzzleObject();
     const Vec3 from = m.position();
     const Vec3 fwd = m.forward();
     const float cosLimit = std::cos(math::radians(std::clamp(lockAngle, 0.0f, 180.0f)));
     float bestDistance = lockRange;
     SceneObject* best = nullptr;
-    for (const auto& e : Damageable::all()) {
-        Damageable* d = e.get();
-        if (!d) continue;
-        SceneObject& o = d->damageableObject();
-        if (!o.activeInScene() || isOwn(o)) continue;
-        bool tagged = false;
-        for (const auto& tag : targetTags)
-            if (o.compareTag(tag)) {
-                tagged = true;
-                break;
-            }
-        if (!tagged) continue;
-        const Vec3 to = d->hitCentre() - from;
-        const float distance = glm::length(to);
-        if (distance > bestDistance || distance < 1e-3f) continue;
-        if (glm::dot(to / distance, fwd) < cosLimit) continue;
-        bestDistance = distance;
-        best = &o;
+    // Ever wider circles around the muzzle: once one holds a target, nothing outside it is nearer.
+    for (float reach = std::min(lockRange, 16.0f);; reach = std::min(lockRange, reach * 2)) {
+        const auto found = Damageable::near(from, reach);
+        const auto centres = Damageable::nearCentres();
+        for (size_t i = 0; i < found.size(); ++i) {
+            const Vec3 to = centres[i] - from; // where it stood as this frame began
+            const float distance = glm::length(to);
+            if (distance > bestDistance || distance < 1e-3f) continue;
+            if (glm::dot(to / distance, fwd) < cosLimit) continue;
+            Damageable* d = found[i].get();
+            if (!d) continue;
+            SceneObject& o = d->damageableObject();
+            if (!o.activeInScene() || isOwn(o)) continue;
+            bool tagged = false;
+            for (const auto& tag : targetTags)
+                if (o.compareTag(tag)) {
+                    tagged = true;
+                    break;
+                }
+            if (!tagged) continue;
+            bestDistance = distance;
+            best = &o;
+        }
+        if (best || reach >= lockRange) break;
     }
     lock_ = Ref<SceneObject>(best);
 }
@@ -338,8 +356,8 @@ void MissileLauncher::onFrame() {
         reloadEnd_ = -1;
         ammo_ = magazine;
     }
-    if (selected) updateLock();
-    else lock_.reset();
+    if (!selected) lock_.reset();
+    else if (lockFrame_ != GameTime::frameCount()) updateLock();
 }
 
 void MissileLauncher::onImmediateGui() {

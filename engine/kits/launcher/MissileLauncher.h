@@ -97,7 +97,6 @@ public:
     const ObjectPool& rockets() const { return rockets_; }
     const ObjectPool& explosions() const { return explosions_; }
     const ObjectPool& shells() const { return shells_; }
-    SceneObject* muzzleFlash() const { return flash_.get(); }
 
     void onFirstFrame() override;
     void onFrame() override;
@@ -117,11 +116,14 @@ private:
     Ref<SceneObject> poolRoot_;
     Ref<SceneObject> flash_;
     Ref<SceneObject> lock_;
+    mutable Ref<SceneObject> owner_; ///< the owner found when no shooter is set, kept
+    uint64_t lockFrame_ = ~0ull; ///< the frame the lock was last looked for
     double lastShot_ = -1e9;
     double reloadEnd_ = -1;
     int ammo_ = -1;      ///< -1: a full magazine not yet counted
     float flashLeft_ = 0;
     bool built_ = false;
+    bool rocket_ = false; ///< `kind` is "rocket" (read when the pools are built)
 };
 
 } // namespace engine

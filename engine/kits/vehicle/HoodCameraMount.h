@@ -14,7 +14,6 @@ public:
         c.field(FIELD(levelling)).op(OP(FixShake));
     }
     void FixShake() { fixing_ = true; }
-    bool fixing() const { return fixing_; }
     void onLateFrame() override;
 
 private:

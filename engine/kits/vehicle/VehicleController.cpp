@@ -35,7 +35,8 @@ void VehicleController::describe(ClassBuilder<VehicleController>& c) {
              FIELD(gearRatios), FIELD(reverseRatio), FIELD(finalDrive), FIELD(idleRpm), FIELD(maxRpm),
              FIELD(shiftUpRpm), FIELD(shiftDownRpm), FIELD(topSpeed), FIELD(brakeForce), FIELD(coastBrake),
              FIELD(airDrag), FIELD(maxSteerAngle), FIELD(highSpeedSteerAngle), FIELD(steerFadeSpeed),
-             FIELD(steerRate), FIELD(tankTurnRate), FIELD(climbRate), FIELD(flyThrust), FIELD(flyTopSpeed),
+             FIELD(steerRate), FIELD(antiRoll), FIELD(antiRollDamping), FIELD(flippedLean),
+             FIELD(rightAfter), FIELD(rightLift), FIELD(tankTurnRate), FIELD(climbRate), FIELD(flyThrust), FIELD(flyTopSpeed),
              FIELD(flyTurnRate), FIELD(bankAngle), FIELD(maxAltitude), FIELD(bankModel), FIELD(engineSound),
              FIELD(throttleAxis), FIELD(steerAxis))
         .ops(OP(setControlEnabled), OP(setEngineRunning), OP(setSpeed));
@@ -86,6 +87,8 @@ VehicleController* VehicleController::activePlayerVehicle(const World& world) {
 
 void VehicleController::onActivate() {
     flying_ = false;
+    overTime_ = 0;
+    haveSafe_ = false;
     activatedAt_ = ++activations_;
     soundGear_ = gear_;
     updateSound();
@@ -146,7 +149,59 @@ void VehicleController::onPhysicsStep() {
     if (!flying_) {
         if (kind == "tank") stepTank(dt);
         else stepWheels(dt);
+        keepUpright(dt);
     }
+}
+
+void VehicleController::keepUpright(float dt) {
+    const Vec3 up = object().up();
+    const Vec3 sky(0, 1, 0);
+    if (antiRoll > 0 || antiRollDamping > 0) {
+        // Toward upright about the axis between the hull's up and the sky; the roll and pitch
+        // rates damped; the yaw rate (the turn itself) untouched.
+        const Vec3 w = rigid_->angularVelocity();
+        const Vec3 tilt = w - sky * glm::dot(w, sky);
+        const Vec3 pull = glm::cross(up, sky) * antiRoll - tilt * antiRollDamping;
+        if (glm::length(pull) > 1e-4f) rigid_->addTorque(pull, ForceMode::Acceleration);
+    }
+    if (rightAfter <= 0) return;
+    const bool over = glm::dot(up, sky) < std::cos(math::radians(flippedLean));
+    const bool stuck = pedal_ != 0 && std::abs(body_->forwardSpeed()) < 1.0f && glm::length(rigid_->velocity()) < 1.0f &&
+                       body_->groundedWheels() * 2 < body_->wheelCount();
+    overTime_ = over || stuck ? overTime_ + dt : 0.0f;
+    stuck_ = stuck && !over;
+    // The road behind it: where it last drove upright on all its wheels.
+    if (!over && !stuck && body_->groundedWheels() == body_->wheelCount() && std::abs(body_->forwardSpeed()) > 2.0f &&
+        glm::length(rigid_->velocity()) > 2.0f && glm::dot(up, sky) > 0.95f) {
+        haveSafe_ = true;
+        safeAt_ = object().position();
+        const Vec3 f = object().forward();
+        safeHeading_ = math::degrees(std::atan2(f.x, f.z));
+    }
+    if (overTime_ >= rightAfter) rightNow();
+}
+
+void VehicleController::rightNow() {
+    overTime_ = 0;
+    // Upright on the heading it had: its forward flattened (or its up, nose or tail down).
+    Vec3 f = object().forward();
+    f.y = 0;
+    if (glm::length(f) < 0.1f) {
+        f = object().up();
+        f.y = 0;
+    }
+    float heading = glm::length(f) < 1e-3f ? 0.0f : math::degrees(std::atan2(f.x, f.z));
+    Vec3 at = object().position();
+    if (stuck_ && haveSafe_ && glm::length(safeAt_ - at) < 40.0f) {
+        at = safeAt_;
+        heading = safeHeading_;
+    }
+    stuck_ = false;
+    object().setPositionAndRotation(at + Vec3(0, rightLift, 0), math::fromEuler(Vec3(0, heading, 0)));
+    rigid_->setVelocity(Vec3(0));
+    rigid_->setAngularVelocity(Vec3(0));
+    rigid_->wakeUp();
+    Log::write("righted: " + object().path());
 }
 
 float VehicleController::driveForce(float pedal, float forward) const {

@@ -36,6 +36,17 @@ class VehicleBody;
 /// The vehicle the player drives is the one activated last among the active controllers
 /// whose control is enabled (activePlayerVehicle): what the on-screen controls look up.
 ///
+/// Stability, on the wheels (car and tank): `antiRoll` pulls the hull back toward upright
+/// with an angular acceleration of `antiRoll` × sin(lean) (1/s²) and `antiRollDamping` takes
+/// out the roll and pitch rates (1/s), as anti-roll bars and a low centre of mass do; yaw is
+/// left to the wheels. And what driving games do when that is not enough: a vehicle that has
+/// lain on its side or its roof (leaning more than `flippedLean` degrees), or that has been
+/// stuck with the pedal down (slower than 1 m/s with fewer than half its wheels on the
+/// ground), for `rightAfter` seconds is righted: one lying over where it is, one stuck back
+/// on the last spot where it drove on all its wheels (the road behind it; where it is when
+/// there is none within 40 m): lifted `rightLift` metres, upright on its heading, at rest
+/// (log line "righted: PATH").
+///
 /// An AnimationController on the same object gets how fast the vehicle goes (m/s, forward or
 /// back) in its float "Speed" every frame, so that its states can follow the driving (a
 /// tank's idler wheels).
@@ -72,6 +83,12 @@ public:
     float highSpeedSteerAngle = 7.0f;     ///< degrees at steerFadeSpeed and above
     float steerFadeSpeed = 30.0f;         ///< m/s
     float steerRate = 160.0f;             ///< degrees per second the wheels turn
+    // Stability and righting.
+    float antiRoll = 0.0f;                ///< 1/s² of angular acceleration per unit of sin(lean)
+    float antiRollDamping = 0.0f;         ///< 1/s taken out of the roll and pitch rates
+    float flippedLean = 70.0f;            ///< degrees from upright that count as lying over
+    float rightAfter = 3.0f;              ///< s lying over or stuck before it is righted; 0: never
+    float rightLift = 1.0f;               ///< m it is lifted when righted
     // Tank.
     float tankTurnRate = 60.0f;           ///< degrees per second on the spot
     // Flying.
@@ -95,6 +112,10 @@ public:
     /// Sets the forward speed, keeping the sideways and vertical motion.
     void setSpeed(float metresPerSecond);
     void setControlEnabled(bool on) { controlEnabled = on; }
+    /// Puts it back on its wheels where it is (what the righting rule does after `rightAfter`).
+    void rightNow();
+    /// Seconds it has now lain over or been stuck without a break.
+    float overTime() const { return overTime_; }
     void setEngineRunning(bool on) { engineRunning = on; }
     /// Revolutions per minute of the engine now; 0 when it is off.
     float rpm() const { return engineRunning ? rpm_ : 0.0f; }
@@ -130,6 +151,7 @@ private:
     void stepFlight(float dt);
     void updateEngine(float forward);
     void applyAirDrag(float forward);
+    void keepUpright(float dt);
     float driveForce(float pedal, float forward) const;
     void poseWheels();
     void updateSound();
@@ -153,6 +175,11 @@ private:
     std::vector<Quat> wheelRest_;
     Quat bankRest_{1, 0, 0, 0};
     bool rested_ = false;
+    float overTime_ = 0;
+    bool haveSafe_ = false;  ///< a spot where it last drove on all its wheels
+    Vec3 safeAt_{0};
+    float safeHeading_ = 0;
+    bool stuck_ = false;     ///< what the lying over is, this time
 };
 
 } // namespace engine
