@@ -481,6 +481,12 @@ void AutomationConsole::waitSeconds(double seconds) {
     lastRealTime_ = engine::GameTime::realTime();
 }
 
+void AutomationConsole::waitUntil(std::function<bool()> done, double seconds) {
+    waitSeconds(seconds);
+    wait_ = WaitKind::Until;
+    until_ = std::move(done);
+}
+
 void AutomationConsole::quit(int status) {
     quitRequested_ = true;
     status_ = status;
@@ -489,7 +495,12 @@ void AutomationConsole::quit(int status) {
 bool AutomationConsole::waiting() {
     if (wait_ == WaitKind::Frames) {
         if (world_.frame() < waitUntilFrame_) return true;
-    } else if (wait_ == WaitKind::Seconds) {
+    } else if (wait_ == WaitKind::Seconds || wait_ == WaitKind::Until) {
+        if (wait_ == WaitKind::Until && until_ && until_()) {
+            wait_ = WaitKind::None;
+            until_ = nullptr;
+            return false;
+        }
         const double game = engine::GameTime::time() - lastGameTime_;
         const double real = engine::GameTime::realTime() - lastRealTime_;
         lastGameTime_ = engine::GameTime::time();
@@ -499,6 +510,7 @@ bool AutomationConsole::waiting() {
         if (waitRemaining_ > 1e-4) return true;
     }
     wait_ = WaitKind::None;
+    until_ = nullptr;
     return false;
 }
 

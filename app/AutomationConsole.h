@@ -127,6 +127,9 @@ public:
     /// Blocks the script until that many frames have passed / game seconds have passed.
     void waitFrames(uint64_t frames);
     void waitSeconds(double seconds);
+    /// Waits until `done` holds (checked after every frame) or `seconds` have passed, counted
+    /// as `wait` counts them; the next line then checks what came of it.
+    void waitUntil(std::function<bool()> done, double seconds);
     /// Ends the run with this status.
     void quit(int status);
     bool scripting() const { return scripting_; }
@@ -150,11 +153,12 @@ private:
     bool scripting_ = false;
     bool quitRequested_ = false;
 
-    enum class WaitKind { None, Frames, Seconds };
+    enum class WaitKind { None, Frames, Seconds, Until };
     WaitKind wait_ = WaitKind::None;
     uint64_t waitUntilFrame_ = 0;
     double waitRemaining_ = 0;
     double lastGameTime_ = 0;
     double lastRealTime_ = 0;
+    std::function<bool()> until_;
     std::function<void(const std::string&)> printer_;
 };

@@ -1,6 +1,7 @@
 #include "app/Systems.h"
 
 #include "app/EngineCommands.h"
+#include "app/WorldCommands.h"
 #include "combat/Register.h"
 #include "engine/anim/Register.h"
 #include "engine/audio/AudioMixer.h"
@@ -44,6 +45,8 @@ void registerAllComponents() {
     registerMinigameComponents();
     // The input backend's console commands (axis, key).
     registerEngineConsoleCommands();
+    // The world's: where, expect-near, print.
+    registerWorldConsoleCommands();
 }
 
 void installAllSystems(engine::World& world, const engine::EngineOptions& options) {

@@ -49,9 +49,10 @@ OpponentReport& counter() { return OpponentReport::live(); }
 void DamageManager::describe(ClassBuilder<DamageManager>& c) {
     c.fields(FIELD(HitSound), FIELD(Effect), FIELD(enemybar), FIELD(robo), FIELD(HP), FIELD(HPmax),
              FIELD(OnFireParticle), FIELD(healthbar), FIELD(trafficspawner), FIELD(rewardcoins), FIELD(coinsimage),
-             FIELD(pets))
+             FIELD(pets), FIELD(onPlayerKill))
         .field("hitRadius", &DamageManager::hitRadius_)
         .op("ApplyDamage", &DamageManager::ApplyDamageOp) // the console's form, without a killer
+        .op("PlayerDamage", &DamageManager::PlayerDamage)
         .ops(OP(waitfail), OP(coinshow), OP(coinshow1), OP(SpawnAgain), OP(hidePets));
 }
 
@@ -73,10 +74,23 @@ void DamageManager::onFirstFrame() {
         }
 }
 
+bool DamageManager::byPlayer(const SceneObject* killer) {
+    for (const SceneObject* o = killer; o; o = o->parent())
+        if (o->compareTag("Player")) return true;
+    return false;
+}
+
+void DamageManager::PlayerDamage(int damage) {
+    LevelLink* l = LevelLink::current();
+    ObjectRef form = l ? l->controlledForm() : ObjectRef();
+    ApplyDamage(damage, form.get());
+}
+
 void DamageManager::ApplyDamage(int damage, SceneObject* killer) {
     // Below zero nothing more can be hurt: once the player has gone below 0, the level's
     // fighting is over. Exactly 0 still takes a hit, but a death happens only once.
     if (HP < 0 || playerHP < 0 || dead_) return;
+    if (object().compareTag("Target") && !byPlayer(killer)) return;
     if (!HitSound.empty()) {
         const auto& clip = HitSound[Random::index(HitSound.size())];
         if (clip) Audio::playAtPoint(clip, transform().position(), 1.0f);
@@ -102,11 +116,11 @@ void DamageManager::ApplyDamage(int damage, SceneObject* killer) {
         // (its scene lacks a GameManager) is logged and the death still happens.
         if (FlightOnDead* flight = object().component<FlightOnDead>())
             Guard::run(flight, "OnDead", [&] { flight->OnDead(killer); });
-        Dead();
+        Dead(byPlayer(killer));
     }
 }
 
-void DamageManager::Dead() {
+void DamageManager::Dead(bool paid) {
     SceneObject& self = object();
     const Vec3 at = self.position();
     const Quat facing = self.rotation();
@@ -138,11 +152,16 @@ void DamageManager::Dead() {
         invoke(&DamageManager::waitfail, 2.0f);
     } else if (self.compareTag("TrafficCar")) {
         trafficspawner = true;
-        level().coinscount(rewardcoins);
-        if (coinsimage) invoke(&DamageManager::coinshow1, 0.2f);
+        if (paid) level().coinscount(rewardcoins);
+        if (paid && coinsimage) invoke(&DamageManager::coinshow1, 0.2f);
         self.setActive(false);
         requireComponent<PathFollower>().pause();
         invoke(&DamageManager::SpawnAgain, 10.0f);
+    } else if (self.compareTag("Target")) {
+        if (rewardcoins > 0) level().coinscount(rewardcoins);
+        if (coinsimage && rewardcoins > 0) invoke(&DamageManager::coinshow1, 0.2f);
+        self.setActive(false);
+        invokeAll(onPlayerKill);
     } else if (self.compareTag("Extra")) {
         counter().deadcounterextra();
         for (auto& r : robo)
@@ -151,8 +170,8 @@ void DamageManager::Dead() {
         world().destroy(self);
     } else {
         counter().deadcounter();
-        level().coinscount(rewardcoins);
-        if (coinsimage) {
+        if (paid) level().coinscount(rewardcoins);
+        if (paid && coinsimage) {
             for (auto& r : robo)
                 if (r) r->setActive(false);
             invoke(&DamageManager::coinshow, 0.2f);

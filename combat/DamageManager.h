@@ -6,6 +6,7 @@
 #include "engine/core/CheckedArray.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/kits/launcher/Damageable.h"
+#include "engine/ui/UiBinding.h"
 
 namespace engine {
 class AudioClip;
@@ -23,6 +24,17 @@ class UiSlider;
 /// later, with the coin burst, when there is one); an "Extra" advances the extras' list and
 /// goes without pay; a traffic car pays, hides and comes back 10 s later with 100 points.
 /// Every death leaves the wreck `Effect` and one of the `pets`.
+///
+/// A target (tag "Target", the marked objects of a target level) takes hits only from the
+/// player; its death runs `onPlayerKill` (the level's `countfunt`), pays `rewardcoins` and
+/// leaves its wreck.
+///
+/// Only the player's deaths pay: a reward (coins, or a target's count) reaches the level
+/// only when the shot that killed came from a player form (the killer, or an object it
+/// hangs under, has tag "Player"). Traffic wrecked in the enemies' crossfire, an enemy under
+/// a falling bomb or a death without a killer still does everything else a death does
+/// (the list moves on, the wreck is left), but pays nothing, so a player who stands still
+/// never wins.
 ///
 /// A damageable dies once: after its death further hits are ignored until `SpawnAgain`
 /// brings a traffic car back.
@@ -47,6 +59,7 @@ public:
     ObjectRef coinsimage;                               ///< coin burst restarted after a paying death
     Array<std::shared_ptr<engine::TemplateAsset>> pets; ///< one pops out at every death
     float hitRadius_ = 1.2f;                            ///< "hitRadius": the sphere shots must reach (m)
+    std::vector<engine::UiBinding> onPlayerKill;        ///< run when the player destroys this object
 
     static void describe(engine::ClassBuilder<DamageManager>& c);
 
@@ -54,6 +67,10 @@ public:
     void ApplyDamage(int damage, engine::SceneObject* killer);
     /// The console's and bindings' form: damage with no killer.
     void ApplyDamageOp(int damage) { ApplyDamage(damage, nullptr); }
+    /// The console's form of a hit by the player: the form under control is the killer.
+    void PlayerDamage(int damage);
+    /// Whether `killer` is the player: a player form or an object under one.
+    static bool byPlayer(const engine::SceneObject* killer);
 
     // DelayedCall targets
     void waitfail();
@@ -85,7 +102,7 @@ public:
     void onFirstFrame() override;
 
 private:
-    void Dead();
+    void Dead(bool paid);
     /// The form's own camera, taken off the form before it goes, stays over the wreck.
     void keepCameraOnWreck();
     void SpawnPiggyandchicken();

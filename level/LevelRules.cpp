@@ -46,6 +46,23 @@ void coinText(std::string& out, int earned, int goal, bool reached) {
     out += "</color></size>";
 }
 
+std::string targetText(int left, int total) {
+    std::string s;
+    targetText(s, left, total);
+    return s;
+}
+
+void targetText(std::string& out, int left, int total) {
+    out.clear();
+    out.reserve(96);
+    out += "<size=18><color=#FF8A65>TARGETS LEFT </color></size><size=20><color=#F2FF00>";
+    char digits[16];
+    out.append(digits, size_t(std::snprintf(digits, sizeof digits, "%d", left)));
+    out += "/";
+    out.append(digits, size_t(std::snprintf(digits, sizeof digits, "%d", total)));
+    out += "</color></size>";
+}
+
 void applyWinRewards() {
     using namespace progress;
     if (unlockedlevels.get() < kLevelCount && selectedlevel.get() == unlockedlevels.get()) unlockedlevels.add(1);

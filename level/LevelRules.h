@@ -30,6 +30,10 @@ bool lightVariant(int systemMemoryMB, int graphicsMemoryMB);
 std::string coinText(int earned, int goal, bool reached);
 /// The same, written over `out` (the counter rewritten in place, without allocating).
 void coinText(std::string& out, int earned, int goal, bool reached);
+/// A target level's counter: the targets left of the level's `total`.
+std::string targetText(int left, int total);
+/// The same, written over `out`.
+void targetText(std::string& out, int left, int total);
 
 /// The store's side of a win: the next level unlocks when this was the highest one
 /// (never beyond 40), then 1000 cash.

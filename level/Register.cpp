@@ -3,6 +3,7 @@
 #include "engine/core/ClassBuilder.h"
 #include "level/DeepWater.h"
 #include "level/FormGate.h"
+#include "level/LevelAutopilot.h"
 #include "level/Story.h"
 #include "level/TimeController.h"
 #include "level/levelmanager.h"
@@ -25,5 +26,6 @@ void registerLevelComponents() {
     registerComponent<objopener2>("objopener2");
     registerComponent<neweffects>("neweffects");
     registerComponent<FormGate>("FormGate");
+    registerComponent<LevelAutopilot>("LevelAutopilot");
     registerComponent<DeepWater>("DeepWater");
 }

@@ -93,7 +93,8 @@ void levelmanager::onFirstFrame() {
     if (at < variants.size())
         place = ObjectRef(world().instantiate(require(variants[at], "place template"), Vec3(0, 0, 0), Quat(1, 0, 0, 0)));
 
-    coinstext->text = levelrules::coinText(0, goal(), false);
+    remaintargets = targets[selectedlevel - 1];
+    cointextz();
     selectedgun = progress::Gun.get();
     // A level started directly (not through the shop) with a "Gun" that names no animal (a
     // damaged or hand-edited store) plays the free first one, as the menu would.
@@ -107,13 +108,18 @@ void levelmanager::onFirstFrame() {
     counter = selectedgun;
 
     hideAllForms();
-    remaintargets = targets[selectedlevel - 1];
 
     auto& content = world().instantiate(require(levels[selectedlevel - 1], "level template"), transform().position(),
                                         transform().rotation());
     content.setActive(false); // shown when the mission starts
     currentlevelz = ObjectRef(content);
     adoptPowerups(content);
+    // The level's targets report their destruction by the player here, to count them down.
+    std::vector<DamageManager*> damageables;
+    content.componentsInChildren(damageables, true);
+    for (DamageManager* d : damageables)
+        if (d->object().compareTag("Target"))
+            d->onPlayerKill.push_back(UiBinding{ObjectRef(object()), "levelmanager", "countfunt", ""});
 
     Animals[selectedgun]->setActive(true);
     Animalfortrans[selectedgun]->setActive(true);

@@ -108,6 +108,9 @@ public:
     void waitsuccess();
     /// The coin goal of the level being played.
     int goal() const;
+    /// Whether the level being played is won by destroying its targets (its `targets` entry
+    /// is above 0; its counter then shows the targets left), not by coins.
+    bool targetLevel() const;
 
     // --- what combat asks of the level ---------------------------------------------------
     ObjectRef rewardBurst() const override { return enemycoins; }

@@ -15,13 +15,22 @@ using namespace engine;
 
 int levelmanager::goal() const { return targetcoins[selectedlevel - 1]; }
 
-void levelmanager::cointextz() { levelrules::coinText(coinstext->text, coinsearned, goal(), coinsearned >= goal()); }
+bool levelmanager::targetLevel() const { return targets[selectedlevel - 1] > 0; }
+
+void levelmanager::cointextz() {
+    if (targetLevel())
+        levelrules::targetText(coinstext->text, std::max(remaintargets, 0), targets[selectedlevel - 1]);
+    else
+        levelrules::coinText(coinstext->text, coinsearned, goal(), coinsearned >= goal());
+}
 
 void levelmanager::coinscount(int coinsreceived) {
     // Saturates like Cash: a flood of rewards stops at the int limit instead of wrapping into
     // a negative count that would never reach the goal.
     coinsearned = int(std::clamp<int64_t>(int64_t(coinsearned) + coinsreceived, std::numeric_limits<int32_t>::min(),
                                           std::numeric_limits<int32_t>::max()));
+    // A target level is won by its targets alone: the coins are paid with the win.
+    if (targetLevel()) return;
     cointextz();
     // The goal pays out once: later coins still count on screen, but the level is already won
     // (or lost), so they neither pay the whole count again nor start another dance.
@@ -34,9 +43,13 @@ void levelmanager::coinscount(int coinsreceived) {
 }
 
 void levelmanager::countfunt() {
+    // Only a target level counts targets; once it has ended, nothing more is counted.
+    if (!targetLevel() || ending_ != Ending::None) return;
     remaintargets -= 1;
-    if (remaintargets <= 0 && ending_ == Ending::None) {
+    cointextz();
+    if (remaintargets <= 0) {
         ending_ = Ending::Won;
+        progress::Cash.add(coinsearned);
         invoke("waitsuccess", 2.0f);
         object().getComponent<mygamemanager>()->gameplaycontrols->setActive(false);
     }

@@ -8,12 +8,10 @@
 
 Each is a pocket walled on three sides with coins (and a health pack or an animal token)
 inside, and a `FormGate` on its open side: its trigger volume straddles the blocker, opens it
-for the right form and tells any other form which one passes. The level table
-(content/tables/levels.json, field "challenges") lists the kinds each level places, so later
-seasons place more; this module lays them out around the level's start, clear of the coin
-route ahead of it, of the city's blocks and of one another.
+for the right form and tells any other form which one passes. Each level file
+(content/levels/levelNN.json, field "places") says which it places, where and facing which
+way; this module builds one from that.
 """
-import math
 
 from scene_parts import comp, mesh, obj
 
@@ -149,50 +147,6 @@ def challenge(kind, index, position, yaw):
         comps.append(comp("AudioPlayer", playOnEnable=False, volume=1.0))
     return obj(name, comps, [blocker] + extra + _scenery(kind, width, depth, color) + _reward(kind, width, depth, 0.0),
                layer="Trigger", position=[round(v, 2) for v in position], rotation=[0, round(yaw, 1), 0])
-
-
-def _footprint(kind):
-    _, width, depth, _, _ = KINDS[kind]
-    return max(width + 7.0, depth + 7.0) / 2  # radius (m) the pocket and its approach take
-
-
-def place(level, kinds, start, blocks, world_half=200.0):
-    """Lays out the level's challenges around its start: spots on rings 26..90 m out, behind
-    and beside the start (never on the coin route ahead of it), away from the city's blocks
-    (`blocks`: their objects) and from one another. Returns the objects; fails with the level
-    and the kind that finds no room."""
-    sx, _, sz = start
-    taken = []
-    out = []
-    spots = []
-    for r in (28.0, 40.0, 52.0, 64.0, 76.0, 90.0):
-        for step in range(0, 24):
-            # Alternate sides so each level spreads its challenges around the start.
-            a = (180.0 + (step // 2 + 1) * 15.0 * (1 if step % 2 == 0 else -1) + level * 7.0) % 360.0
-            spots.append((r, a))
-    for index, kind in enumerate(kinds):
-        need = _footprint(kind)
-        for r, a in spots:
-            dx, dz = r * math.sin(math.radians(a)), r * math.cos(math.radians(a))
-            x, z = sx + dx, sz + dz
-            # The pocket lies beyond its gate, away from the start: its centre is further out.
-            cx, cz = x + math.sin(math.radians(a)) * need * 0.6, z + math.cos(math.radians(a)) * need * 0.6
-            if abs(dx) < 20 + need and dz > -10 - need:
-                continue  # the coin route, the pickups and the first opponents lie ahead
-            if max(abs(cx), abs(cz)) > world_half - need - 4:
-                continue
-            if any(abs(b["position"][0] - cx) < 4 + need and abs(b["position"][2] - cz) < 4 + need for b in blocks):
-                continue
-            if any(math.hypot(cx - tx, cz - tz) < need + tn + 3 for tx, tz, tn in taken):
-                continue
-            if math.hypot(cx, cz) < 16 + need:
-                continue  # the plaza at the crossroads
-            taken.append((cx, cz, need))
-            out.append(challenge(kind, index + 1, (x, 0, z), a))
-            break
-        else:
-            raise SystemExit("content/tables/levels.json: level %d: field \"challenges\": no room for a %s" % (level, kind))
-    return out
 
 
 def hint_text(g):

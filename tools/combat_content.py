@@ -19,7 +19,7 @@ import vehicle_models
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 # What the player's weapons lock on to: the opponents, not the traffic (a car is still hit
 # when it is in the way).
-LOCK_TAGS = ["Enemy", "Extra", "Drone"]
+LOCK_TAGS = ["Enemy", "Extra", "Drone", "Target"]
 # The spawner sets a copy's x scale to a whole number from 5 to 19 (its width varies from copy
 # to copy); spawned templates are modelled at this fraction of their width, so that an average
 # copy has the designed size.

@@ -3,16 +3,17 @@
 
     python3 tools/make_gameplay.py [--out DIR]     (or FORMSHIFT_OUT=DIR)
 
-The level design values (coin goals, coins laid out, targets, time limits, start markers,
-mission lines) come from the designer's table content/tables/levels.json; the form each
-level starts in is the level code's own table (level/LevelRules.cpp). Edit those, never the
-output.
+Each level's design (its goal, clock, start marker, mission line and everything it places)
+is its hand-edited level file, content/levels/levelNN.json (read and built by
+tools/level_files.py); the form each level starts in is the level code's own table
+(level/LevelRules.cpp). Edit those, never the output.
 
 Output, under DIR (default: the repository; commit it with this script):
     content/scenes/gameplay.json         the level scene: level manager, forms, panels, intro
     content/templates/levels/levelNN.json   the 40 level contents (coins, pickups, the power-up
                                          rotation, opponents, the places one form gets past)
     content/templates/coin.json          one coin, placed by the level contents
+    content/templates/targets/*.json     the marked objects of the target levels (tools/level_files.py)
     content/templates/coinburst.json     the coin burst shown for enemy rewards
     content/templates/combat/, content/anim/combat/   opponents, traffic, wrecks, pets (tools/combat_content.py)
     content/anim/level/*.json            the animal form's avatars and controllers
@@ -34,12 +35,12 @@ import vehicle_models
 import vehicles_content as vehicles
 
 import combat_content
+import level_files
 import places
 from scene_parts import comp, full, image, mesh, model_avatar, obj, rect, text, write_bytes, write_json
 from scene_parts import model as model_copy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-TABLE = os.path.join(ROOT, "content", "tables", "levels.json")
 CONTENT = os.path.join(ROOT, "content")  # where the output goes; --out moves it
 LEVELS = 40
 
@@ -60,52 +61,25 @@ ANIMAL_IDLE_SPEED = 0.22
 COIN_VALUE = 100  # coins credited by one coin pickup
 
 
-def read_levels(path):
-    """The designer's table, checked: one row per level 1..40 in order, each value of its
-    type. A bad table stops the generator with the file, the level and the field."""
-    def fail(msg):
-        sys.exit("%s: %s" % (os.path.relpath(path, ROOT), msg))
-    try:
-        with open(path, encoding="utf-8") as f:
-            rows = json.load(f)["levels"]
-    except (OSError, ValueError, KeyError, TypeError) as e:
-        fail("cannot read the level table (%s)" % e)
-    if not isinstance(rows, list) or len(rows) != LEVELS:
-        fail("expected %d levels" % LEVELS)
-    kinds = {"level": int, "coinGoal": int, "coins": int, "targets": int, "timeLimit": int, "start": list,
-             "mission": str}
-    for n, row in enumerate(rows, 1):
-        for key, kind in kinds.items():
-            if not isinstance(row, dict) or not isinstance(row.get(key), kind) or isinstance(row.get(key), bool):
-                fail("level %d: field \"%s\" must be %s" % (n, key, "a list of 3 numbers" if kind is list
-                                                            else "text" if kind is str else "a whole number"))
-        if row["level"] != n:
-            fail("level %d: field \"level\" is %d; the rows go 1 to %d in order" % (n, row["level"], LEVELS))
-        if len(row["start"]) != 3 or not all(isinstance(v, (int, float)) and not isinstance(v, bool)
-                                              for v in row["start"]):
-            fail("level %d: field \"start\" must be a list of 3 numbers" % n)
-        pups = row.get("powerups")
-        if not isinstance(pups, list) or len(pups) < 2 or any(p not in forms.POWERUP_TEMPLATES for p in pups):
-            fail("level %d: field \"powerups\" must list at least 2 of %s" % (n, ", ".join(sorted(forms.POWERUP_TEMPLATES))))
-        places = row.get("challenges")
-        if not isinstance(places, list) or any(k not in challenges_content.KINDS for k in places):
-            fail("level %d: field \"challenges\" must list kinds of %s" % (n, ", ".join(sorted(challenges_content.KINDS))))
-        if row["coins"] * COIN_VALUE < row["coinGoal"]:
-            fail("level %d: field \"coins\" lays out %d coins, too few for the goal of %d"
-                 % (n, row["coins"], row["coinGoal"]))
+def read_levels():
+    """The level files, as the rows the scene's per-level tables are written from (a bad
+    file stops the generator with the file and the field)."""
+    rows = []
+    for d in level_files.read_all():
+        goal = d["goal"]
+        rows.append({"level": d["level"], "coinGoal": goal["count"] if goal["kind"] == "coins" else 0,
+                     "targets": goal["count"] if goal["kind"] == "targets" else 0, "timeLimit": d["clock"],
+                     "start": d["start"]["position"], "facing": d["start"]["facing"], "mission": d["mission"],
+                     "file": d})
     return rows
 
 
-LEVEL = {row["level"]: row for row in read_levels(TABLE)}
+LEVEL = {row["level"]: row for row in read_levels()}
 MISSIONS = [LEVEL[l]["mission"] for l in range(1, LEVELS + 1)]
 
 
 def coin_goal(level):
     return LEVEL[level]["coinGoal"]
-
-
-def coin_count(level):
-    return LEVEL[level]["coins"]
 
 
 def time_limit(level):
@@ -118,6 +92,13 @@ def targets(level):
 
 def start_position(level):
     return list(LEVEL[level]["start"])
+
+
+def start_marker(level):
+    marker = obj("Start%02d" % level, [], id="start%02d" % level, position=start_position(level))
+    if LEVEL[level]["facing"]:
+        marker["rotation"] = [0, LEVEL[level]["facing"], 0]
+    return marker
 
 
 def centered(pos, size):
@@ -543,8 +524,7 @@ def scene(content_paths):
         obj("SceneRoot", [], id="sceneroot"),  # the level manager puts the season's place here
         level_manager(content_paths),
         level_music(),
-        obj("StartMarkers", [], [obj("Start%02d" % l, [], id="start%02d" % l, position=start_position(l))
-                                 for l in range(1, LEVELS + 1)]),
+        obj("StartMarkers", [], [start_marker(l) for l in range(1, LEVELS + 1)]),
         obj("Forms", [], [form_object(i) for i in range(len(FORMS))]),
         forms.rigs(sys.modules[__name__])[0],
         forms.bursts(),
@@ -567,28 +547,20 @@ def scene(content_paths):
     combat_content.arm_scene(objects)
     vehicles.wire_fire_buttons(sys.modules[__name__], objects)
     objects.append(vehicles.switch_handler(sys.modules[__name__]))
+    objects.append(level_bot())
     return {"scene": "gameplay", "objects": objects}
 
 
+def level_bot():
+    """The level bot, off until a script switches it on (tests/level/e2e_bot.txt); its
+    "Ended" child shows when the level has ended."""
+    return obj("LevelBot", [comp("LevelAutopilot", ended="#botended")],
+               [obj("Ended", [], id="botended", active=False)], id="levelbot", active=False)
+
+
 def level_content(level):
-    """Coins laid in a line ahead of the start marker, then an arc: every level can be won."""
-    sx, _, sz = start_position(level)
-    coins = []
-    for i in range(coin_count(level)):
-        if i < 6:
-            x, z = sx, sz + 6.0 + 6.0 * i
-        else:
-            a = math.radians(30 * (i - 6) - 60)
-            x, z = sx + 14 * math.sin(a), sz + 36 + 14 * math.cos(a) - 14
-        coins.append({"template": "templates/coin.json", "name": "Coin%02d" % (i + 1),
-                      "position": [round(x, 2), 0, round(z, 2)]})
-    pickups = forms.level_pickups(level, (sx, 0, sz), 6.0) + [forms.level_powerups(LEVEL[level]["powerups"])]
-    pickups.append(obj("Challenges", [], challenges_content.place(level, LEVEL[level]["challenges"], (sx, 0, sz),
-                                                                 city(36, 11, True) + city(14, 11, False))))
-    opponents = combat_content.level_opponents(level, start_position(level), coin_goal(level),
-                                               place_blocks(level))
-    zones = vehicles.switch_zones(sys.modules[__name__], level, (sx, 0, sz))
-    return {"template": obj("Level%02d" % level, [], coins + pickups + opponents + zones, active=False)}
+    """The level's template, built from its level file."""
+    return level_files.template(LEVEL[level]["file"], challenges_content.challenge)
 
 
 def coin_burst():
@@ -619,6 +591,8 @@ def main():
         write(rel, level_content(l))
         content_paths.append(rel)
     write("templates/coinburst.json", coin_burst())
+    for rel, data in level_files.target_templates().items():
+        write(rel, data)
     write(vehicles.SWITCH_TEMPLATE, vehicles.switch_zone_template(sys.modules[__name__]))
     combat_content.write_assets(lambda rel, data: write(rel, vehicles.dress_traffic(rel, data)))
     me = sys.modules[__name__]

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Speaks the 40 mission lines (the designer's table content/tables/levels.json)
+# Speaks the 40 mission lines (the level files content/levels/levelNN.json)
 # and the intro's narration into content/audio/missions/, through tools/speak.sh, kept as
 # Ogg Vorbis (a seventh of the WAV's size).
 #
@@ -20,9 +20,10 @@ rm -f "$out"/*.wav "$out"/*.ogg
 while IFS=$'\t' read -r level line; do
   [[ "$level" == \#* || -z "$level" ]] && continue
   speak "$line" "mission$level" en-us 150 45
-done < <(python3 -c 'import json, sys
-for r in json.load(open(sys.argv[1], encoding="utf-8"))["levels"]:
-    print("%02d\t%s" % (r["level"], r["mission"]))' content/tables/levels.json)
+done < <(python3 -c 'import json
+for n in range(1, 41):
+    with open("content/levels/level%02d.json" % n, encoding="utf-8") as f:
+        print("%02d\t%s" % (n, json.load(f)["mission"]))')
 speak "The city is under attack. Only one robot can stop them: a robot that can become anything. Tank, car, animal, or flying machine. Get ready." \
   story en-gb 140 40
 echo "wrote $(ls "$out" | wc -l) recordings to $out"

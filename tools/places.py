@@ -19,9 +19,8 @@ Output (commit it with this script and the models):
 The geometry is merged by area: every part lands in a group named after its kind and the ninth
 of the place it stands in (`Buildings_11`), and each group is one mesh of one material in the
 model, so that a place draws in a few dozen calls. Colliders are boxes here (the terrain of the
-wild lands is the model's own mesh collider). The starts of each season's levels, as
-content/tables/levels.json has them today, are kept clear of buildings: a yard around each
-start and the coin run ahead of it.
+wild lands is the model's own mesh collider). The yards around the levels' first start
+markers (LEVEL_YARDS) are kept clear of buildings: a yard around each and the run ahead of it.
 """
 import argparse
 import json
@@ -31,6 +30,18 @@ import random
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 HALF = 220.0  # every place is 440 m square (today's city was 400)
+# (x, z) of the start markers the places were laid out around, levels 1 to 40: their yards stay
+# open ground (the level files, content/levels/, now place each level's own start).
+LEVEL_YARDS = [
+    (0.0, 40.0), (6.88, 43.46), (14.83, 45.65), (23.61, 46.33), (32.92, 45.3),
+    (28.28, 28.28), (35.6, 25.86), (42.77, 21.79), (49.45, 16.07), (55.31, 8.76),
+    (40.0, 0.0), (43.46, -6.88), (45.65, -14.83), (46.33, -23.61), (45.3, -32.92),
+    (28.28, -28.28), (25.86, -35.6), (21.79, -42.77), (16.07, -49.45), (8.76, -55.31),
+    (0.0, -40.0), (-6.88, -43.46), (-14.83, -45.65), (-23.61, -46.33), (-32.92, -45.3),
+    (-28.28, -28.28), (-35.6, -25.86), (-42.77, -21.79), (-49.45, -16.07), (-55.31, -8.76),
+    (-40.0, -0.0), (-43.46, 6.88), (-45.65, 14.83), (-46.33, 23.61), (-45.3, 32.92),
+    (-28.28, 28.28), (-25.86, 35.6), (-21.79, 42.77), (-16.07, 49.45), (-8.76, 55.31),
+]
 PLACES = ["downtown", "harbour", "skyline", "wildlands"]
 # The sky, height fog, animated water, glow sprites, weather and lightning of each place
 # (engine/render and engine/kits/effects).
@@ -209,12 +220,8 @@ class Place:
         self.districts.append({"name": name, "center": [x, z], "radius": r})
 
     def keep_starts_clear(self):
-        path = os.path.join(ROOT, "content", "tables", "levels.json")
-        with open(path) as f:
-            levels = json.load(f)["levels"]
-        for lv in levels:
-            if (lv["level"] - 1) // 10 + 1 == self.season:
-                sx, _, sz = lv["start"]
+        for level, (sx, sz) in enumerate(LEVEL_YARDS, 1):
+            if (level - 1) // 10 + 1 == self.season:
                 self.clear.append((sx - 16, sz - 12, sx + 16, sz + 44))
 
     def edge_walls(self):

@@ -33,6 +33,10 @@ void CombatFixture::SetUp() {
     burst2->setActive(false);
     level->burst = Ref<SceneObject>(burst);
     level->bursts = {Ref<SceneObject>(burst), Ref<SceneObject>(burst2)};
+    // The player's form and the launcher under it that fires its shots.
+    SceneObject& form = world->createObject("PlayerForm");
+    form.setTag("Player");
+    player = &world->createObject("Launcher", &form);
 }
 
 DamageManager& CombatFixture::damageable(const std::string& name, const std::string& tag, int hp, Vec3 position) {

@@ -72,6 +72,7 @@ protected:
     TestLevel* level = nullptr;
     engine::SceneObject* burst = nullptr;  ///< the level's first coin burst
     engine::SceneObject* burst2 = nullptr; ///< its second
+    engine::SceneObject* player = nullptr; ///< a launcher on a player form: the killer of the player's shots
     std::vector<engine::SceneObject*> enemies;
 };
 

@@ -87,8 +87,8 @@ TEST_F(DamageManagerTest, ADeathAtExactlyZeroHappensOnce) {
     enemycounter& list = enemyList(3);
     step();
     auto& first = *enemies[0]->component<DamageManager>();
-    first.ApplyDamage(100, nullptr); // exactly 0
-    first.ApplyDamage(100, nullptr); // a second round in the same frame
+    first.ApplyDamage(100, player); // exactly 0
+    first.ApplyDamage(100, player); // a second round in the same frame
     EXPECT_EQ(first.HP, 0);
     EXPECT_EQ(list.counter, 1) << "a second death would skip an enemy of the list";
     EXPECT_EQ(level->coins(), 500);
@@ -122,7 +122,7 @@ TEST_F(DamageManagerTest, AnEnemyBringsTheNextInPaysAndGoesWithTheBurst) {
     auto& first = *enemies[0]->component<DamageManager>();
     first.robo.push_back(Ref<SceneObject>(extraPart));
 
-    first.ApplyDamage(150, nullptr);
+    first.ApplyDamage(150, player);
     EXPECT_EQ(list.counter, 1);
     EXPECT_TRUE(enemies[1]->activeInScene());
     EXPECT_EQ(level->credits, std::vector<int>{500});
@@ -143,9 +143,9 @@ TEST_F(DamageManagerTest, EachKillShowsItsOwnCoinBurstWhereTheEnemyDied) {
     enemyList(3);
     step();
     auto& first = *enemies[0]->component<DamageManager>();
-    first.ApplyDamage(100, nullptr); // at (0, 0, 20); brings in the second, at (10, 0, 20)
+    first.ApplyDamage(100, player); // at (0, 0, 20); brings in the second, at (10, 0, 20)
     simulate(0.1f);
-    enemies[1]->component<DamageManager>()->ApplyDamage(100, nullptr);
+    enemies[1]->component<DamageManager>()->ApplyDamage(100, player);
     simulate(0.3f);
     EXPECT_TRUE(burst->activeSelf());
     EXPECT_TRUE(burst2->activeSelf()) << "the second kill does not take the first one's burst away";
@@ -180,7 +180,7 @@ TEST_F(DamageManagerTest, ATrafficCarPaysHidesAndComesBackWith100PointsAgainAndA
     path.points = {Vec3(0, 0, 0), Vec3(0, 0, 50)};
     step();
 
-    car.ApplyDamage(1000, nullptr);
+    car.ApplyDamage(1000, player);
     EXPECT_TRUE(car.trafficspawner);
     EXPECT_FALSE(car.object().activeSelf());
     EXPECT_TRUE(path.paused());
@@ -196,8 +196,68 @@ TEST_F(DamageManagerTest, ATrafficCarPaysHidesAndComesBackWith100PointsAgainAndA
     EXPECT_EQ(car.HPmax, 100);
     EXPECT_EQ(bar.localScale(), Vec3(1, 1, 1));
 
-    car.ApplyDamage(100, nullptr);
+    car.ApplyDamage(100, player);
     EXPECT_EQ(level->credits, (std::vector<int>{500, 500}));
+}
+
+// A player who stands still never wins: traffic wrecked in the enemies' crossfire, an enemy
+// under a falling bomb, a death with no killer all do what a death does but pay nothing.
+struct UnpaidCase {
+    const char* name;
+    const char* tag;
+    bool killerIsAnEnemy; ///< else no killer at all
+};
+
+class UnpaidDeath : public DamageManagerTest, public ::testing::WithParamInterface<UnpaidCase> {};
+
+TEST_P(UnpaidDeath, ADeathThePlayerDidNotCausePaysNothingButStillHappens) {
+    const UnpaidCase& c = GetParam();
+    enemycounter& list = enemyList(2);
+    SceneObject& gunner = world->createObject("Gunner");
+    gunner.setTag("Enemy");
+    SceneObject& muzzle = world->createObject("Rifle", &gunner);
+    DamageManager& victim = std::string(c.tag) == "Enemy" ? *enemies[0]->component<DamageManager>()
+                                                         : damageable("Taxi", c.tag, 100);
+    if (std::string(c.tag) == "TrafficCar") victim.object().addComponent<PathFollower>();
+    step();
+    victim.ApplyDamage(1000, c.killerIsAnEnemy ? &muzzle : nullptr);
+    EXPECT_TRUE(victim.dead());
+    EXPECT_FALSE(victim.object().activeSelf());
+    EXPECT_TRUE(level->credits.empty()) << "an unpaid death reaches no goal";
+    if (std::string(c.tag) == "Enemy") EXPECT_EQ(list.counter, 1) << "the list still moves on";
+    simulate(0.3f);
+    EXPECT_FALSE(burst->activeSelf()) << "no coins leap out of it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnpaidDeath,
+                         ::testing::Values(UnpaidCase{"trafficInTheCrossfire", "TrafficCar", true},
+                                           UnpaidCase{"trafficWithNoKiller", "TrafficCar", false},
+                                           UnpaidCase{"enemyShotByAnEnemy", "Enemy", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DamageManagerTest, ATargetFallsOnlyToThePlayerAndReportsItsDeathOnce) {
+    enemycounter& list = enemyList(1);
+    DamageManager& target = damageable("FuelTank", "Target", 500);
+    target.rewardcoins = 0;
+    // Its event, seen here as a hit on a witness: the level binds its countfunt the same way.
+    DamageManager& witness = damageable("Witness", "Extra", 1000);
+    target.onPlayerKill.push_back(UiBinding{Ref<SceneObject>(witness.object()), "DamageManager", "ApplyDamage", "1"});
+    SceneObject& gunner = world->createObject("Gunner");
+    gunner.setTag("Enemy");
+    step();
+
+    target.ApplyDamage(1000, &gunner);
+    target.ApplyDamage(1000, nullptr);
+    EXPECT_EQ(target.HP, 500) << "a bomb or an enemy's round leaves a target whole";
+    target.ApplyDamage(300, player);
+    EXPECT_EQ(target.HP, 200);
+    target.ApplyDamage(300, player);
+    target.ApplyDamage(300, player);
+    EXPECT_TRUE(target.dead());
+    EXPECT_FALSE(target.object().activeSelf());
+    EXPECT_EQ(witness.HP, 999) << "the event runs once";
+    EXPECT_EQ(list.counter, 0) << "a target is not one of the enemies";
+    EXPECT_TRUE(level->credits.empty());
 }
 
 TEST_F(DamageManagerTest, AnExtraPaysNothingAndAdvancesOnlyTheExtrasList) {

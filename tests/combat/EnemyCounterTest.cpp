@@ -132,8 +132,8 @@ TEST_F(SpawnerTest, ARecycledDroneComesBackWholeAndThePoolNeverGrows) {
         EXPECT_EQ(gun.ammo(), 3) << "round " << round;
         EXPECT_TRUE(gun.shoot());
         EXPECT_EQ(gun.ammo(), 2);
-        health.ApplyDamage(120, nullptr);
-        health.ApplyDamage(200, nullptr);
+        health.ApplyDamage(120, player);
+        health.ApplyDamage(200, player);
         ASSERT_TRUE(health.dead());
         EXPECT_FALSE(drone->activeSelf());
         EXPECT_FALSE(drone->destroyed()) << "a pooled drone rests, it is not destroyed";

@@ -114,7 +114,8 @@ TEST_F(GameplayContent, EveryLevelHasItsTablesAMissionAndCoinsEnoughToWin) {
     for (int l = 1; l <= levelrules::kLevelCount; ++l) {
         SCOPED_TRACE("level " + std::to_string(l));
         EXPECT_GT(clock->timeToCompleteLevels[l - 1], 0);
-        EXPECT_GT(level->targets[l - 1], 0);
+        // Won by coins or by targets: one of the two goals, never both.
+        EXPECT_NE(level->targets[l - 1] > 0, level->targetcoins[l - 1] > 0);
         EXPECT_FALSE(brief->bottomstatements[l - 1].empty());
         ASSERT_TRUE(brief->bottomstatementsaudio[l - 1]);
         EXPECT_GT(brief->bottomstatementsaudio[l - 1]->length(), 1.0f);
@@ -148,7 +149,7 @@ TEST_F(GameplayContent, EveryLevelHasItsTablesAMissionAndCoinsEnoughToWin) {
 // every patrol walks a route of the level's enemypaths; every spawner has its template and
 // the point it serves.
 TEST_F(GameplayContent, EveryLevelListsMoreAndTougherOpponentsInTheOrderTheyComeIn) {
-    int lastCount = 0, lastHP = 0, spawners = 0;
+    int lastHP = 0, seasonHP = 0, firstHP = 0, spawners = 0;
     for (int l = 1; l <= levelrules::kLevelCount; ++l) {
         SCOPED_TRACE("level " + std::to_string(l));
         SceneObject& content = world->instantiate(*level->levels[l - 1]);
@@ -156,10 +157,11 @@ TEST_F(GameplayContent, EveryLevelListsMoreAndTougherOpponentsInTheOrderTheyCome
         ASSERT_NE(list, nullptr);
         auto* routes = list->object().component<enemypaths>();
         ASSERT_NE(routes, nullptr);
+        // A patrol walks a route of enemypaths; a sentry (no route) stands guard.
         auto walksARoute = [&](SceneObject& o) {
             auto* walk = o.component<PathFollower>();
             ASSERT_NE(walk, nullptr) << o.name();
-            ASSERT_TRUE(walk->path) << o.name();
+            if (!walk->path) return;
             EXPECT_GE(walk->path->children().size(), 2u);
             bool listed = false;
             for (auto& r : routes->pathz) listed |= r.get() == walk->path.get();
@@ -182,10 +184,16 @@ TEST_F(GameplayContent, EveryLevelListsMoreAndTougherOpponentsInTheOrderTheyCome
             EXPECT_TRUE(list->extras[k]->compareTag("Extra"));
             walksARoute(*list->extras[k]);
         }
-        EXPECT_GE(list->enemies.size(), lastCount) << "fewer enemies than the level before";
-        EXPECT_GT(hp, lastHP) << "no tougher than the level before";
-        lastCount = list->enemies.size();
-        lastHP = hp;
+        // The curve: a season's exam (its last level) is tougher than its first, and every
+        // season holds more opponents' hit points than the season before.
+        if (l % 10 == 1) firstHP = hp;
+        if (l % 10 == 0) EXPECT_GT(hp, firstHP) << "the season's exam is no tougher than its first level";
+        seasonHP += hp;
+        if (l % 10 == 0) {
+            EXPECT_GT(seasonHP, lastHP) << "season " << l / 10 << " is no tougher than the one before";
+            lastHP = seasonHP;
+            seasonHP = 0;
+        }
 
         std::vector<Spawner*> found;
         content.componentsInChildren(found, true);
@@ -563,6 +571,7 @@ TEST_F(GameplayContent, AFullMixKeepsThePlayersWeaponsAndClicks) {
 // receivers take, waiting hidden) and the places that only one form gets past, each with a
 // blocker of solid colliders and the trigger volume that opens it.
 TEST_F(GameplayContent, EveryLevelBringsItsRotationAndAPlaceForEachForm) {
+    std::set<std::string> seasonPasses;
     for (int l = 1; l <= levelrules::kLevelCount; ++l) {
         SCOPED_TRACE("level " + std::to_string(l));
         SceneObject& content = world->instantiate(*level->levels[l - 1]);
@@ -592,14 +601,20 @@ TEST_F(GameplayContent, EveryLevelBringsItsRotationAndAPlaceForEachForm) {
             EXPECT_TRUE(zone->isTrigger) << g->object().name();
             EXPECT_FALSE(g->hinttext.empty());
         }
-        // The robot walks everywhere; each other form has somewhere only it goes.
-        EXPECT_EQ(passes, (std::set<std::string>{"animal", "car", "flyingcar", "toy", "tank", "rickshaw"}));
+        EXPECT_FALSE(passes.empty()) << "every level has a place only one form gets past";
+        seasonPasses.insert(passes.begin(), passes.end());
         world->destroyNow(content);
+        // The robot walks everywhere; in every season each other form has somewhere only it goes.
+        if (l % 10 == 0) {
+            EXPECT_EQ(seasonPasses, (std::set<std::string>{"animal", "car", "flyingcar", "toy", "tank", "rickshaw"}))
+                << "season " << l / 10;
+            seasonPasses.clear();
+        }
     }
 }
 
 struct GateCase {
-    const char* place;                ///< the first of its kind in level 1
+    const char* place;                ///< the first of its kind in level 4, which has one of each
     std::vector<int> through;         ///< roster slots let through
     bool smash;                       ///< opened for good
 };
@@ -607,7 +622,7 @@ struct GateCase {
 class GameplayGates : public GameplayContent, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(GameplayGates, RefusesEveryWrongFormWithAHintAndLetsTheRightOneThrough) {
-    SceneObject& content = world->instantiate(*level->levels[0]);
+    SceneObject& content = world->instantiate(*level->levels[3]);
     SceneObject* place = content.find(std::string("Challenges/") + GetParam().place);
     ASSERT_NE(place, nullptr);
     auto& gate = place->getComponent<FormGate>().deref();

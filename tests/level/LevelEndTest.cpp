@@ -13,12 +13,13 @@ using namespace engine;
 namespace leveltest {
 namespace {
 
-/// Level 1 (goal 1100 coins) started and briefed, the mission running.
+/// Level 1 (goal 1100 coins; or the level of levelToPlay) started and briefed, the mission running.
 class LevelEnd : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
         progress::Cash.set(500);
+        progress::selectedlevel.set(levelToPlay());
         start();
         skipIntro();
         callOperation(*flow, "Startmission");
@@ -30,6 +31,7 @@ protected:
         return false;
     }
     int cash() const { return progress::Cash.get(); }
+    virtual int levelToPlay() const { return 1; }
 };
 
 TEST_F(LevelEnd, ReachingTheGoalPaysTheCoinsDancesAndThenWins) {
@@ -153,22 +155,44 @@ TEST_F(LevelEnd, CoinsAfterAFailureDoNotWin) {
     EXPECT_EQ(cash(), 500);
 }
 
-TEST_F(LevelEnd, TheLastTargetWinsWithoutDanceOrCoins) {
+
+/// Level 2 of the fixture: won by destroying its 3 targets.
+class TargetLevelEnd : public LevelEnd {
+protected:
+    int levelToPlay() const override { return 2; }
+};
+
+TEST_F(TargetLevelEnd, TheCounterShowsTheTargetsLeftAndTheLastOneWinsOnceWithTheCoins) {
+    EXPECT_EQ(coinstext->text, levelrules::targetText(3, 3));
+    callOperation(*level, "coinscount", "5000"); // far past level 2's coin goal of 1200
+    EXPECT_EQ(coinstext->text, levelrules::targetText(3, 3)) << "coins do not end a target level";
     callOperation(*level, "countfunt");
     callOperation(*level, "countfunt");
-    EXPECT_TRUE(gameplaycontrols->activeSelf());
+    EXPECT_EQ(coinstext->text, levelrules::targetText(1, 3));
+    run(5.0f);
+    EXPECT_FALSE(successpanel->activeSelf());
+
     callOperation(*level, "countfunt");
-    EXPECT_EQ(level->remaintargets, 0);
+    EXPECT_EQ(coinstext->text, levelrules::targetText(0, 3));
     EXPECT_FALSE(gameplaycontrols->activeSelf());
-    callOperation(*level, "countfunt"); // past zero: already won
+    EXPECT_EQ(cash(), 500 + 5000) << "the coins collected are paid with the win";
+    callOperation(*level, "countfunt"); // a wreck still burning when the level is won
+    EXPECT_EQ(coinstext->text, levelrules::targetText(0, 3));
     run(1.9f);
     EXPECT_FALSE(successpanel->activeSelf());
     run(0.2f);
     EXPECT_TRUE(successpanel->activeSelf());
-    EXPECT_FALSE(windance->activeSelf());
+    EXPECT_FALSE(windance->activeSelf()) << "a target level ends without the dance";
     EXPECT_EQ(ads->count("interstitial"), 0);
-    run(10.0f);
-    EXPECT_EQ(cash(), 1500);
+    EXPECT_EQ(cash(), 500 + 5000 + 1000);
+}
+
+TEST_F(LevelEnd, ACoinLevelCountsNoTargets) {
+    for (int i = 0; i < 5; ++i) callOperation(*level, "countfunt");
+    run(5.0f);
+    EXPECT_FALSE(successpanel->activeSelf());
+    EXPECT_TRUE(gameplaycontrols->activeSelf());
+    EXPECT_EQ(coinstext->text, levelrules::coinText(0, 1100, false));
 }
 
 } // namespace

@@ -106,7 +106,7 @@ void LevelFixture::build() {
 
     for (int l = 1; l <= 40; ++l) {
         level->levels.push_back(std::make_shared<CodeTemplate>("Level" + std::to_string(l)));
-        level->targets.push_back(3);
+        level->targets.push_back(l == 2 ? 3 : 0); // level 2 is won by destroying 3 targets, the rest by coins
         level->targetcoins.push_back(1000 + 100 * l);
         markers.push_back(make("Start" + std::to_string(l), nullptr));
         markers.back()->setPosition(Vec3(float(l), 0, 2.0f * float(l)));

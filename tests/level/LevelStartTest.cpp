@@ -36,7 +36,7 @@ TEST_F(LevelStart, FirstFrameResetsTheLevelAndHidesEveryForm) {
     EXPECT_EQ(level->selectedlevel, 7);
     EXPECT_EQ(level->coinsearned, 0);
     EXPECT_EQ(DamageManager::playerHP, 3000);
-    EXPECT_EQ(level->remaintargets, 3);
+    EXPECT_EQ(level->remaintargets, 0); // level 7 is won by coins
     EXPECT_EQ(coinstext->text, levelrules::coinText(0, 1700, false));
     EXPECT_FALSE(anyFormShown());
     EXPECT_TRUE(story->activeSelf());

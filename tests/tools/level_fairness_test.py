@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""The fairness rules of tools/level_fairness.py, each shown failing on a small broken level
+file in a small walled yard, and a sound file keeping them all; the level file reader naming
+the field of a bad file."""
+import copy
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import level_fairness as fair  # noqa: E402
+import level_files  # noqa: E402
+
+
+def yard():
+    """A 100 m yard with one building at (20, 20) and a walled pen at (-30, 30)."""
+    boxes = [(20, 20, 5, 5, 12)]
+    boxes += [(-30, 36, 6, 0.5, 4), (-30, 24, 6, 0.5, 4), (-36, 30, 0.5, 6, 4), (-24, 30, 0.5, 6, 4)]
+    return fair.World(boxes, [-50, -50, 50, 50])
+
+
+def sound(level=3):
+    return level_files.check({
+        "level": level, "idea": "A test yard.", "district": "yard",
+        "start": {"position": [0, 0, -40], "facing": 0}, "clock": 120,
+        "goal": {"kind": "coins", "count": 300},
+        "mission": "Drive the car up the yard and collect the coins past the soldier.",
+        "powerups": ["health", "coin"],
+        "route": [{"to": [0, 0, 30], "form": "car"}],
+        "coins": [[0, 0, -20], [0, 0, -10], [0, 0, 0], [4, 0, 10], [0, 0, 30]],
+        "pickups": [{"kind": "health", "at": [2, 0, -15]}],
+        "places": [], "enemies": [{"kind": "soldier", "at": [8, 0, 0], "facing": 180, "hp": 200, "damage": 20,
+                                   "reward": 100, "patrol": [[8, 0, -5], [8, 0, 5]]}],
+        "extras": [], "targets": [], "spawners": [], "bombzones": [], "switchzones": []})
+
+
+def faults(files, world=None):
+    w = world or yard()
+    return fair.check_files([(os.path.join(fair.ROOT, "yard", "level%02d.json" % d["level"]), d["level"], d)
+                             for d in files], lambda level: w)
+
+
+class Rules(unittest.TestCase):
+    def test_a_sound_level_keeps_every_rule(self):
+        self.assertEqual(faults([sound()]), [])
+
+    def test_each_broken_file_breaks_its_rule(self):
+        def coin_in_a_wall(d):
+            d["coins"][3] = [20, 0, 20]
+
+        def target_in_the_pen(d):
+            d["goal"] = {"kind": "targets", "count": 1}
+            d["targets"] = [{"kind": "fueltank", "at": [-30, 0, 30], "hp": 500}]
+            d["mission"] = "Drive the car to the fuel tank and destroy it."
+
+        def idle_win(d):
+            d["coins"][:3] = [[0, 0, -40], [0.5, 0, -40], [1, 0, -39]]
+
+        def mission_of_another_level(d):
+            d["mission"] = "Take the flying car over the river and destroy the fuel tanks before the drones come."
+
+        cases = [  # name, the breakage, the rule and the words its fault holds
+            ("coin in a wall", coin_in_a_wall, "inside: coins[3]"),
+            ("coin in a wall is out of reach", coin_in_a_wall, "reachable: coins[3]"),
+            ("target in a walled pen", target_in_the_pen, "reachable: targets[0]"),
+            ("standing still wins", idle_win, "idle: 3 coins"),
+            ("mission names a river", mission_of_another_level, "the line names \"river\""),
+            ("mission names fuel tanks", mission_of_another_level, "the line names \"fuel tanks\""),
+            ("mission names drones", mission_of_another_level, "the line names \"drones\""),
+            ("mission names the flying car", mission_of_another_level, "the flying car"),
+        ]
+        for name, breakage, expected in cases:
+            with self.subTest(name):
+                d = copy.deepcopy(sound())
+                breakage(d)
+                found = faults([d])
+                self.assertTrue(any(expected in f for f in found), "%s: %s" % (name, found))
+
+    def test_a_copied_layout_is_caught_wherever_it_starts_and_faces(self):
+        a = sound(3)
+        b = copy.deepcopy(sound(4))
+        # The same placements about a start moved and turned to face east (+x).
+        b["start"] = {"position": [-40, 0, 0], "facing": 90}
+        for key, pts in (("coins", b["coins"]),):
+            b[key] = [[-40 + (p[2] + 40), 0, -p[0]] for p in pts]
+        for e in b["pickups"] + b["enemies"]:
+            p = e["at"]
+            e["at"] = [-40 + (p[2] + 40), 0, -p[0]]
+        b["route"] = [{"to": [30, 0, 0], "form": "car"}]
+        found = faults([a, b])
+        self.assertIn("yard/level04.json: layout: it shares its layout with yard/level03.json", found)
+        c = copy.deepcopy(sound(5))
+        c["coins"] = [[x, 0, 25] for x in (-20, -10, 0, 10, 20)]
+        self.assertFalse([f for f in faults([a, c]) if "layout" in f], "a different layout passes")
+
+
+class Reader(unittest.TestCase):
+    def test_a_bad_file_is_refused_naming_its_field(self):
+        cases = [
+            ("clock", "soon", "field \"clock\" must be a positive whole number"),
+            ("goal", {"kind": "gold", "count": 3}, "goal.kind must be"),
+            ("coins", [[0, 0]], "coins[0] must be a list of 3 numbers"),
+            ("route", [{"to": [0, 0, 0], "form": "boat"}], "route[0].form must be one of"),
+        ]
+        for key, value, message in cases:
+            with self.subTest(key):
+                d = copy.deepcopy(sound())
+                d[key] = value
+                with self.assertRaises(level_files.LevelFileError) as e:
+                    level_files.check(d)
+                self.assertIn(message, str(e.exception))
+        d = copy.deepcopy(sound())
+        d["goal"]["count"] = 600
+        with self.assertRaises(level_files.LevelFileError) as e:
+            level_files.check(d)
+        self.assertIn("lays out 5 coins, too few for the goal of 600", str(e.exception))
+
+
+if __name__ == "__main__":
+    unittest.main()
