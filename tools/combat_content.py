@@ -442,6 +442,11 @@ def drone_pad(level, start, blocks):
 def bomb_zone(level, start, blocks):
     """A striped square where bombs keep falling: two at a time, one every second or so."""
     x, z = open_spot(start, -hazard_bearing(level), 48.0, blocks, 12.0)
+    return bomb_zone_at(x, z)
+
+
+def bomb_zone_at(x, z):
+    """The striped square and its bomb spawner, centred at (x, z)."""
     stripes = [mesh("Stripe%d" % k, "box", "#FBC02D" if k % 2 == 0 else "#212121", (-9 + 2 * k + 1, 0.03, 0),
                     (2, 0.02, 18)) for k in range(9)]
     zone = obj("BombZone", [], [mesh("Edge", "box", "#B71C1C", (0, 0.02, 0), (19.5, 0.02, 19.5))] + stripes + [

@@ -35,6 +35,7 @@ A bad file stops the generator with the file and the field.
 import json
 import os
 
+from combat_content import bomb_zone_at
 from scene_parts import comp, mesh, obj
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -229,20 +230,7 @@ def _drone_pad(at, count):
 
 
 def _bomb_zone(at):
-    x, _, z = at
-    stripes = [mesh("Stripe%d" % k, "box", "#FBC02D" if k % 2 == 0 else "#212121", (-9 + 2 * k + 1, 0.03, 0),
-                    (2, 0.02, 18)) for k in range(9)]
-    zone = obj("BombZone", [], [mesh("Edge", "box", "#B71C1C", (0, 0.02, 0), (19.5, 0.02, 19.5))] + stripes + [
-        obj("Sign", [], [mesh("Post", "cylinder", "#616161", (0, 1.2, 0), (0.15, 1.2, 0.15)),
-                         mesh("Board", "box", "#FBC02D", (0, 2.6, 0), (1.6, 1.2, 0.08)),
-                         mesh("Mark", "box", "#B71C1C", (0, 2.6, 0.05), (0.25, 0.8, 0.02))],
-            position=[-10.5, 0, -10.5])], id="bombzone", position=[x, 0, z])
-    spawner = obj("BombSpawner", [
-        comp("MeshRenderer", mesh="cone", color="#B71C1C"),
-        comp("Spawner", Objectman="templates/combat/bomb.json", timeSpawnMax=50, enemyCount=2, radiun=8),
-        comp("SpawnPointassigner", spawnpoint="#bombzone"),
-    ], position=[x, 0, z])
-    return [zone, spawner]
+    return bomb_zone_at(at[0], at[2])
 
 
 def _opponents(data):
