@@ -421,6 +421,11 @@ def drone_pad(level, start, blocks):
     """A landing pad, the spawner on it (its marker hidden in play) and the point the pad
     assigns: drones come in 20 m over it and land, one more each time one is shot down."""
     x, z = open_spot(start, hazard_bearing(level), 60.0, blocks, 8.0)
+    return drone_pad_at(x, z, drone_population(level))
+
+
+def drone_pad_at(x, z, count):
+    """The landing pad and its spawner of `count` drones, centred at (x, z)."""
     pad = obj("DronePad", [], [
         mesh("Pad", "cylinder", "#37474F", (0, 0.03, 0), (9, 0.03, 9)),
         mesh("Ring", "cylinder", "#FBC02D", (0, 0.035, 0), (8, 0.02, 8)),
@@ -432,8 +437,7 @@ def drone_pad(level, start, blocks):
     ], id="dronepad", position=[x, 0, z])
     spawner = obj("DroneSpawner", [
         comp("MeshRenderer", mesh="cone", color="#FF5252"),
-        comp("Spawner", Objectman="templates/combat/drone.json", timeSpawnMax=240, enemyCount=drone_population(level),
-             radiun=4),
+        comp("Spawner", Objectman="templates/combat/drone.json", timeSpawnMax=240, enemyCount=count, radiun=4),
         comp("SpawnPointassigner", spawnpoint="#dronepad"),
     ], position=[x, 0, z])
     return [pad, spawner]

@@ -35,7 +35,7 @@ A bad file stops the generator with the file and the field.
 import json
 import os
 
-from combat_content import bomb_zone_at
+from combat_content import bomb_zone_at, drone_pad_at
 from scene_parts import comp, mesh, obj
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -211,22 +211,7 @@ def _patrol_path(pid, name, points):
 
 
 def _drone_pad(at, count):
-    x, _, z = at
-    pad = obj("DronePad", [], [
-        mesh("Pad", "cylinder", "#37474F", (0, 0.03, 0), (9, 0.03, 9)),
-        mesh("Ring", "cylinder", "#FBC02D", (0, 0.035, 0), (8, 0.02, 8)),
-        mesh("Inner", "cylinder", "#37474F", (0, 0.04, 0), (7, 0.02, 7)),
-        mesh("BarL", "box", "#FBC02D", (-1.2, 0.05, 0), (0.5, 0.02, 3.6)),
-        mesh("BarR", "box", "#FBC02D", (1.2, 0.05, 0), (0.5, 0.02, 3.6)),
-        mesh("BarM", "box", "#FBC02D", (0, 0.05, 0), (2.4, 0.02, 0.5)),
-        mesh("Beacon", "cylinder", "#FF5252", (4.6, 0.6, 4.6), (0.3, 0.6, 0.3)),
-    ], id="dronepad", position=[x, 0, z])
-    spawner = obj("DroneSpawner", [
-        comp("MeshRenderer", mesh="cone", color="#FF5252"),
-        comp("Spawner", Objectman="templates/combat/drone.json", timeSpawnMax=240, enemyCount=count, radiun=4),
-        comp("SpawnPointassigner", spawnpoint="#dronepad"),
-    ], position=[x, 0, z])
-    return [pad, spawner]
+    return drone_pad_at(at[0], at[2], count)
 
 
 def _bomb_zone(at):

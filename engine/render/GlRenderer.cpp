@@ -285,22 +285,26 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh* mesh) {
 
 void GlRenderer::ensureFrameBuffer(int width, int height) {
     if (frameFbo_ && width == frameW_ && height == frameH_) return;
-    if (!frameFbo_) {
-        glGenFramebuffers(1, &frameFbo_);
-        glGenRenderbuffers(1, &frameColor_);
-        glGenRenderbuffers(1, &frameDepth_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-    boundFbo_ = ~0u;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+    sizeTarget(frameFbo_, frameColor_, frameDepth_, width, height);
     frameW_ = width;
     frameH_ = height;
     hasFrame_ = false;
+}
+
+void GlRenderer::sizeTarget(uint32_t& fbo, uint32_t& colour, uint32_t& depth, int width, int height) {
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    boundFbo_ = ~0u;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
 }
 
 void GlRenderer::setShadowQuality(int size, bool filtered) {
@@ -343,19 +347,7 @@ void GlRenderer::ensureShadowMap() {
 
 void GlRenderer::ensureSceneBuffer(int width, int height) {
     if (sceneFbo_ && width == sceneW_ && height == sceneH_) return;
-    if (!sceneFbo_) {
-        glGenFramebuffers(1, &sceneFbo_);
-        glGenRenderbuffers(1, &sceneColor_);
-        glGenRenderbuffers(1, &sceneDepth_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    boundFbo_ = ~0u;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    sizeTarget(sceneFbo_, sceneColor_, sceneDepth_, width, height);
     sceneW_ = width;
     sceneH_ = height;
 }

@@ -173,6 +173,8 @@ private:
     void ensureFrameBuffer(int width, int height);
     /// The smaller buffer the screen cameras draw into below full render scale.
     void ensureSceneBuffer(int width, int height);
+    /// Makes (once) and sizes a framebuffer with a colour and a depth-stencil renderbuffer.
+    void sizeTarget(uint32_t& fbo, uint32_t& colour, uint32_t& depth, int width, int height);
     void ensureShadowMap();
 
     // Bind helpers: skip what is already bound, count what is not.
