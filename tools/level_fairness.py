@@ -375,6 +375,8 @@ def _levels(text):
 def main():
     parser = argparse.ArgumentParser(description="Checks the level files for fairness.")
     parser.add_argument("--levels", default="1-40", help="levels of content/levels to check, as 1-10,12")
+    parser.add_argument("--proven", action="store_true",
+                        help="check every level whose file says it is proven (instead of --levels)")
     parser.add_argument("files", nargs="*", help="level files to check instead (their world: their level's place)")
     args = parser.parse_args()
     files = []
@@ -385,7 +387,11 @@ def main():
                     level = json.load(f).get("level", 1)
                 files.append((os.path.abspath(p), level, level_files.read(p)))
         else:
-            for level in _levels(args.levels):
+            levels = _levels(args.levels)
+            if args.proven:
+                levels = [l for l in range(1, level_files.LEVELS + 1)
+                          if level_files.read(level_files.path_of(l), l).get("proven")]
+            for level in levels:
                 files.append((level_files.path_of(level), level, level_files.read(level_files.path_of(level), level)))
     except (level_files.LevelFileError, OSError, ValueError) as e:
         print(e)

@@ -29,6 +29,8 @@ it at its own position (world metres of the season's place; y up, facing in degr
     spawners   [{"kind": "drones", "at": [x, y, z], "count": drones at a time}]
     bombzones  [{"at": [x, y, z]}]: striped squares where bombs keep falling
     switchzones [{"at": [x, y, z]}]: where a driven vehicle is swapped for another
+    proven     (optional) true once the level is finished: CTest then runs the level bot on it
+               and the fairness tool keeps it (tests/level/CMakeLists.txt reads this flag)
 
 A bad file stops the generator with the file and the field.
 """
@@ -52,6 +54,7 @@ TARGETS = ("fueltank", "radar", "generator")
 PLACES = ("barricade", "river", "vent", "alley", "road")
 KEYS = ("level", "idea", "district", "start", "clock", "goal", "mission", "powerups", "route", "coins", "pickups",
         "places", "enemies", "extras", "targets", "spawners", "bombzones", "switchzones")
+OPTIONAL_KEYS = ("proven",)
 
 
 class LevelFileError(Exception):
@@ -99,7 +102,7 @@ def check(data, level=None):
     for key in KEYS:
         if key not in data:
             raise LevelFileError("field \"%s\" is missing" % key)
-    unknown = sorted(set(data) - set(KEYS))
+    unknown = sorted(set(data) - set(KEYS) - set(OPTIONAL_KEYS))
     if unknown:
         raise LevelFileError("field \"%s\" is not a level field" % unknown[0])
     _number(data["level"], "field \"level\"", whole=True)
@@ -108,6 +111,8 @@ def check(data, level=None):
     for key in ("idea", "district", "mission"):
         if not isinstance(data[key], str) or not data[key].strip():
             raise LevelFileError("field \"%s\" must be text" % key)
+    if not isinstance(data.get("proven", False), bool):
+        raise LevelFileError("field \"proven\" must be true or false")
     start = data["start"]
     if not isinstance(start, dict):
         raise LevelFileError("field \"start\" must be {\"position\": [x, y, z], \"facing\": degrees}")
