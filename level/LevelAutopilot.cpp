@@ -278,7 +278,7 @@ void LevelAutopilot::drive(SceneObject& form, const Vec3& target, float speed) {
         v = std::abs(turn) > 60.0f ? 0.45f * speed : speed;
         // Easing off toward what it goes for, so that a fast vehicle does not overshoot it.
         auto* vehicle = form.component<VehicleController>();
-        if (!vehicle || vehicle->kind != "flying") v *= std::clamp(std::hypot(to.x, to.z) / 14.0f, 0.45f, 1.0f);
+        if (!vehicle || vehicle->kind != VehicleKind::Flying) v *= std::clamp(std::hypot(to.x, to.z) / 14.0f, 0.45f, 1.0f);
         if (now < unstickUntil_) {
             v = -0.8f;
             h = -h;
