@@ -424,8 +424,9 @@ def drone_pad(level, start, blocks):
     return drone_pad_at(x, z, drone_population(level))
 
 
-def drone_pad_at(x, z, count, y=0):
-    """The landing pad and its spawner of `count` drones, centred at (x, z) on ground of height y."""
+def drone_pad_at(x, z, count, y=0, pad_id="dronepad"):
+    """The landing pad and its spawner of `count` drones, centred at (x, z) on ground of height y;
+    `pad_id` is the pad's id, which its spawner names (each pad of a level needs its own)."""
     pad = obj("DronePad", [], [
         mesh("Pad", "cylinder", "#37474F", (0, 0.03, 0), (9, 0.03, 9)),
         mesh("Ring", "cylinder", "#FBC02D", (0, 0.035, 0), (8, 0.02, 8)),
@@ -434,11 +435,11 @@ def drone_pad_at(x, z, count, y=0):
         mesh("BarR", "box", "#FBC02D", (1.2, 0.05, 0), (0.5, 0.02, 3.6)),
         mesh("BarM", "box", "#FBC02D", (0, 0.05, 0), (2.4, 0.02, 0.5)),
         mesh("Beacon", "cylinder", "#FF5252", (4.6, 0.6, 4.6), (0.3, 0.6, 0.3)),
-    ], id="dronepad", position=[x, y, z])
+    ], id=pad_id, position=[x, y, z])
     spawner = obj("DroneSpawner", [
         comp("MeshRenderer", mesh="cone", color="#FF5252"),
         comp("Spawner", Objectman="templates/combat/drone.json", timeSpawnMax=240, enemyCount=count, radiun=4),
-        comp("SpawnPointassigner", spawnpoint="#dronepad"),
+        comp("SpawnPointassigner", spawnpoint="#" + pad_id),
     ], position=[x, y, z])
     return [pad, spawner]
 
