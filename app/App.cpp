@@ -270,9 +270,6 @@ int runApp(const AppOptions& given) {
             plan.loops = *options.soak;
             plan.framesPerScene = options.soakFrames;
             plan.dt = options.fixedDt ? *options.fixedDt : 0.02f;
-#if defined(__SANITIZE_ADDRESS__)
-            plan.memoryTolerance = -1; // the sanitizer's quarantine holds freed memory on purpose
-#endif
             status = runSoak(world, *platform, plan, stdout);
             engine::SettingsStore::close();
             return status;

@@ -1,4 +1,5 @@
 #include "combat/DeadTime.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/World.h"
 

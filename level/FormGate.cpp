@@ -1,4 +1,5 @@
 #include "level/FormGate.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"

@@ -1,4 +1,5 @@
 #include "level/LevelAutopilot.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>
