@@ -318,7 +318,7 @@ void LevelAutopilot::drive(SceneObject& form, const Vec3& target, float speed) {
 float LevelAutopilot::flightLift(SceneObject& form, const Vec3& goal, bool& straight) const {
     straight = false;
     auto* vehicle = form.component<VehicleController>();
-    if (!vehicle || vehicle->kind != "flying") return 0.0f;
+    if (!vehicle || vehicle->kind != VehicleKind::Flying) return 0.0f;
     const Vec3 at = form.position();
     const bool belowWet = overDeepWater(world(), at);
     if (!belowWet && !overDeepWater(world(), goal)) return vehicle->flying() ? -1.0f : 0.0f; // lands, or drives on
