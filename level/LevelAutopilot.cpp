@@ -134,7 +134,7 @@ void LevelAutopilot::finish(const char* outcome) {
     std::snprintf(line, sizeof line,
                   "LevelAutopilot: level %d %s in %.1f s of %d s (%.0f%%), %d hit points left, %d kills, forms %s",
                   planned_, outcome, used, clock, clock > 0 ? 100.0 * used / clock : 0.0,
-                  std::max(DamageManager::playerHP, 0), kills, forms.c_str());
+                  std::max(DamageManager::playerHP.value(), 0), kills, forms.c_str());
     Log::write(line);
     if (ended) ended->setActive(true);
 }
