@@ -103,12 +103,12 @@ void mygamemanager::Timeup() {
 void mygamemanager::Success() {
     levelrules::applyWinRewards();
     successpanel->setActive(true);
-    invoke("delays", 4.0f);
+    invoke(&mygamemanager::delays, 4.0f);
 }
 
 void mygamemanager::Failed() {
     failpanel->setActive(true);
-    invoke("delays", 4.0f);
+    invoke(&mygamemanager::delays, 4.0f);
 }
 
 void mygamemanager::delays() { GameTimeScale::set(0); }

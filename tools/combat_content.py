@@ -425,8 +425,9 @@ def drone_pad(level, start, blocks):
     return drone_pad_at(x, z, drone_population(level))
 
 
-def drone_pad_at(x, z, count):
-    """The landing pad and its spawner of `count` drones, centred at (x, z)."""
+def drone_pad_at(x, z, count, y=0, pad_id="dronepad"):
+    """The landing pad and its spawner of `count` drones, centred at (x, z) on ground of height y;
+    `pad_id` is the pad's id, which its spawner names (each pad of a level needs its own)."""
     pad = obj("DronePad", [], [
         mesh("Pad", "cylinder", "#37474F", (0, 0.03, 0), (9, 0.03, 9)),
         mesh("Ring", "cylinder", "#FBC02D", (0, 0.035, 0), (8, 0.02, 8)),
@@ -435,12 +436,12 @@ def drone_pad_at(x, z, count):
         mesh("BarR", "box", "#FBC02D", (1.2, 0.05, 0), (0.5, 0.02, 3.6)),
         mesh("BarM", "box", "#FBC02D", (0, 0.05, 0), (2.4, 0.02, 0.5)),
         mesh("Beacon", "cylinder", "#FF5252", (4.6, 0.6, 4.6), (0.3, 0.6, 0.3)),
-    ], id="dronepad", position=[x, 0, z])
+    ], id=pad_id, position=[x, y, z])
     spawner = obj("DroneSpawner", [
         comp("MeshRenderer", mesh="cone", color="#FF5252"),
         comp("Spawner", Objectman="templates/combat/drone.json", timeSpawnMax=240, enemyCount=count, radiun=4),
-        comp("SpawnPointassigner", spawnpoint="#dronepad"),
-    ], position=[x, 0, z])
+        comp("SpawnPointassigner", spawnpoint="#" + pad_id),
+    ], position=[x, y, z])
     return [pad, spawner]
 
 
@@ -450,20 +451,20 @@ def bomb_zone(level, start, blocks):
     return bomb_zone_at(x, z)
 
 
-def bomb_zone_at(x, z):
-    """The striped square and its bomb spawner, centred at (x, z)."""
+def bomb_zone_at(x, z, y=0):
+    """The striped square and its bomb spawner, centred at (x, z) on ground of height y."""
     stripes = [mesh("Stripe%d" % k, "box", "#FBC02D" if k % 2 == 0 else "#212121", (-9 + 2 * k + 1, 0.03, 0),
                     (2, 0.02, 18)) for k in range(9)]
     zone = obj("BombZone", [], [mesh("Edge", "box", "#B71C1C", (0, 0.02, 0), (19.5, 0.02, 19.5))] + stripes + [
         obj("Sign", [], [mesh("Post", "cylinder", "#616161", (0, 1.2, 0), (0.15, 1.2, 0.15)),
                          mesh("Board", "box", "#FBC02D", (0, 2.6, 0), (1.6, 1.2, 0.08)),
                          mesh("Mark", "box", "#B71C1C", (0, 2.6, 0.05), (0.25, 0.8, 0.02))],
-            position=[-10.5, 0, -10.5])], id="bombzone", position=[x, 0, z])
+            position=[-10.5, 0, -10.5])], id="bombzone", position=[x, y, z])
     spawner = obj("BombSpawner", [
         comp("MeshRenderer", mesh="cone", color="#B71C1C"),
         comp("Spawner", Objectman="templates/combat/bomb.json", timeSpawnMax=50, enemyCount=2, radiun=8),
         comp("SpawnPointassigner", spawnpoint="#bombzone"),
-    ], position=[x, 0, z])
+    ], position=[x, y, z])
     return [zone, spawner]
 
 

@@ -36,6 +36,7 @@ import vehicles_content as vehicles
 
 import combat_content
 import level_files
+import place_ground
 import places
 from scene_parts import comp, full, image, mesh, model_avatar, obj, rect, text, write_bytes, write_json
 from scene_parts import model as model_copy
@@ -66,6 +67,8 @@ def read_levels():
     file stops the generator with the file and the field)."""
     rows = []
     for d in level_files.read_all():
+        # What the level places stands on its place's ground (the wild lands' hills).
+        d = level_files.grounded(d, place_ground.ground_of_level(d["level"]))
         goal = d["goal"]
         rows.append({"level": d["level"], "coinGoal": goal["count"] if goal["kind"] == "coins" else 0,
                      "targets": goal["count"] if goal["kind"] == "targets" else 0, "timeLimit": d["clock"],
