@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/VehicleBody.h"
@@ -128,7 +129,12 @@ void VehicleController::readInput() {
     handbrake_ = scriptHandbrake_;
     if (!controlEnabled) return;
     const float p = Input::axis(throttleAxis), s = Input::axis(steerAxis);
-    const float l = Input::axis("Lift") + keyAxis("E", "Q") + keyAxis("joystick rightshoulder", "joystick leftshoulder");
+    // The lift's keys are the actions "climb" and "descend" when the action table has them
+    // (the player may have rebound them), else E / Q and the shoulders.
+    const float keys = InputActions::find("climb") && InputActions::find("descend")
+                           ? (InputActions::held("climb") ? 1.0f : 0.0f) - (InputActions::held("descend") ? 1.0f : 0.0f)
+                           : keyAxis("E", "Q") + keyAxis("joystick rightshoulder", "joystick leftshoulder");
+    const float l = Input::axis("Lift") + keys;
     if (p != 0) pedal_ = std::clamp(p, -1.0f, 1.0f);
     if (s != 0) steerIn_ = std::clamp(s, -1.0f, 1.0f);
     if (l != 0) lift_ = std::clamp(l, -1.0f, 1.0f);
