@@ -244,12 +244,12 @@ def _patrol_path(pid, name, points):
     return obj(name, [], [obj("P%d" % k, [], position=p) for k, p in enumerate(points)], id=pid)
 
 
-def _drone_pad(at, count):
-    return drone_pad_at(at[0], at[2], count, y=at[1])
+def _drone_pad(at, count, index):
+    return drone_pad_at(at[0], at[2], count, y=at[1], index=index)
 
 
-def _bomb_zone(at):
-    return bomb_zone_at(at[0], at[2], y=at[1])
+def _bomb_zone(at, index):
+    return bomb_zone_at(at[0], at[2], y=at[1], index=index)
 
 
 def _opponents(data):
@@ -275,10 +275,10 @@ def _opponents(data):
             paths.append(_patrol_path("route" + xid, "ExtraRoute%02d" % (k + 1), e["patrol"]))
             entry["components"].append(comp("PathFollower", path="#route" + xid))
         out.append(entry)
-    for s in data["spawners"]:
-        out += _drone_pad(s["at"], s["count"])
-    for z in data["bombzones"]:
-        out += _bomb_zone(z["at"])
+    for i, s in enumerate(data["spawners"]):
+        out += _drone_pad(s["at"], s["count"], i + 1)
+    for i, z in enumerate(data["bombzones"]):
+        out += _bomb_zone(z["at"], i + 1)
     routes = obj("PatrolRoutes", [], paths)
     counter = obj("Opponents", [comp("enemycounter", enemies=enemy_ids, extras=extra_ids),
                                 comp("enemypaths", pathz=["#" + r["id"] for r in paths])], out + [routes])

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The fairness rules of tools/level_fairness.py, each shown failing on a small broken level
 file in a small walled yard, and a sound file keeping them all; the level file reader naming
-the field of a bad file; what a level places put on the ground of a hilly place."""
+the field of a bad file, and a level's several bomb zones and drone pads each built with its own
+spawner; what a level places put on the ground of a hilly place."""
 import copy
 import os
 import sys
@@ -116,6 +117,27 @@ class Reader(unittest.TestCase):
         with self.assertRaises(level_files.LevelFileError) as e:
             level_files.check(d)
         self.assertIn("lays out 5 coins, too few for the goal of 600", str(e.exception))
+
+    def test_several_bomb_zones_and_drone_pads_each_keep_their_own_spawner(self):
+        d = copy.deepcopy(sound())
+        d["bombzones"] = [{"at": [-20, 0, 0]}, {"at": [20, 0, -20]}]
+        d["spawners"] = [{"kind": "drones", "at": [0, 0, 30], "count": 1}, {"kind": "drones", "at": [30, 0, 30], "count": 2}]
+        built = level_files.template(d, challenges_content.challenge)["template"]
+        ids, spawners = {}, []
+
+        def walk(o):
+            if "id" in o:
+                self.assertFalse(o["id"] in ids, "the id \"%s\" is given twice" % o["id"])
+                ids[o["id"]] = o
+            for c in o.get("components", []):
+                if c["type"] == "SpawnPointassigner":
+                    spawners.append((o["position"], c["fields"]["spawnpoint"]))
+            for child in o.get("children", []):
+                walk(child)
+        walk(built)
+        self.assertEqual(len(spawners), 4)
+        for at, point in spawners:
+            self.assertEqual(ids[point[1:]]["position"], at, "a spawner drops at its own zone or pad")
 
 
 def ramp():
