@@ -139,6 +139,20 @@ void LevelAutopilot::finish(const char* outcome) {
     if (ended) ended->setActive(true);
 }
 
+bool LevelAutopilot::inSight(const SceneObject& form, const SceneObject& other) {
+    const Vec3 eye(0, 1.5f, 0);
+    Vec3 from = form.position() + eye;
+    const Vec3 to = other.position() + eye;
+    RaycastHit hit;
+    for (int i = 0; i < 8 && Physics::lineCast(from, to, hit); ++i) {
+        const SceneObject* o = hit.object;
+        const bool theirs = o && (o == &form || o == &other || o->isDescendantOf(form) || o->isDescendantOf(other));
+        if (!hit.isTrigger && !hit.body && !theirs) return false; // a wall, a stack, a house
+        from = hit.point + glm::normalize(to - from) * 0.05f;
+    }
+    return true;
+}
+
 SceneObject* LevelAutopilot::nearestEnemy(SceneObject& form) const {
     SceneObject* best = nullptr;
     float bestD = fightRange;
@@ -147,7 +161,7 @@ SceneObject* LevelAutopilot::nearestEnemy(SceneObject& form) const {
             auto* d = o->component<DamageManager>();
             if (!d || d->dead() || !o->activeInScene()) continue;
             const float dist = flatDistance(o->position(), form.position());
-            if (dist < bestD) {
+            if (dist < bestD && inSight(form, *o)) {
                 bestD = dist;
                 best = o;
             }
@@ -403,9 +417,10 @@ void LevelAutopilot::onFrame() {
         nextPlan_ = now + 0.5;
     }
     // Stuck: it has hardly moved for a while although it drives; it backs out and gives up
-    // this goal for a time.
+    // this goal for a time. Standing on foot to fight is not being stuck.
     if (now >= stuckCheckAt_) {
-        if (flatDistance(form->position(), stuckFrom_) < 1.0f && now >= unstickUntil_ && goal_) {
+        const bool standsToFight = enemy && !form->component<VehicleController>();
+        if (!standsToFight && flatDistance(form->position(), stuckFrom_) < 1.0f && now >= unstickUntil_ && goal_) {
             unstickUntil_ = now + 1.2;
             avoid_.push_back({goal_.get(), now + 10.0});
             goal_ = ObjectRef();
