@@ -245,7 +245,8 @@ def _patrol_path(pid, name, points):
 
 
 def _drone_pad(at, count, index):
-    return drone_pad_at(at[0], at[2], count, y=at[1], index=index)
+    # The first pad keeps the plain id; a second or third pad of the level gets its own.
+    return drone_pad_at(at[0], at[2], count, y=at[1], pad_id="dronepad" if index == 0 else "dronepad%d" % (index + 1))
 
 
 def _bomb_zone(at, index):
@@ -275,8 +276,8 @@ def _opponents(data):
             paths.append(_patrol_path("route" + xid, "ExtraRoute%02d" % (k + 1), e["patrol"]))
             entry["components"].append(comp("PathFollower", path="#route" + xid))
         out.append(entry)
-    for i, s in enumerate(data["spawners"]):
-        out += _drone_pad(s["at"], s["count"], i + 1)
+    for k, s in enumerate(data["spawners"]):
+        out += _drone_pad(s["at"], s["count"], k)
     for i, z in enumerate(data["bombzones"]):
         out += _bomb_zone(z["at"], i + 1)
     routes = obj("PatrolRoutes", [], paths)

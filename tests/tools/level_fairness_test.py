@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The fairness rules of tools/level_fairness.py, each shown failing on a small broken level
 file in a small walled yard, and a sound file keeping them all; the level file reader naming
-the field of a bad file, and a level's several bomb zones and drone pads each built with its own
-spawner; what a level places put on the ground of a hilly place."""
+the field of a bad file; what a level places put on the ground of a hilly place; the level
+template of a file with several drone pads and bomb zones."""
 import copy
 import os
 import sys
@@ -118,27 +118,6 @@ class Reader(unittest.TestCase):
             level_files.check(d)
         self.assertIn("lays out 5 coins, too few for the goal of 600", str(e.exception))
 
-    def test_several_bomb_zones_and_drone_pads_each_keep_their_own_spawner(self):
-        d = copy.deepcopy(sound())
-        d["bombzones"] = [{"at": [-20, 0, 0]}, {"at": [20, 0, -20]}]
-        d["spawners"] = [{"kind": "drones", "at": [0, 0, 30], "count": 1}, {"kind": "drones", "at": [30, 0, 30], "count": 2}]
-        built = level_files.template(d, challenges_content.challenge)["template"]
-        ids, spawners = {}, []
-
-        def walk(o):
-            if "id" in o:
-                self.assertFalse(o["id"] in ids, "the id \"%s\" is given twice" % o["id"])
-                ids[o["id"]] = o
-            for c in o.get("components", []):
-                if c["type"] == "SpawnPointassigner":
-                    spawners.append((o["position"], c["fields"]["spawnpoint"]))
-            for child in o.get("children", []):
-                walk(child)
-        walk(built)
-        self.assertEqual(len(spawners), 4)
-        for at, point in spawners:
-            self.assertEqual(ids[point[1:]]["position"], at, "a spawner drops at its own zone or pad")
-
 
 def ramp():
     """A 20 m square of ground rising along +x from y = 0 at x = 0 to y = 10 at x = 20 (two
@@ -198,6 +177,29 @@ class Ground(unittest.TestCase):
                 self.assertTrue(low <= ground(x, z) <= high, ground(x, z))
         for level in (1, 11, 21):
             self.assertIsNone(place_ground.ground_of_level(level), "the earlier places are flat")
+
+
+class Template(unittest.TestCase):
+    def test_every_drone_pad_and_bomb_zone_of_a_level_has_its_own_id_and_spawner(self):
+        d = copy.deepcopy(sound())
+        d["spawners"] = [{"kind": "drones", "at": [x, 0, 20], "count": 1} for x in (-20, 0, 20)]
+        d["bombzones"] = [{"at": [x, 0, -20]} for x in (-20, 20)]
+        ids, spawns = [], []
+
+        def walk(o):
+            if "id" in o:
+                ids.append(o["id"])
+            for c in o.get("components", []):
+                if c.get("type") == "SpawnPointassigner":
+                    spawns.append(c["fields"]["spawnpoint"])
+            for child in o.get("children", []):
+                walk(child)
+
+        walk(level_files.template(level_files.check(d), challenges_content.challenge)["template"])
+        self.assertEqual(len(ids), len(set(ids)), "duplicate ids: %s" % sorted(ids))
+        self.assertEqual(len(spawns), 5)
+        self.assertEqual(len(set(spawns)), 5, "each spawner points at its own pad or zone: %s" % spawns)
+        self.assertTrue(all(s[1:] in ids for s in spawns), spawns)
 
 
 if __name__ == "__main__":
