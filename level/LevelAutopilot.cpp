@@ -336,9 +336,10 @@ float LevelAutopilot::flightLift(SceneObject& form, const Vec3& goal, bool& stra
     const Vec3 at = form.position();
     const bool belowWet = overDeepWater(world(), at);
     if (!belowWet && !overDeepWater(world(), goal)) return vehicle->flying() ? -1.0f : 0.0f; // lands, or drives on
-    straight = true;
-    // Over the land it keeps above the stacks and roofs on its way; over the water it flies
-    // at the height of what it goes for, and never low enough to touch the surface.
+    // Over the land it keeps above the stacks and roofs on its way, straight for the water;
+    // over the water it flies at the height of what it goes for, never low enough to touch
+    // the surface, and round what stands in the water (a ship) by the mesh's walk.
+    straight = !belowWet;
     const float height = belowWet ? std::max(goal.y + 0.6f, 1.2f) : cruiseHeight;
     return std::clamp((height - at.y) * 0.5f, -1.0f, 1.0f);
 }
@@ -417,10 +418,9 @@ void LevelAutopilot::onFrame() {
         nextPlan_ = now + 0.5;
     }
     // Stuck: it has hardly moved for a while although it drives; it backs out and gives up
-    // this goal for a time. Standing on foot to fight is not being stuck.
+    // this goal for a time.
     if (now >= stuckCheckAt_) {
-        const bool standsToFight = enemy && !form->component<VehicleController>();
-        if (!standsToFight && flatDistance(form->position(), stuckFrom_) < 1.0f && now >= unstickUntil_ && goal_) {
+        if (flatDistance(form->position(), stuckFrom_) < 1.0f && now >= unstickUntil_ && goal_) {
             unstickUntil_ = now + 1.2;
             avoid_.push_back({goal_.get(), now + 10.0});
             goal_ = ObjectRef();

@@ -78,7 +78,8 @@ private:
     engine::Vec3 waypoint(const engine::SceneObject& form, const engine::Vec3& goal);
     void drive(engine::SceneObject& form, const engine::Vec3& target, float speed);
     /// The flying car's lift toward `goal`: up, held or down (0 when it stays on the ground);
-    /// sets `straight` while it flies (it then steers for the goal, not the ground's walk).
+    /// sets `straight` while it flies over the land (it then steers for the goal, not the
+    /// ground's walk).
     float flightLift(engine::SceneObject& form, const engine::Vec3& goal, bool& straight) const;
     void fire(engine::SceneObject& form, bool on);
     void release();
