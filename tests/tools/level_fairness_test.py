@@ -78,6 +78,22 @@ class Rules(unittest.TestCase):
                 found = faults([d])
                 self.assertTrue(any(expected in f for f in found), "%s: %s" % (name, found))
 
+    def test_a_coin_inside_a_form_place_is_the_places_form_to_fetch(self):
+        # A vent's shed in the open yard, its gate at z = 10 and its pocket north of it.
+        for route_form, facing, coin, fault in (
+                ("toy", 0, [0, 0, 16], False),     # the toy's leg fetches it
+                ("car", 0, [0, 0, 16], True),      # no leg is played as the toy
+                ("toy", 90, [6, 0, 10], False),    # the pocket turned east with its place
+                ("toy", 0, [0, 0, 6], False)):     # in front of the gate: open ground
+            with self.subTest((route_form, facing, coin)):
+                d = copy.deepcopy(sound())
+                d["places"] = [{"kind": "vent", "at": [0, 0, 10], "facing": facing}]
+                d["route"] = [{"to": [0, 0, 16], "form": route_form}]
+                d["coins"][3] = coin
+                d["mission"] = "Collect the coins past the soldier."
+                found = [f for f in faults([d]) if "reachable: coins[3]" in f]
+                self.assertEqual(bool(found), fault, found)
+
     def test_a_copied_layout_is_caught_wherever_it_starts_and_faces(self):
         a = sound(3)
         b = copy.deepcopy(sound(4))
