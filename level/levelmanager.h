@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 
@@ -157,8 +158,20 @@ public:
     int animalCounter() const { return counter; }
     int nextPowerup() const { return otherz; }
 
-    /// One row of the transformation table (levelmanagerForms.cpp).
-    struct Staged;
+    /// A staged transformation: the old form hands over to a rig for `delay` seconds of game
+    /// time, then the completion shows the new form where the old one stood, raised by `rise`.
+    struct Staged {
+        const char* op; ///< the operation that starts it (a button or a script names it)
+        int from, to, rig;
+        engine::Ref<engine::AnimationController> levelmanager::*player; ///< plays the rig, or none
+        const char* state; ///< played on that controller, or nullptr
+        float rise;        ///< metres added to the new form's local height
+        const char* completion; ///< the delayed call that ends it
+        float delay;       ///< seconds of game time
+        bool sweep;        ///< hide every form, panel and camera first (the way out of the rickshaw)
+    };
+    /// Every staged transformation: the one table the level plays, cancels and tests walk.
+    static const std::array<Staged, 10>& transformations();
 
 private:
     static void describeForms(engine::ClassBuilder<levelmanager>& c);
