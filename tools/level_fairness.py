@@ -52,9 +52,34 @@ def _yaw_box(center, size, yaw):
     return hx, hz
 
 
+SLICE = 2.0                # m: a box turned off the grid is cut into upright pieces this long
+
+
+def _upright_pieces(cx, cz, size, yaw, top):
+    """A box turned `yaw` degrees about y as upright boxes (x, z, half x, half z, top): itself
+    when it lies on the grid, else slices along its length, each in its own upright bounds, so
+    that a wall turned 45 degrees (the dam) does not fill the square around it."""
+    if abs(yaw / 90.0 - round(yaw / 90.0)) < 0.01:
+        hx, hz = _yaw_box(None, size, yaw)
+        return [(cx, cz, hx, hz, top)]
+    a = math.radians(yaw)
+    along_x = size[0] >= size[2]
+    length = size[0] if along_x else size[2]
+    n = max(1, int(math.ceil(length / SLICE)))
+    piece = (length / n, size[1], size[2]) if along_x else (size[0], size[1], length / n)
+    hx, hz = _yaw_box(None, piece, yaw)
+    out = []
+    for k in range(n):
+        t = (k + 0.5) / n * length - length / 2  # along the box's long local axis
+        lx, lz = (t, 0.0) if along_x else (0.0, t)
+        out.append((cx + math.cos(a) * lx + math.sin(a) * lz, cz - math.sin(a) * lx + math.cos(a) * lz, hx, hz, top))
+    return out
+
+
 def _solids(objects, parent=((0.0, 0.0, 0.0), 0.0, (1.0, 1.0, 1.0)), out=None):
     """Every solid box collider of a scene or template object list, as (x, z, half x, half z,
-    top y) in world metres (turns about y only; a tilted box counts as its upright bounds)."""
+    top y) in world metres (turns about y only; a tilted box counts as its upright bounds, a box
+    turned off the grid as upright slices of it)."""
     out = [] if out is None else out
     (px, py, pz), pyaw, (sx, sy, sz) = parent
     for o in objects:
@@ -80,8 +105,7 @@ def _solids(objects, parent=((0.0, 0.0, 0.0), 0.0, (1.0, 1.0, 1.0)), out=None):
             bottom = wy + cen[1] * scale[1] - size[1] / 2
             if top <= 0.3 or bottom > 2.5:
                 continue  # the ground itself, or a bridge deck the forms pass under
-            hx, hz = _yaw_box(None, size, yaw)
-            out.append((cx, cz, hx, hz, top))
+            out += _upright_pieces(cx, cz, size, yaw, top)
         _solids(o.get("children", []), ((wx, wy, wz), yaw, scale), out)
     return out
 

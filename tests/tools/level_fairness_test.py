@@ -112,6 +112,22 @@ class Rules(unittest.TestCase):
         self.assertFalse([f for f in faults([a, c]) if "layout" in f], "a different layout passes")
 
 
+class Solids(unittest.TestCase):
+    def test_a_wall_turned_off_the_grid_fills_only_its_own_strip(self):
+        # A dam-like wall 40 m long and 6 m thick, turned -45 degrees: its length runs
+        # along (1, 1), its upright square would reach 17.7 m each way.
+        wall = {"name": "Wall", "position": [0, 5, 0], "rotation": [0, -45, 0], "scale": [40, 10, 6],
+                "components": [{"type": "BoxCollider"}]}
+        world = fair.World(fair._solids([wall]), [-50, -50, 50, 50])
+        for (x, z), inside in (((0, 0), True), ((12, 12), True), ((-13, -13), True),   # on the wall
+                               ((8, -8), False), ((-10, 10), False),                  # either side of it
+                               ((15, 3), False), ((22, 22), False)):                  # in its square, off it
+            with self.subTest((x, z)):
+                self.assertEqual(world.solid_at(x, z) is not None, inside)
+        # On the grid, a box stays one box.
+        self.assertEqual(len(fair._solids([dict(wall, rotation=[0, 90, 0])])), 1)
+
+
 class Reader(unittest.TestCase):
     def test_a_bad_file_is_refused_naming_its_field(self):
         cases = [
