@@ -46,7 +46,7 @@ void FormGate::onZoneEntered(Collider& other) {
         if (hint && !hinttext.empty()) {
             hint->text = hinttext;
             hint->object().setActive(true);
-            invoke("hidehint", kHintSeconds);
+            invoke(&FormGate::hidehint, kHintSeconds);
         }
         return;
     }

@@ -166,19 +166,13 @@ public:
         engine::Ref<engine::AnimationController> levelmanager::*player; ///< plays the rig, or none
         const char* state; ///< played on that controller, or nullptr
         float rise;        ///< metres added to the new form's local height
-        const char* completion; ///< the delayed call that ends it
+        void (levelmanager::*completion)(); ///< the delayed call that ends it
         float delay;       ///< seconds of game time
         bool sweep;        ///< hide every form, panel and camera first (the way out of the rickshaw)
     };
     /// Every staged transformation: the one table the level plays, cancels and tests walk.
     static const std::array<Staged, 10>& transformations();
-
-private:
-    static void describeForms(engine::ClassBuilder<levelmanager>& c);
-    void soundstory();
-    void hideAllForms();
-
-    // Completions of the transformations, run by DelayedCall.
+    // The completions of the staged transformations, each run by its row's delayed call.
     void rt();
     void tr();
     void rto();
@@ -189,6 +183,12 @@ private:
     void robot();
     void rtk();
     void tkr();
+
+private:
+    static void describeForms(engine::ClassBuilder<levelmanager>& c);
+    void soundstory();
+    void hideAllForms();
+
     void beginTransformation(const Staged& t);
     void standOnGround(engine::SceneObject& walker, engine::Vec3 from);
     void completeTransformation(int to, int rig);

@@ -23,16 +23,16 @@ namespace {
 
 using Staged = levelmanager::Staged;
 constexpr std::array<Staged, 10> kTransformations{{
-    {"RobotoTiger", Robot, Animal, 0, &levelmanager::animaltrans, "rt", 0, "rt", 5, false},
-    {"TigertoRobot", Animal, Robot, 1, &levelmanager::animaltrans, "rt1", 0, "tr", 5, false},
-    {"RobotoToy", Robot, Toy, 4, &levelmanager::toytrans, "rt", 0, "rto", 5, false},
-    {"ToytoRobot", Toy, Robot, 4, &levelmanager::toytrans, "rt1", 0, "tor", 5, false},
-    {"RobotoCar", Robot, Car, 2, nullptr, nullptr, 2.0f, "rc", 4, false},
-    {"CartoRobot", Car, Robot, 3, nullptr, nullptr, -1.8f, "cr", 4, false},
-    {"RobotoTank", Robot, Tank, 5, &levelmanager::tankanim, "rt", 0.5f, "rtk", 5, false},
-    {"TanktoRobot", Tank, Robot, 5, &levelmanager::tankanim, "rt1", 0, "tkr", 5, false},
-    {"RobotoRikshaw", Robot, Rickshaw, 6, nullptr, nullptr, 2.0f, "rcrikshaw", 2, false},
-    {"Rikshaw_to_Robot", Rickshaw, Robot, 6, nullptr, nullptr, 2.0f, "robot", 1.5f, true},
+    {"RobotoTiger", Robot, Animal, 0, &levelmanager::animaltrans, "rt", 0, &levelmanager::rt, 5, false},
+    {"TigertoRobot", Animal, Robot, 1, &levelmanager::animaltrans, "rt1", 0, &levelmanager::tr, 5, false},
+    {"RobotoToy", Robot, Toy, 4, &levelmanager::toytrans, "rt", 0, &levelmanager::rto, 5, false},
+    {"ToytoRobot", Toy, Robot, 4, &levelmanager::toytrans, "rt1", 0, &levelmanager::tor, 5, false},
+    {"RobotoCar", Robot, Car, 2, nullptr, nullptr, 2.0f, &levelmanager::rc, 4, false},
+    {"CartoRobot", Car, Robot, 3, nullptr, nullptr, -1.8f, &levelmanager::cr, 4, false},
+    {"RobotoTank", Robot, Tank, 5, &levelmanager::tankanim, "rt", 0.5f, &levelmanager::rtk, 5, false},
+    {"TanktoRobot", Tank, Robot, 5, &levelmanager::tankanim, "rt1", 0, &levelmanager::tkr, 5, false},
+    {"RobotoRikshaw", Robot, Rickshaw, 6, nullptr, nullptr, 2.0f, &levelmanager::rcrikshaw, 2, false},
+    {"Rikshaw_to_Robot", Rickshaw, Robot, 6, nullptr, nullptr, 2.0f, &levelmanager::robot, 1.5f, true},
 }};
 
 /// The row started by `op`, found while compiling: a misspelt name does not build.
@@ -233,7 +233,7 @@ void levelmanager::powerupchk() {
             }
         }
     }
-    invoke("powerupchk", 3.0f);
+    invoke(&levelmanager::powerupchk, 3.0f);
 }
 
 void levelmanager::adoptPowerups(SceneObject& content) {
@@ -260,7 +260,7 @@ void levelmanager::ToychangerReward(std::string_view) { AdsService::showIntersti
 void levelmanager::novideopopup() {
     novideotext->object().setActive(true);
     videobtn->getComponent<UiButton>()->interactable = false;
-    invoke("videoofftext", 2.0f);
+    invoke(&levelmanager::videoofftext, 2.0f);
 }
 
 void levelmanager::videoofftext() {
@@ -278,7 +278,7 @@ AnimationController* levelmanager::activeColourMenu() const {
 
 void levelmanager::colormenustart() {
     if (auto* menu = activeColourMenu()) menu->play("open");
-    invoke("delaymenuoff", 3.0f);
+    invoke(&levelmanager::delaymenuoff, 3.0f);
 }
 
 void levelmanager::delaymenuoff() {

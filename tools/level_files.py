@@ -244,8 +244,9 @@ def _patrol_path(pid, name, points):
     return obj(name, [], [obj("P%d" % k, [], position=p) for k, p in enumerate(points)], id=pid)
 
 
-def _drone_pad(at, count):
-    return drone_pad_at(at[0], at[2], count, y=at[1])
+def _drone_pad(at, count, index):
+    # The first pad keeps the plain id; a second or third pad of the level gets its own.
+    return drone_pad_at(at[0], at[2], count, y=at[1], pad_id="dronepad" if index == 0 else "dronepad%d" % (index + 1))
 
 
 def _bomb_zone(at):
@@ -275,8 +276,8 @@ def _opponents(data):
             paths.append(_patrol_path("route" + xid, "ExtraRoute%02d" % (k + 1), e["patrol"]))
             entry["components"].append(comp("PathFollower", path="#route" + xid))
         out.append(entry)
-    for s in data["spawners"]:
-        out += _drone_pad(s["at"], s["count"])
+    for k, s in enumerate(data["spawners"]):
+        out += _drone_pad(s["at"], s["count"], k)
     for z in data["bombzones"]:
         out += _bomb_zone(z["at"])
     routes = obj("PatrolRoutes", [], paths)

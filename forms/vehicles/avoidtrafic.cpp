@@ -37,5 +37,5 @@ void avoidtrafic::onZoneStay(Collider& other) {
 void avoidtrafic::onZoneLeft(Collider& other) {
     if (other.object().tag() != "Player") return;
     walk = true;
-    invoke("play1", 1.0f);
+    invoke(&avoidtrafic::play1, 1.0f);
 }

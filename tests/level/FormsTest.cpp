@@ -397,6 +397,19 @@ TEST_F(Keys, EveryKeyAtOnceStartsOneTransformationAndNeverTwo) {
     EXPECT_EQ(shown(cameras).size(), 1u);
 }
 
+// A keyed button of a higher priority (a colour swatch over the form buttons) takes a key the
+// form buttons share with it, whatever the frame order; on its own panel only.
+TEST_F(Keys, TheHigherPriorityTakesASharedKey) {
+    startAs(Robot);
+    SceneObject& swatch = world->createObject("Swatch", controls[Robot]);
+    swatch.addComponent<UiButton>().onClick.push_back(UiBinding{manager, "levelmanager", "RobotoTank", ""});
+    auto& key = swatch.addComponent<ButtonKey>();
+    key.key = "1";
+    key.priority = 1;
+    tap({"1"});
+    EXPECT_EQ(activeRigs(), std::vector<int>{5}) << "the swatch's press, to the tank, and not the animal's";
+}
+
 TEST_F(Keys, TheFlyKeySwitchesOnceAPress) {
     startAs(Car);
     tap({"F"});

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The fairness rules of tools/level_fairness.py, each shown failing on a small broken level
 file in a small walled yard, and a sound file keeping them all; the level file reader naming
-the field of a bad file; what a level places put on the ground of a hilly place."""
+the field of a bad file; what a level places put on the ground of a hilly place; the level
+template of a file with several drone pads."""
 import copy
 import os
 import sys
@@ -208,6 +209,28 @@ class Ground(unittest.TestCase):
                 self.assertTrue(low <= ground(x, z) <= high, ground(x, z))
         for level in (1, 11, 21):
             self.assertIsNone(place_ground.ground_of_level(level), "the earlier places are flat")
+
+
+class Template(unittest.TestCase):
+    def test_every_drone_pad_of_a_level_has_its_own_id_and_spawner(self):
+        d = copy.deepcopy(sound())
+        d["spawners"] = [{"kind": "drones", "at": [x, 0, 20], "count": 1} for x in (-20, 0, 20)]
+        ids, spawns = [], []
+
+        def walk(o):
+            if "id" in o:
+                ids.append(o["id"])
+            for c in o.get("components", []):
+                if c.get("type") == "SpawnPointassigner":
+                    spawns.append(c["fields"]["spawnpoint"])
+            for child in o.get("children", []):
+                walk(child)
+
+        walk(level_files.template(level_files.check(d), challenges_content.challenge)["template"])
+        self.assertEqual(len(ids), len(set(ids)), "duplicate ids: %s" % sorted(ids))
+        self.assertEqual(len(spawns), 3)
+        self.assertEqual(len(set(spawns)), 3, "each spawner points at its own pad: %s" % spawns)
+        self.assertTrue(all(s[1:] in ids for s in spawns), spawns)
 
 
 if __name__ == "__main__":
