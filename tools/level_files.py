@@ -249,8 +249,8 @@ def _drone_pad(at, count, index):
     return drone_pad_at(at[0], at[2], count, y=at[1], pad_id="dronepad" if index == 0 else "dronepad%d" % (index + 1))
 
 
-def _bomb_zone(at):
-    return bomb_zone_at(at[0], at[2], y=at[1])
+def _bomb_zone(at, index):
+    return bomb_zone_at(at[0], at[2], y=at[1], index=index)
 
 
 def _opponents(data):
@@ -278,8 +278,8 @@ def _opponents(data):
         out.append(entry)
     for k, s in enumerate(data["spawners"]):
         out += _drone_pad(s["at"], s["count"], k)
-    for z in data["bombzones"]:
-        out += _bomb_zone(z["at"])
+    for i, z in enumerate(data["bombzones"]):
+        out += _bomb_zone(z["at"], i + 1)
     routes = obj("PatrolRoutes", [], paths)
     counter = obj("Opponents", [comp("enemycounter", enemies=enemy_ids, extras=extra_ids),
                                 comp("enemypaths", pathz=["#" + r["id"] for r in paths])], out + [routes])

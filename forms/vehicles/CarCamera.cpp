@@ -11,19 +11,16 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 
 using namespace engine;
 
-std::vector<CarCamera::SpawnListener> CarCamera::OnCameraSpawned;
+GameStatic<std::vector<CarCamera::SpawnListener>> CarCamera::OnCameraSpawned;
 
 namespace {
-const bool registered = [] {
-    StaticState::onReset([] { CarCamera::OnCameraSpawned.clear(); });
-    return true;
-}();
 
 float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
@@ -66,7 +63,7 @@ void CarCamera::onCreate() {
 }
 
 void CarCamera::onActivate() {
-    for (auto& listener : OnCameraSpawned) listener(object());
+    for (auto& listener : OnCameraSpawned.value()) listener(object());
     lastFollowerPosition = object().position();
     lastTargetPosition = object().position();
 }
@@ -223,7 +220,10 @@ void CarCamera::ChangeCameraMode(int mode) {
 }
 
 bool CarCamera::lookingBack() const {
-    return Input::keyHeld("B") || Input::keyHeld("joystick y") || Input::axis("LookBack") > 0.5f;
+    // The action "look-back" (the player's binding) when the action table has it.
+    const bool keys = InputActions::find("look-back") ? InputActions::held("look-back")
+                                                      : Input::keyHeld("B") || Input::keyHeld("joystick y");
+    return keys || Input::axis("LookBack") > 0.5f;
 }
 
 void CarCamera::TPSStep() {

@@ -2,7 +2,7 @@
 """The fairness rules of tools/level_fairness.py, each shown failing on a small broken level
 file in a small walled yard, and a sound file keeping them all; the level file reader naming
 the field of a bad file; what a level places put on the ground of a hilly place; the level
-template of a file with several drone pads."""
+template of a file with several drone pads and bomb zones."""
 import copy
 import os
 import sys
@@ -180,9 +180,10 @@ class Ground(unittest.TestCase):
 
 
 class Template(unittest.TestCase):
-    def test_every_drone_pad_of_a_level_has_its_own_id_and_spawner(self):
+    def test_every_drone_pad_and_bomb_zone_of_a_level_has_its_own_id_and_spawner(self):
         d = copy.deepcopy(sound())
         d["spawners"] = [{"kind": "drones", "at": [x, 0, 20], "count": 1} for x in (-20, 0, 20)]
+        d["bombzones"] = [{"at": [x, 0, -20]} for x in (-20, 20)]
         ids, spawns = [], []
 
         def walk(o):
@@ -196,8 +197,8 @@ class Template(unittest.TestCase):
 
         walk(level_files.template(level_files.check(d), challenges_content.challenge)["template"])
         self.assertEqual(len(ids), len(set(ids)), "duplicate ids: %s" % sorted(ids))
-        self.assertEqual(len(spawns), 3)
-        self.assertEqual(len(set(spawns)), 3, "each spawner points at its own pad: %s" % spawns)
+        self.assertEqual(len(spawns), 5)
+        self.assertEqual(len(set(spawns)), 5, "each spawner points at its own pad or zone: %s" % spawns)
         self.assertTrue(all(s[1:] in ids for s in spawns), spawns)
 
 
