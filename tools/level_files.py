@@ -19,7 +19,8 @@ it at its own position (world metres of the season's place; y up, facing in degr
     coins      [[x, y, z], ...]
     pickups    [{"kind": "token" | "health", "at": [x, y, z]}, ...]
     places     [{"kind": barricade | river | vent | alley | road, "at": [x, y, z], "facing": deg}]
-               the places only one form gets past, their open side facing `facing`
+               the places only one form gets past: the gate at `at`, the pocket behind it
+               toward `facing` (so its open side looks the other way: one walks in facing `facing`)
     enemies    in enemycounter order (the first stands at the start of play, each death
                brings in the next): [{"kind": "soldier" | "robot", "at", "facing", "hp",
                "damage", "reward", "patrol": [[x, y, z], ...]}]; an empty patrol stands guard

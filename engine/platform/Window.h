@@ -39,6 +39,7 @@ public:
         bool resized = false;
         bool lostFocus = false;    ///< focus lost or going to the background
         bool gainedFocus = false;  ///< focus back or returned to the foreground
+        bool exposed = false;      ///< part of the window came back into view: draw it again
     };
     /// Drains the SDL queue, hands every event to the listeners and reports what it saw.
     EventSummary pollEvents();
@@ -54,8 +55,14 @@ public:
     bool offscreen() const { return offscreen_; }
     void setSize(int width, int height, bool fullscreen);
     void setTitle(const std::string& title);
+    /// The smallest a real window can be made (the small screen class).
+    static constexpr int kMinWidth = 800, kMinHeight = 480;
     /// 1 waits for the display's refresh, 0 does not.
     void setSwapInterval(int interval);
+    /// The refresh rate of the display the window is on (Hz); 60 when SDL does not know.
+    int refreshRate() const;
+    /// The window's icon, from RGBA pixels (rows top first); nothing without a window.
+    void setIcon(const uint8_t* rgba, int width, int height);
 
     void makeCurrent();
     void swap();

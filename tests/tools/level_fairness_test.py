@@ -79,6 +79,22 @@ class Rules(unittest.TestCase):
                 found = faults([d])
                 self.assertTrue(any(expected in f for f in found), "%s: %s" % (name, found))
 
+    def test_a_coin_inside_a_form_place_is_the_places_form_to_fetch(self):
+        # A vent's shed in the open yard, its gate at z = 10 and its pocket north of it.
+        for route_form, facing, coin, fault in (
+                ("toy", 0, [0, 0, 16], False),     # the toy's leg fetches it
+                ("car", 0, [0, 0, 16], True),      # no leg is played as the toy
+                ("toy", 90, [6, 0, 10], False),    # the pocket turned east with its place
+                ("toy", 0, [0, 0, 6], False)):     # in front of the gate: open ground
+            with self.subTest((route_form, facing, coin)):
+                d = copy.deepcopy(sound())
+                d["places"] = [{"kind": "vent", "at": [0, 0, 10], "facing": facing}]
+                d["route"] = [{"to": [0, 0, 16], "form": route_form}]
+                d["coins"][3] = coin
+                d["mission"] = "Collect the coins past the soldier."
+                found = [f for f in faults([d]) if "reachable: coins[3]" in f]
+                self.assertEqual(bool(found), fault, found)
+
     def test_a_copied_layout_is_caught_wherever_it_starts_and_faces(self):
         a = sound(3)
         b = copy.deepcopy(sound(4))
@@ -95,6 +111,22 @@ class Rules(unittest.TestCase):
         c = copy.deepcopy(sound(5))
         c["coins"] = [[x, 0, 25] for x in (-20, -10, 0, 10, 20)]
         self.assertFalse([f for f in faults([a, c]) if "layout" in f], "a different layout passes")
+
+
+class Solids(unittest.TestCase):
+    def test_a_wall_turned_off_the_grid_fills_only_its_own_strip(self):
+        # A dam-like wall 40 m long and 6 m thick, turned -45 degrees: its length runs
+        # along (1, 1), its upright square would reach 17.7 m each way.
+        wall = {"name": "Wall", "position": [0, 5, 0], "rotation": [0, -45, 0], "scale": [40, 10, 6],
+                "components": [{"type": "BoxCollider"}]}
+        world = fair.World(fair._solids([wall]), [-50, -50, 50, 50])
+        for (x, z), inside in (((0, 0), True), ((12, 12), True), ((-13, -13), True),   # on the wall
+                               ((8, -8), False), ((-10, 10), False),                  # either side of it
+                               ((15, 3), False), ((22, 22), False)):                  # in its square, off it
+            with self.subTest((x, z)):
+                self.assertEqual(world.solid_at(x, z) is not None, inside)
+        # On the grid, a box stays one box.
+        self.assertEqual(len(fair._solids([dict(wall, rotation=[0, 90, 0])])), 1)
 
 
 class Reader(unittest.TestCase):
