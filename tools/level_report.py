@@ -64,14 +64,6 @@ def row(level, data, m):
     return line, fault
 
 
-def levels_of(text):
-    out = []
-    for part in text.split(","):
-        a, _, b = part.partition("-")
-        out += list(range(int(a), int(b or a) + 1))
-    return out
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", help="the build folder holding app/formshift")
@@ -80,7 +72,7 @@ def main():
     parser.add_argument("--check", action="store_true", help="write nothing; exit 1 on a lost or out-of-band level")
     args = parser.parse_args()
     app = os.path.join(os.path.abspath(args.build), "app", "formshift")
-    levels = levels_of(args.levels)
+    levels = level_files.numbers(args.levels)
     files = {l: level_files.read(level_files.path_of(l), l) for l in levels}
     with tempfile.TemporaryDirectory() as data_root, \
             concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
