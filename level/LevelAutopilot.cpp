@@ -257,6 +257,29 @@ Vec3 LevelAutopilot::waypoint(const SceneObject& form, const Vec3& goal) {
     return path_.empty() ? goal : path_.front();
 }
 
+Vec3 LevelAutopilot::pastTraffic(const Vec3& at, const Vec3& target, const std::vector<Vec3>& cars) {
+    Vec3 to(target.x - at.x, 0, target.z - at.z);
+    const float len = std::hypot(to.x, to.z);
+    if (len < 1e-3f) return target;
+    to /= len;
+    const Vec3 right(to.z, 0, -to.x);
+    const Vec3* nearest = nullptr;
+    float nearestAhead = 0, nearestAcross = 0;
+    for (const Vec3& car : cars) {
+        const Vec3 d(car.x - at.x, 0, car.z - at.z);
+        const float ahead = glm::dot(d, to), across = glm::dot(d, right);
+        if (ahead < 0.5f || ahead > std::min(10.0f, len + 3.0f) || std::abs(across) > 3.5f) continue;
+        if (!nearest || ahead < nearestAhead) {
+            nearest = &car;
+            nearestAhead = ahead;
+            nearestAcross = across;
+        }
+    }
+    if (!nearest) return target;
+    const float side = nearestAcross < -0.8f ? 1.0f : -1.0f; // away from it; the left when dead ahead
+    return Vec3(nearest->x, target.y, nearest->z) + right * (4.5f * side);
+}
+
 void LevelAutopilot::drive(SceneObject& form, const Vec3& target, float speed) {
     const Vec3 to = target - form.position();
     const float turn = turnTo(form.eulerAngles().y, to);
@@ -404,5 +427,8 @@ void LevelAutopilot::onFrame() {
         stuckFrom_ = form->position(); // standing to fight is not being stuck
         return;
     }
-    drive(*form, waypoint(*form, target), speed);
+    trafficAt_.clear();
+    for (SceneObject* car : world().findAllWithTag("TrafficCar"))
+        if (car->activeInScene()) trafficAt_.push_back(car->position());
+    drive(*form, pastTraffic(form->position(), waypoint(*form, target), trafficAt_), speed);
 }

@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
+#include "level/TrafficRoutes.h"
 #include "level/missions.h"
 #include "level/mygamemanager.h"
 #include "menus/services/ProgressKeys.h"
@@ -92,6 +93,8 @@ void levelmanager::onFirstFrame() {
     const int at = levelrules::placeIndex(selectedlevel);
     if (at < variants.size())
         place = ObjectRef(world().instantiate(require(variants[at], "place template"), Vec3(0, 0, 0), Quat(1, 0, 0, 0)));
+    // The traffic drives the roads of this place.
+    if (auto* routes = object().component<TrafficRoutes>()) routes->drive(at);
 
     remaintargets = targets[selectedlevel - 1];
     cointextz();

@@ -14,6 +14,8 @@ with a turret. Levels list more and tougher enemies as they rise.
 import math
 from scene_parts import call, comp, mesh, model, model_avatar, obj, rect
 import forms_content
+import place_traffic
+import places
 import vehicle_models
 
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
@@ -580,7 +582,7 @@ def arm_form(form_obj):
     guns = form_weapons(form)
     if guns:
         children += guns
-        comps.append(comp("WeaponController", TargetTag=LOCK_TAGS, ShowCrosshair=True))
+        comps.append(comp("WeaponController", TargetTag=LOCK_TAGS, ShowCrosshair=True, hud="#gameplaycontrols"))
     if form == "robot":
         overrides, smash = robot_gear()
         body = next(c for c in children if c["name"] == "Model")
@@ -624,46 +626,52 @@ def fire_controls(form):
 
 
 
-def road_loops():
-    """Closed routes on the city's roads: both lanes of the east-west road, the south half of
-    the north-south road, and an outer ring beyond the levels' start markers."""
-    loops = [("EastWest", [[-180, 0, -2.5], [180, 0, -2.5], [180, 0, 2.5], [-180, 0, 2.5]], 10),
-             ("South", [[2.5, 0, -10], [2.5, 0, -180], [-2.5, 0, -180], [-2.5, 0, -10]], 8)]
-    ring = [[round(110 * math.sin(math.radians(a)), 2), 0, round(110 * math.cos(math.radians(a)), 2)]
-            for a in range(0, 360, 20)]
-    loops.append(("Ring", ring, 12))
-    return loops
+CARS_PER_ROUTE = 5
+ROUTES_PER_PLACE = 6   # 30 cars in every place
+
+
+def place_routes():
+    """Per place (tools/places.py, in season order): the closed routes its traffic drives,
+    on its own roads (tools/place_traffic.py)."""
+    return [place_traffic.routes(places.built(season), ROUTES_PER_PLACE) for season in range(len(places.PLACES))]
 
 
 def traffic():
-    """30 cars on the road loops; every third carries a turret. Each car's route point is the
-    waypoint it starts from."""
+    """30 cars; every third carries a turret. In each place five cars share each of its six
+    routes, spread along it; each car's route point is the waypoint it starts from. The
+    cars hold the first place's routes and TrafficRoutes all four (the level manager picks
+    the season's)."""
     cars, points, car_ids, point_ids = [], [], [], []
-    n = 0
-    for name, loop, count in road_loops():
-        length = len(loop)
-        for k in range(count):
-            start = (k * length) // count
-            pts = loop[start:] + loop[:start]
-            cid, pid = "traffic%02d" % n, "route%02d" % n
-            turret = n % 3 == 2
-            # Saloons (and the turret cars), vans and taxis in turn: a street of many shapes.
-            kind = "turret" if turret else ("car", "van", "car", "taxi")[(n // 3 * 2 + n % 3) % 4]
-            color = vehicle_models.TAXI_YELLOW if kind == "taxi" else CAR_COLOURS[n % len(CAR_COLOURS)]
-            entry = {"id": cid, "name": "Car%02d" % n, "template": "templates/combat/traffic%s.json" % kind,
-                     "position": pts[0],
-                     "components": [comp("PathFollower", points=pts)],
-                     "overrides": [{"path": "Model/Body", "component": "MeshRenderer", "field": "color", "value": color}]}
-            if turret:
-                entry["overrides"].append({"path": "", "component": "trafficwatch",
-                                           "fields": {"target": ["#" + f for f in FORMS[:5]]}})
-            cars.append(entry)
-            points.append({"id": pid, "name": "Route%02d" % n, "position": pts[0]})
-            car_ids.append("#" + cid)
-            point_ids.append("#" + pid)
-            n += 1
+    every = place_routes()
+    own = []  # [place][car] -> the car's waypoints, from its start
+    for routes in every:
+        own.append([[list(p) for p in route] for route in place_traffic.spread(routes, CARS_PER_ROUTE)])
+    for n in range(ROUTES_PER_PLACE * CARS_PER_ROUTE):
+        pts = own[0][n]
+        cid, pid = "traffic%02d" % n, "route%02d" % n
+        turret = n % 3 == 2
+        # Saloons (and the turret cars), vans and taxis in turn: a street of many shapes.
+        kind = "turret" if turret else ("car", "van", "car", "taxi")[(n // 3 * 2 + n % 3) % 4]
+        color = vehicle_models.TAXI_YELLOW if kind == "taxi" else CAR_COLOURS[n % len(CAR_COLOURS)]
+        entry = {"id": cid, "name": "Car%02d" % n, "template": "templates/combat/traffic%s.json" % kind,
+                 "position": pts[0],
+                 "components": [comp("PathFollower", points=pts)],
+                 "overrides": [{"path": "Model/Body", "component": "MeshRenderer", "field": "color", "value": color}]}
+        if turret:
+            entry["overrides"].append({"path": "", "component": "trafficwatch",
+                                       "fields": {"target": ["#" + f for f in FORMS[:5]]}})
+        cars.append(entry)
+        points.append({"id": pid, "name": "Route%02d" % n, "position": pts[0]})
+        car_ids.append("#" + cid)
+        point_ids.append("#" + pid)
+    flat, counts = [], []
+    for place in own:
+        for pts in place:
+            flat += pts
+            counts.append(len(pts))
+    routes = comp("TrafficRoutes", cars=car_ids, routepoints=point_ids, points=flat, counts=counts)
     group = obj("Traffic", [], cars + [obj("RoutePoints", [], points)])
-    return group, car_ids, point_ids
+    return group, car_ids, point_ids, routes
 
 
 def add_colliders(o):
@@ -700,8 +708,8 @@ def arm_scene(objects):
                 id="hitflash", layer="UI", active=False)
     hud = next(i for i, c in enumerate(canvas["children"]) if c.get("name") == "GameplayControls")
     canvas["children"].insert(hud + 1, flash)
-    group, car_ids, point_ids = traffic()
+    group, car_ids, point_ids, routes = traffic()
     objects.append(group)
     manager = find(objects, "LevelManager")
-    manager["components"] += [comp("objopener2", cars=car_ids, paths=point_ids),
+    manager["components"] += [comp("objopener2", cars=car_ids, paths=point_ids), routes,
                               comp("PlayerHitFlash", flash="#hitflash")]
