@@ -164,22 +164,23 @@ std::string sessionLine() {
     return "Formshift " + std::string(FORMSHIFT_VERSION) + ", started " + when;
 }
 
-int runApp(const AppOptions& given) {
-    AppOptions options = given;
-    engine::EngineOptions& eo = options.engine;
+namespace {
 
-    // --- the log: warnings on stderr (every line with --verbose), every line in the file ---
+/// A phase that lets the run go on returns this; any other value is the status it ends with.
+constexpr int kGoOn = -1;
+
+/// The log: warnings on stderr (every line with --verbose), every line in the file.
+void openLog(const AppOptions& options, LogFile& logFile) {
     engine::Log::setDebugEcho(options.verbose);
-    LogFile logFile;
-    {
-        const fs::path folder = eo.dataDir.empty() ? LogFile::defaultFolder() : fs::path(eo.dataDir);
-        std::string error;
-        if (folder.empty()) fail("no per-user state folder (HOME is not set): no log file is kept");
-        else if (!logFile.open(folder, sessionLine(), error)) fail("no log file: " + error);
-    }
+    const fs::path folder = options.engine.dataDir.empty() ? LogFile::defaultFolder() : fs::path(options.engine.dataDir);
+    std::string error;
+    if (folder.empty()) fail("no per-user state folder (HOME is not set): no log file is kept");
+    else if (!logFile.open(folder, sessionLine(), error)) fail("no log file: " + error);
+}
 
-    // --- a replay brings its own seed, step, scene and store ------------------------------
-    ReplayFile replay;
+/// The flags that shape the run: a replay brings its own seed, step, scene and store; a
+/// recording takes a known seed and a fixed step.
+int readRunFlags(AppOptions& options, ReplayFile& replay) {
     const bool replaying = !options.replay.empty();
     if (options.soak && (!options.record.empty() || !options.script.empty() || replaying)) {
         fail("--soak loads every scene by itself: it takes neither --script, --record nor --replay");
@@ -207,18 +208,21 @@ int runApp(const AppOptions& given) {
         if (!options.fixedDt) options.fixedDt = 1.0f / 60.0f;
     }
     if (options.seed) engine::Random::seed(*options.seed);
+    return kGoOn;
+}
 
-    // --- content ---------------------------------------------------------------------
+/// The content folder and the component registry, then the store: the player's (with the
+/// --set assignments), or for a replay a scratch store in memory holding the recorded values.
+int openContentAndStore(AppOptions& options, const ReplayFile& replay) {
+    engine::EngineOptions& eo = options.engine;
+    const bool replaying = !options.replay.empty();
     if (!options.contentGiven) eo.contentDir = findContentDir().string();
     engine::AssetCache::setContentRoot(eo.contentDir);
     registerAllComponents();
-
     if (replaying && ReplayFile::contentHash(eo.contentDir) != replay.content) {
         fail("replay " + options.replay + ": the content has changed since it was recorded");
         return 2;
     }
-
-    // --- the store -----------------------------------------------------------------------
     if (replaying) {
         // A scratch store in memory: a replay never writes the player's progress.
         engine::SettingsStore::reset();
@@ -228,178 +232,190 @@ int runApp(const AppOptions& given) {
             engine::Log::write("replay: the link " + engine::Log::excerpt(url) + " is not opened (a replay stays inside the game)");
             return true;
         });
-    } else if (eo.dataDir.empty()) {
+        return kGoOn;
+    }
+    if (eo.dataDir.empty()) {
         std::string error;
         eo.dataDir = defaultDataDir(error).string();
         if (eo.dataDir.empty()) fail("no per-user data folder (" + error + "); progress is kept in memory only");
     }
     // End-of-frame saves go to the store's writer thread: a frame never waits for the disk.
-    if (!replaying) {
-        engine::SettingsStore::setBackgroundWrites(true);
-        if (!eo.dataDir.empty()) engine::SettingsStore::open(fs::path(eo.dataDir) / "settings.json");
-        applyStoreAssignments(options.sets);
-    }
+    engine::SettingsStore::setBackgroundWrites(true);
+    if (!eo.dataDir.empty()) engine::SettingsStore::open(fs::path(eo.dataDir) / "settings.json");
+    applyStoreAssignments(options.sets);
+    return kGoOn;
+}
 
-    // --- the world and the platform ------------------------------------------------------
+/// The scene the run starts in (--scene, else the build list's first), loaded now.
+int loadFirstScene(engine::World& world, const AppOptions& options) {
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        if (engine::SceneLoader::sceneNames().empty()) {
+            fail("the build list names no scene");
+            return 1;
+        }
+        scene = engine::SceneLoader::sceneNames().front();
+    }
+    std::string error;
+    if (!engine::SceneLoader::loadNow(world, scene, error)) {
+        fail("cannot load scene " + scene + ": " + error);
+        return 1;
+    }
+    return kGoOn;
+}
+
+/// The --script file, read and checked before the first frame.
+int loadScript(engine::World& world, Platform& platform, const AppOptions& options,
+               std::unique_ptr<AutomationConsole>& console) {
+    if (options.script.empty()) return kGoOn;
+    std::string text, why;
+    if (!readScript(options.script, text, why)) {
+        fail(why);
+        return 2;
+    }
+    console = std::make_unique<AutomationConsole>(world, &platform);
+    if (!console->load(text, options.script)) {
+        fail(console->error());
+        return 2;
+    }
+    return kGoOn;
+}
+
+/// --screenshot after the run; a failed picture fails a run that had passed.
+int takeScreenshot(Platform& platform, const AppOptions& options, int status) {
+    if (options.screenshot.empty()) return status;
+    std::string shotError;
+    if (!platform.screenshot(options.screenshot, shotError)) {
+        fail("screenshot " + options.screenshot + " failed: " + shotError);
+        if (status == 0) status = 1;
+    }
+    return status;
+}
+
+/// The frame loop, until the script ends, --frames/--seconds are reached, the window closes,
+/// the game quits or a signal asks to stop; with --record every frame is recorded. Returns
+/// the run's status so far (the script's, or a failed recording's).
+int runFrames(engine::World& world, Platform& platform, const AppOptions& options, AutomationConsole* console) {
     int status = 0;
-    {
-        engine::World world;
-        std::unique_ptr<Platform> platform;
-        if (!eo.headless) {
-            platform = makeWindowPlatform(world, eo);
-            if (!platform) {
-                // Running on invisibly would look like a hang: say so, as --headless would have.
-                fail("no window could be opened (no display?): use --headless to run without one, or --offscreen to render without a window");
-                engine::SettingsStore::close();
-                return 2;
-            }
-        }
-        if (!platform) platform = makeHeadlessPlatform();
-        installAllSystems(world, eo);
-        OverlayConsoleLink overlayConsole(world, platform.get()); // the F1 overlay's prompt
-        world.setEndOfFrameHook([] { engine::SettingsStore::flushIfDirty(); });
-
-        // --- the first scene -------------------------------------------------------------
-        if (!engine::SceneLoader::readBuildList()) {
-            fail("cannot read the build list under " + eo.contentDir + " (use --content DIR)");
-            engine::SettingsStore::close();
-            return 1;
-        }
-        if (options.soak) {
-            SoakPlan plan;
-            plan.loops = *options.soak;
-            plan.framesPerScene = options.soakFrames;
-            plan.dt = options.fixedDt ? *options.fixedDt : 0.02f;
-#if defined(__SANITIZE_ADDRESS__)
-            plan.memoryTolerance = -1; // the sanitizer's quarantine holds freed memory on purpose
-#endif
-            status = runSoak(world, *platform, plan, stdout);
-            engine::SettingsStore::close();
-            return status;
-        }
-        std::string scene = options.scene;
-        if (scene.empty()) {
-            if (engine::SceneLoader::sceneNames().empty()) {
-                fail("the build list names no scene");
-                engine::SettingsStore::close();
-                return 1;
-            }
-            scene = engine::SceneLoader::sceneNames().front();
-        }
-        std::string error;
-        if (!engine::SceneLoader::loadNow(world, scene, error)) {
-            fail("cannot load scene " + scene + ": " + error);
-            engine::SettingsStore::close();
-            return 1;
-        }
-
-        // --- the script ----------------------------------------------------------------------
-        std::unique_ptr<AutomationConsole> console;
-        if (!options.script.empty()) {
-            std::string text, why;
-            if (!readScript(options.script, text, why)) {
-                fail(why);
-                engine::SettingsStore::close();
-                return 2;
-            }
-            console = std::make_unique<AutomationConsole>(world, platform.get());
-            if (!console->load(text, options.script)) {
-                fail(console->error());
-                engine::SettingsStore::close();
-                return 2;
-            }
-        }
-
-        // --- a replay plays instead of the frame loop ----------------------------------------
-        if (replaying) {
-            status = ReplayPlayer(replay).play(world, *platform, stdout);
-            if (!options.screenshot.empty()) {
-                std::string shotError;
-                if (!platform->screenshot(options.screenshot, shotError)) {
-                    fail("screenshot " + options.screenshot + " failed: " + shotError);
-                    if (status == 0) status = 1;
-                }
-            }
-            engine::SettingsStore::reset();
-            return status;
-        }
-        std::unique_ptr<ReplayRecorder> recorder;
-        if (!options.record.empty()) {
-            ReplayFile head;
-            head.content = ReplayFile::contentHash(eo.contentDir);
-            head.seed = *options.seed;
-            head.fixedDt = *options.fixedDt;
-            head.scene = world.sceneName();
-            head.store = storeValues();
-            recorder = std::make_unique<ReplayRecorder>(options.record, std::move(head));
-            recorder->start();
-        }
-
-        // --- the frame loop ----------------------------------------------------------------
-        g_stopRequested = 0;
-        auto previousInt = std::signal(SIGINT, onStopSignal);
-        auto previousTerm = std::signal(SIGTERM, onStopSignal);
-        // The run's length in frames; with a fixed step --seconds is a whole number of frames
-        // (summing the step would fall a hair short and run one frame too many).
-        std::optional<uint64_t> frameLimit = options.frames;
-        if (options.seconds && options.fixedDt) {
-            // The step is a float (0.02 is 0.0199999996): a quotient a hair above a whole
-            // number is that number.
-            const double q = *options.seconds / double(*options.fixedDt);
-            const auto n = uint64_t(q - std::floor(q) < 1e-4 ? std::floor(q) : std::ceil(q));
-            frameLimit = frameLimit ? std::min(*frameLimit, n) : n;
-        }
-        uint64_t frames = 0;
-        double elapsed = 0;
-        const auto limitReached = [&] {
-            if (frameLimit && frames >= *frameLimit) return true;
-            return options.seconds && !options.fixedDt && elapsed >= *options.seconds;
-        };
-        platform->realDelta(); // start the real clock at the first frame, not at startup
-        // Lines before the script's first wait run on the loaded scene, before its first frame.
-        const auto scriptEnded = [&] { return console && console->step() != AutomationConsole::State::Running; };
-        bool ended = scriptEnded();
-        while (!ended && !limitReached()) {
-            if (g_stopRequested || !platform->processEvents(world)) break;
-            const float real = platform->realDelta();
-            const float dt = options.fixedDt ? *options.fixedDt : real;
-            world.tick(dt);
-            ++frames;
-            if (recorder) recorder->afterFrame(world, frames);
-            elapsed += double(dt);
-            ended = scriptEnded();
-            platform->endFrame(world);
-        }
-        std::signal(SIGINT, previousInt);
-        std::signal(SIGTERM, previousTerm);
-        if (recorder) {
-            std::string recordError;
-            if (!recorder->finish(world, frames, recordError)) {
-                fail("record: " + recordError);
-                if (status == 0) status = 1;
-            }
-        }
-
-        if (console) {
-            if (console->state() == AutomationConsole::State::Running) {
-                // Cut short by --frames/--seconds, the window, a signal or the game's quit.
-                fail(options.script + ": the run ended before the script did");
-                status = 1;
-            } else {
-                status = console->status();
-                if (console->state() == AutomationConsole::State::Failed) fail(console->error());
-            }
-        }
-        if (!options.screenshot.empty()) {
-            std::string shotError;
-            if (!platform->screenshot(options.screenshot, shotError)) {
-                fail("screenshot " + options.screenshot + " failed: " + shotError);
-                if (status == 0) status = 1;
-            }
-        }
-        // Progress that could not be written is a failed run, not a clean one (the store
-        // has logged what was lost).
-        if (!engine::SettingsStore::close() && status == 0) status = 1;
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!options.record.empty()) {
+        ReplayFile head;
+        head.content = ReplayFile::contentHash(options.engine.contentDir);
+        head.seed = *options.seed;
+        head.fixedDt = *options.fixedDt;
+        head.scene = world.sceneName();
+        head.store = storeValues();
+        recorder = std::make_unique<ReplayRecorder>(options.record, std::move(head));
+        recorder->start();
     }
+    g_stopRequested = 0;
+    auto previousInt = std::signal(SIGINT, onStopSignal);
+    auto previousTerm = std::signal(SIGTERM, onStopSignal);
+    // The run's length in frames; with a fixed step --seconds is a whole number of frames
+    // (summing the step would fall a hair short and run one frame too many).
+    std::optional<uint64_t> frameLimit = options.frames;
+    if (options.seconds && options.fixedDt) {
+        // The step is a float (0.02 is 0.0199999996): a quotient a hair above a whole
+        // number is that number.
+        const double q = *options.seconds / double(*options.fixedDt);
+        const auto n = uint64_t(q - std::floor(q) < 1e-4 ? std::floor(q) : std::ceil(q));
+        frameLimit = frameLimit ? std::min(*frameLimit, n) : n;
+    }
+    uint64_t frames = 0;
+    double elapsed = 0;
+    const auto limitReached = [&] {
+        if (frameLimit && frames >= *frameLimit) return true;
+        return options.seconds && !options.fixedDt && elapsed >= *options.seconds;
+    };
+    platform.realDelta(); // start the real clock at the first frame, not at startup
+    // Lines before the script's first wait run on the loaded scene, before its first frame.
+    const auto scriptEnded = [&] { return console && console->step() != AutomationConsole::State::Running; };
+    bool ended = scriptEnded();
+    while (!ended && !limitReached()) {
+        if (g_stopRequested || !platform.processEvents(world)) break;
+        const float real = platform.realDelta();
+        const float dt = options.fixedDt ? *options.fixedDt : real;
+        world.tick(dt);
+        ++frames;
+        if (recorder) recorder->afterFrame(world, frames);
+        elapsed += double(dt);
+        ended = scriptEnded();
+        platform.endFrame(world);
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    if (recorder) {
+        std::string recordError;
+        if (!recorder->finish(world, frames, recordError)) {
+            fail("record: " + recordError);
+            status = 1;
+        }
+    }
+    if (console) {
+        if (console->state() == AutomationConsole::State::Running) {
+            // Cut short by --frames/--seconds, the window, a signal or the game's quit.
+            fail(options.script + ": the run ended before the script did");
+            status = 1;
+        } else {
+            status = console->status();
+            if (console->state() == AutomationConsole::State::Failed) fail(console->error());
+        }
+    }
+    return status;
+}
+
+/// The world and the platform, the first scene, then a soak, a replay or the frame loop.
+int runWorld(AppOptions& options, const ReplayFile& replay) {
+    engine::EngineOptions& eo = options.engine;
+    engine::World world;
+    std::unique_ptr<Platform> platform;
+    if (!eo.headless) {
+        platform = makeWindowPlatform(world, eo);
+        if (!platform) {
+            // Running on invisibly would look like a hang: say so, as --headless would have.
+            fail("no window could be opened (no display?): use --headless to run without one, or --offscreen to render without a window");
+            return 2;
+        }
+    }
+    if (!platform) platform = makeHeadlessPlatform();
+    installAllSystems(world, eo);
+    OverlayConsoleLink overlayConsole(world, platform.get()); // the F1 overlay's prompt
+    world.setEndOfFrameHook([] { engine::SettingsStore::flushIfDirty(); });
+
+    if (!engine::SceneLoader::readBuildList()) {
+        fail("cannot read the build list under " + eo.contentDir + " (use --content DIR)");
+        return 1;
+    }
+    if (options.soak) {
+        SoakPlan plan;
+        plan.loops = *options.soak;
+        plan.framesPerScene = options.soakFrames;
+        plan.dt = options.fixedDt ? *options.fixedDt : 0.02f;
+        return runSoak(world, *platform, plan, stdout);
+    }
+    if (const int status = loadFirstScene(world, options); status != kGoOn) return status;
+    std::unique_ptr<AutomationConsole> console;
+    if (const int status = loadScript(world, *platform, options, console); status != kGoOn) return status;
+    // A replay plays instead of the frame loop.
+    const int status = options.replay.empty() ? runFrames(world, *platform, options, console.get())
+                                              : ReplayPlayer(replay).play(world, *platform, stdout);
+    return takeScreenshot(*platform, options, status);
+}
+
+} // namespace
+
+int runApp(const AppOptions& given) {
+    AppOptions options = given;
+    LogFile logFile;
+    openLog(options, logFile);
+    ReplayFile replay;
+    int status = readRunFlags(options, replay);
+    if (status == kGoOn) status = openContentAndStore(options, replay);
+    if (status == kGoOn) status = runWorld(options, replay);
+    // The one way out. The progress is written (a replay's scratch store is dropped instead):
+    // progress that could not be written is a failed run, not a clean one (the store has
+    // logged what was lost).
+    if (!options.replay.empty()) engine::SettingsStore::reset();
+    else if (!engine::SettingsStore::close() && status == 0) status = 1;
     return status;
 }

@@ -13,6 +13,21 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator statistics (declared here: GCC ships no header for them).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+long long memoryInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's quarantine holds freed blocks on purpose, so the resident size says
+    // little; the heap's live bytes say what the game still holds.
+    return (long long)__sanitizer_get_current_allocated_bytes();
+#else
+    return residentBytes();
+#endif
+}
+
 long long residentBytes() {
     std::ifstream statm("/proc/self/statm");
     long long pages = 0, resident = 0;
@@ -63,8 +78,8 @@ int runSoak(engine::World& world, Platform& platform, const SoakPlan& plan, std:
                 }
             }
         }
-        memory.push_back(residentBytes());
-        std::fprintf(out, "soak loop %d: resident %.1f MB\n", loop, double(memory.back()) / (1024.0 * 1024.0));
+        memory.push_back(memoryInUse());
+        std::fprintf(out, "soak loop %d: %s %.1f MB\n", loop, kMemoryName, double(memory.back()) / (1024.0 * 1024.0));
         std::fflush(out);
     }
     // Software GL and the allocator's arenas make single readings swing by a few per cent;
@@ -87,11 +102,11 @@ int runSoak(engine::World& world, Platform& platform, const SoakPlan& plan, std:
         early /= double(window);
         late /= double(window);
         const double growth = early > 0 ? (late - early) / early : 0;
-        std::fprintf(out, "soak: resident memory %.1f MB over loops %d-%zu, %.1f MB over the last %zu (%+.2f %%)\n",
+        std::fprintf(out, "soak: %s %.1f MB over loops %d-%zu, %.1f MB over the last %zu (%+.2f %%)\n", kMemoryName,
                      early / (1024.0 * 1024.0), plan.warmupLoops + 1, size_t(plan.warmupLoops) + window,
                      late / (1024.0 * 1024.0), window, growth * 100.0);
         if (growth > plan.memoryTolerance) {
-            std::fprintf(out, "soak: resident memory grew more than %.1f %%\n", plan.memoryTolerance * 100.0);
+            std::fprintf(out, "soak: %s grew more than %.1f %%\n", kMemoryName, plan.memoryTolerance * 100.0);
             status = 1;
         }
     } else if (plan.memoryTolerance < 0) {

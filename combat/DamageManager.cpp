@@ -1,4 +1,5 @@
 #include "combat/DamageManager.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <cmath>
 #include <string>

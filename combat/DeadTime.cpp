@@ -1,4 +1,5 @@
 #include "combat/DeadTime.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/World.h"
 
@@ -14,12 +15,12 @@ void DeadTime::onFirstFrame() {
 void DeadTime::onActivate() {
     // A kept copy shown again: its first frame is long past, so the timer starts here.
     if (!keep_ || !started_) return;
-    cancelInvoke("wait");
+    cancelInvoke(&DeadTime::wait);
     invoke(&DeadTime::wait, LifeTime);
 }
 
 void DeadTime::wait() {
-    cancelInvoke("wait");
+    cancelInvoke(&DeadTime::wait);
     object().setActive(false);
     if (!keep_) world().destroy(object(), LifeTime);
 }

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// Takes a temporary object (a wreck, a burst) away: hidden after `LifeTime` seconds and
 /// gone `LifeTime` seconds after that.

@@ -1,4 +1,5 @@
 #include "combat/PlayerHitFlash.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "combat/DamageManager.h"
 #include "engine/core/GameTime.h"

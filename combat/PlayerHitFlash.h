@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// The red flash over the HUD when the player is hurt: whenever the shared hit points
 /// drop, `flash` shows for `showTime` seconds of real time, so that it also ends during a

@@ -1,4 +1,5 @@
 #include "combat/RewardBurst.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 

@@ -1,8 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// The coins that leap out of a paying wreck: each time its object is activated, its
 /// children (the coins) fly up and outward from where they sit, spinning, shrink away in

@@ -1,4 +1,5 @@
 #include "combat/SmashImpact.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/kits/launcher/Damageable.h"
 #include "engine/kits/launcher/LauncherExplosion.h"

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// The blow of a smash: when its object (the smash's hit effect) shows, everything within
 /// `radius` metres takes up to `damage` points, less toward the edge. The form that smashes

@@ -1,4 +1,5 @@
 #include "combat/Spawner.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <cmath>
 

@@ -1,4 +1,5 @@
 #include "combat/WeaponController.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <vector>
 

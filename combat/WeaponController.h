@@ -1,9 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/GameComponent.h"
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 
 namespace engine {
 class AnimationController;

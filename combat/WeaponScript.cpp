@@ -1,4 +1,5 @@
 #include "combat/WeaponScript.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/GameTime.h"
 #include "engine/physics/RigidBody.h"

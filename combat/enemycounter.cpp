@@ -1,4 +1,5 @@
 #include "combat/enemycounter.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/StaticState.h"
 

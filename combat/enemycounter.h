@@ -1,7 +1,6 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/GameComponent.h"
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "menus/services/OpponentReport.h"
 
 /// Brings a level's opponents in one after another: the first enemy and the first "Extra"

@@ -1,7 +1,6 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/GameComponent.h"
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 
 /// A patrolling enemy's eyes: each frame it looks for the first of the player's forms 0..5
 /// within 60 units; on sight it stops its path, stands ("idle"), turns level toward the

@@ -1,7 +1,6 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/GameComponent.h"
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 
 /// The same eyes as enemywatch over forms 0..4 only (never the tank or the auto-rickshaw),
 /// turning fully toward the target, tilting up or down.

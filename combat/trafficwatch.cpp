@@ -1,4 +1,5 @@
 #include "combat/trafficwatch.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "combat/SentryParts.h"
 #include "combat/SentryScan.h"

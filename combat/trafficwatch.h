@@ -1,7 +1,6 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/GameComponent.h"
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 
 /// A traffic vehicle's turret: it keeps driving, and while one of its watched forms 0..4
 /// is within 60 units it turns `selectedgun` toward it (aiming above it by the form's

@@ -9,12 +9,18 @@
 using namespace engine;
 
 namespace {
-/// The world frame (+1) in which a keyed button was last pressed; 0 for none.
-GameStatic<uint64_t> lastPressFrame{0};
-GameStatic<const World*> lastPressWorld{nullptr};
+/// This frame's choice: the world frame (+1) it belongs to (0 for none), the keyed button of
+/// the highest priority whose key went down so far, and whether it has been pressed.
+GameStatic<uint64_t> chosenFrame{0};
+GameStatic<const World*> chosenWorld{nullptr};
+GameStatic<Ref<GameComponent>> chosen;
+GameStatic<int> chosenPriority{0};
+GameStatic<bool> chosenPressed{false};
 } // namespace
 
-void ButtonKey::describe(ClassBuilder<ButtonKey>& c) { c.fields(FIELD(key), FIELD(padKey), FIELD(hold)); }
+void ButtonKey::describe(ClassBuilder<ButtonKey>& c) {
+    c.fields(FIELD(key), FIELD(padKey), FIELD(hold), FIELD(priority));
+}
 
 bool ButtonKey::pressedNow() const {
     return (!key.empty() && Input::keyPressed(key)) || (!padKey.empty() && Input::keyPressed(padKey));
@@ -44,11 +50,24 @@ void ButtonKey::onFrame() {
         return;
     }
     if (!pressedNow()) return;
-    const uint64_t stamp = world().frame() + 1;
-    if (lastPressFrame == stamp && lastPressWorld == &world()) return; // another keyed button took this frame
     auto* button = object().component<UiButton>();
     if (!button || !button->isInteractable()) return;
-    lastPressFrame = stamp;
-    lastPressWorld = &world();
-    button->press();
+    const uint64_t stamp = world().frame() + 1;
+    const bool fresh = chosenFrame != stamp || chosenWorld != &world();
+    if (!fresh && (chosenPressed || priority <= chosenPriority)) return;
+    chosenFrame = stamp;
+    chosenWorld = &world();
+    chosen = Ref<GameComponent>(this);
+    chosenPriority = priority;
+    chosenPressed = false;
+}
+
+void ButtonKey::onLateFrame() {
+    // The first keyed button to reach its late frame presses this frame's choice.
+    if (chosenPressed || chosenFrame != world().frame() + 1 || chosenWorld != &world()) return;
+    chosenPressed = true;
+    auto* keyed = dynamic_cast<ButtonKey*>(chosen.value().get());
+    if (!keyed) return;
+    auto* button = keyed->object().component<UiButton>();
+    if (button && button->isInteractable()) button->press();
 }

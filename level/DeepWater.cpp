@@ -1,4 +1,5 @@
 #include "level/DeepWater.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/CheckedArray.h"
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// A place's deep water (the sea, the river, a lake): a form under control that sinks below
 /// the surface there is lifted back onto the nearest point of the shore, at the cost of

@@ -1,4 +1,5 @@
 #include "level/FormGate.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
@@ -45,7 +46,7 @@ void FormGate::onZoneEntered(Collider& other) {
         if (hint && !hinttext.empty()) {
             hint->text = hinttext;
             hint->object().setActive(true);
-            invoke("hidehint", kHintSeconds);
+            invoke(&FormGate::hidehint, kHintSeconds);
         }
         return;
     }

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "engine/core/CheckedArray.h"
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 namespace engine {
 class AudioClip;

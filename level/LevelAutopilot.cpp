@@ -1,4 +1,5 @@
 #include "level/LevelAutopilot.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,9 @@
 #include "engine/kits/locomotion/CharacterLocomotion.h"
 #include "engine/kits/vehicle/VehicleController.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "level/DeepWater.h"
 #include "level/TimeController.h"
 #include "level/levelmanager.h"
 #include "level/mygamemanager.h"
@@ -39,7 +42,7 @@ bool armed(const std::string& form) {
 } // namespace
 
 void LevelAutopilot::describe(ClassBuilder<LevelAutopilot>& c) {
-    c.fields(FIELD(fightRange), FIELD(healthLow), FIELD(arriveRadius), FIELD(ended));
+    c.fields(FIELD(fightRange), FIELD(healthLow), FIELD(arriveRadius), FIELD(cruiseHeight), FIELD(ended));
 }
 
 float LevelAutopilot::turnTo(float yaw, const Vec3& to) {
@@ -110,6 +113,7 @@ std::string LevelAutopilot::formName(const SceneObject& form) const { return for
 void LevelAutopilot::release() {
     Input::clearAxisOverride("Horizontal");
     Input::clearAxisOverride("Vertical");
+    Input::clearAxisOverride("Lift");
     if (firing_ && level_ && level_->currentplayer)
         if (auto* w = level_->currentplayer->component<WeaponController>()) w->WExit(false);
     firing_ = false;
@@ -209,6 +213,22 @@ float LevelAutopilot::alongRoute(const Vec3& p) const {
     return bestAt + 2.0f * best;
 }
 
+bool LevelAutopilot::overDeepWater(const World& world, const Vec3& p) {
+    const DeepWater* water = world.single<DeepWater>();
+    if (!water || !water->under(Vec3(p.x, water->surface - water->depth - 0.1f, p.z))) return false;
+    // The water's areas take in the piers and pass under the bridges: what has a solid
+    // ground or deck between just above the surface and just below it is dry.
+    Vec3 from(p.x, water->surface + 3.0f, p.z);
+    const Vec3 to(p.x, water->surface - 0.5f, p.z);
+    RaycastHit hit;
+    for (int i = 0; i < 8 && Physics::lineCast(from, to, hit); ++i) {
+        const bool moves = hit.body && !hit.body->isKinematic;
+        if (!hit.isTrigger && !moves) return false;
+        from = hit.point + Vec3(0, -0.05f, 0); // a coin's trigger, a form: look on below it
+    }
+    return true;
+}
+
 void LevelAutopilot::solidBoxes(const World& world, std::vector<NavMesh::Box>& boxes, Vec2& lo, Vec2& hi) {
     lo = Vec2(-60.0f);
     hi = Vec2(60.0f);
@@ -300,7 +320,14 @@ void LevelAutopilot::drive(SceneObject& form, const Vec3& target, float speed) {
         v = std::abs(turn) > 60.0f ? 0.45f * speed : speed;
         // Easing off toward what it goes for, so that a fast vehicle does not overshoot it.
         auto* vehicle = form.component<VehicleController>();
-        if (!vehicle || vehicle->kind != "flying") v *= std::clamp(std::hypot(to.x, to.z) / 14.0f, 0.45f, 1.0f);
+        if (vehicle && vehicle->flying()) {
+            // In the air it turns on the spot: it slows for what is near or behind it, and
+            // brakes with the pedal, so that it does not circle round what it goes for.
+            const float wanted = std::abs(turn) > 45.0f ? 3.0f : std::clamp(std::hypot(to.x, to.z) * 1.2f, 6.0f, 40.0f);
+            v = std::clamp((wanted * speed - vehicle->speed()) / 5.0f, -1.0f, 1.0f);
+        } else if (!vehicle || vehicle->kind != "flying") {
+            v *= std::clamp(std::hypot(to.x, to.z) / 14.0f, 0.45f, 1.0f);
+        }
         if (now < unstickUntil_) {
             v = -0.8f;
             h = -h;
@@ -309,6 +336,20 @@ void LevelAutopilot::drive(SceneObject& form, const Vec3& target, float speed) {
 
     Input::setAxisOverride("Horizontal", h);
     Input::setAxisOverride("Vertical", v);
+}
+
+float LevelAutopilot::flightLift(SceneObject& form, const Vec3& goal, bool& straight) const {
+    straight = false;
+    auto* vehicle = form.component<VehicleController>();
+    if (!vehicle || vehicle->kind != "flying") return 0.0f;
+    const Vec3 at = form.position();
+    const bool belowWet = overDeepWater(world(), at);
+    if (!belowWet && !overDeepWater(world(), goal)) return vehicle->flying() ? -1.0f : 0.0f; // lands, or drives on
+    straight = true;
+    // Over the land it keeps above the stacks and roofs on its way; over the water it flies
+    // at the height of what it goes for, and never low enough to touch the surface.
+    const float height = belowWet ? std::max(goal.y + 0.6f, 1.2f) : cruiseHeight;
+    return std::clamp((height - at.y) * 0.5f, -1.0f, 1.0f);
 }
 
 void LevelAutopilot::fire(SceneObject& form, bool on) {
@@ -427,8 +468,12 @@ void LevelAutopilot::onFrame() {
         stuckFrom_ = form->position(); // standing to fight is not being stuck
         return;
     }
+    bool straight = false;
+    const float lift = flightLift(*form, target, straight);
+    Input::setAxisOverride("Lift", lift);
     trafficAt_.clear();
     for (SceneObject* car : world().findAllWithTag("TrafficCar"))
-        if (car->activeInScene()) trafficAt_.push_back(car->position());
-    drive(*form, pastTraffic(form->position(), waypoint(*form, target), trafficAt_), speed);
+        if (car->activeInScene() && std::abs(car->position().y - form->position().y) < 3.0f) // not below a flight
+            trafficAt_.push_back(car->position());
+    drive(*form, pastTraffic(form->position(), straight ? target : waypoint(*form, target), trafficAt_), speed);
 }

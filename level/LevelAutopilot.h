@@ -2,8 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -20,8 +19,12 @@ class levelmanager;
 /// when a leg asks for another form. It goes for the nearest coin of a coin level or the
 /// nearest target of a target level (for a health pack first when its hit points run low),
 /// steers the form toward it (walkers by stick, vehicles by throttle and steering), passes
-/// the traffic cars that stop in its way, backs out when it is stuck, and faces and fires at enemies in range with the forms that carry
-/// weapons. At the end it writes one log line, "LevelAutopilot: level N won|lost ...", with
+/// the traffic cars that stop in its way, backs out when it is stuck, and faces and fires at
+/// enemies in range with the forms that carry weapons. The flying car takes to the air for
+/// what lies over deep water (a coin over the river): it climbs over what stands on the land,
+/// flies straight for it, holds its height over the water, and lands again once the goal and
+/// the ground below are dry. At the end it writes one log line, "LevelAutopilot: level N
+/// won|lost ...", with
 /// its time against the clock, the hit points left, the kills and the forms used, and
 /// shows `ended`.
 class LevelAutopilot : public engine::GameComponent {
@@ -31,6 +34,7 @@ public:
     float fightRange = 45.0f;   ///< m: enemies nearer than this are fought
     int healthLow = 1400;       ///< hit points below which a health pack comes first
     float arriveRadius = 2.0f;  ///< m: a route leg counts as reached this near its end
+    float cruiseHeight = 11.0f; ///< m: the flying car's height over the land on its way to the water
     ObjectRef ended;            ///< shown when the level has ended (scripts wait for it)
 
     static void describe(engine::ClassBuilder<LevelAutopilot>& c);
@@ -54,6 +58,9 @@ public:
     /// Every solid box of the scene that does not move (buildings, walls, form places; not
     /// the forms, traffic, opponents or trigger zones), and the ground they stand on, from
     /// `lo` to `hi` (x, z): what the bot's navigation mesh is built from.
+    /// Whether (x, z) of `p` lies over the deep water of the place being played: in one of
+    /// its water areas with no ground or deck below (a pier or a bridge is dry).
+    static bool overDeepWater(const engine::World& world, const engine::Vec3& p);
     static void solidBoxes(const engine::World& world, std::vector<engine::NavMesh::Box>& boxes, engine::Vec2& lo,
                            engine::Vec2& hi);
 
@@ -74,6 +81,9 @@ private:
     /// or the goal itself when the mesh has no walk to it.
     engine::Vec3 waypoint(const engine::SceneObject& form, const engine::Vec3& goal);
     void drive(engine::SceneObject& form, const engine::Vec3& target, float speed);
+    /// The flying car's lift toward `goal`: up, held or down (0 when it stays on the ground);
+    /// sets `straight` while it flies (it then steers for the goal, not the ground's walk).
+    float flightLift(engine::SceneObject& form, const engine::Vec3& goal, bool& straight) const;
     void fire(engine::SceneObject& form, bool on);
     void release();
     void finish(const char* outcome);

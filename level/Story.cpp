@@ -35,7 +35,7 @@ void Story::runAnimals() {
             if (runner) runner->setActive(false);
         });
     }
-    invoke("ActivatePlayer", 7.0f);
+    invoke(&Story::ActivatePlayer, 7.0f);
 }
 
 void Story::ActivatePlayer() {
@@ -57,7 +57,7 @@ void Story::handOver() {
 void Story::onDeactivate() {
     // Pausing holds every move and its callback, so a skipped intro stays where it was; the
     // camera swing waiting to start is dropped with it.
-    cancelInvoke("ActivatePlayer");
+    cancelInvoke(&Story::ActivatePlayer);
     if (flyObject) TweenService::pause(*flyObject);
     if (storyCamera) TweenService::pause(*storyCamera);
     for (auto& animal : animals)

@@ -72,7 +72,7 @@ void levelmanager::onFirstFrame() {
     Device::setSleepTimeout(true);
 
     story->setActive(true);
-    invoke("soundstory", 3.0f);
+    invoke(&levelmanager::soundstory, 3.0f);
 
     coinsearned = 0;
     DamageManager::playerHP = 3000;
@@ -152,7 +152,7 @@ void levelmanager::hideAllForms() {
 
 void levelmanager::soundstory() {
     story->getComponent<AudioPlayer>()->setEnabled(true);
-    invoke("StartGamePlay", 40.0f);
+    invoke(&levelmanager::StartGamePlay, 40.0f);
 }
 
 void levelmanager::StartGamePlay() {

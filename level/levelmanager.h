@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 
@@ -157,15 +158,21 @@ public:
     int animalCounter() const { return counter; }
     int nextPowerup() const { return otherz; }
 
-    /// One row of the transformation table (levelmanagerForms.cpp).
-    struct Staged;
-
-private:
-    static void describeForms(engine::ClassBuilder<levelmanager>& c);
-    void soundstory();
-    void hideAllForms();
-
-    // Completions of the transformations, run by DelayedCall.
+    /// A staged transformation: the old form hands over to a rig for `delay` seconds of game
+    /// time, then the completion shows the new form where the old one stood, raised by `rise`.
+    struct Staged {
+        const char* op; ///< the operation that starts it (a button or a script names it)
+        int from, to, rig;
+        engine::Ref<engine::AnimationController> levelmanager::*player; ///< plays the rig, or none
+        const char* state; ///< played on that controller, or nullptr
+        float rise;        ///< metres added to the new form's local height
+        void (levelmanager::*completion)(); ///< the delayed call that ends it
+        float delay;       ///< seconds of game time
+        bool sweep;        ///< hide every form, panel and camera first (the way out of the rickshaw)
+    };
+    /// Every staged transformation: the one table the level plays, cancels and tests walk.
+    static const std::array<Staged, 10>& transformations();
+    // The completions of the staged transformations, each run by its row's delayed call.
     void rt();
     void tr();
     void rto();
@@ -176,6 +183,12 @@ private:
     void robot();
     void rtk();
     void tkr();
+
+private:
+    static void describeForms(engine::ClassBuilder<levelmanager>& c);
+    void soundstory();
+    void hideAllForms();
+
     void beginTransformation(const Staged& t);
     void standOnGround(engine::SceneObject& walker, engine::Vec3 from);
     void completeTransformation(int to, int rig);

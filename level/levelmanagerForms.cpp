@@ -19,30 +19,29 @@
 using namespace engine;
 using namespace levelrules;
 
-/// A staged transformation: the old form hands over to a rig for `delay` seconds of game
-/// time, then the completion shows the new form where the old one stood, raised by `rise`.
-struct levelmanager::Staged {
-    int from, to, rig;
-    Ref<AnimationController> levelmanager::*player; ///< the controller that plays the rig, or none
-    const char* state;
-    float rise;            ///< metres added to the new form's local height
-    const char* completion;
-    float delay;           ///< seconds of game time
-    bool sweep;            ///< hide every form, panel and camera first (the way out of the rickshaw)
-};
-
-constexpr levelmanager::Staged kRobotoTiger{Robot, Animal, 0, &levelmanager::animaltrans, "rt", 0, "rt", 5, false};
-constexpr levelmanager::Staged kTigertoRobot{Animal, Robot, 1, &levelmanager::animaltrans, "rt1", 0, "tr", 5, false};
-constexpr levelmanager::Staged kRobotoToy{Robot, Toy, 4, &levelmanager::toytrans, "rt", 0, "rto", 5, false};
-constexpr levelmanager::Staged kToytoRobot{Toy, Robot, 4, &levelmanager::toytrans, "rt1", 0, "tor", 5, false};
-constexpr levelmanager::Staged kRobotoCar{Robot, Car, 2, nullptr, nullptr, 2.0f, "rc", 4, false};
-constexpr levelmanager::Staged kCartoRobot{Car, Robot, 3, nullptr, nullptr, -1.8f, "cr", 4, false};
-constexpr levelmanager::Staged kRobotoTank{Robot, Tank, 5, &levelmanager::tankanim, "rt", 0.5f, "rtk", 5, false};
-constexpr levelmanager::Staged kTanktoRobot{Tank, Robot, 5, &levelmanager::tankanim, "rt1", 0, "tkr", 5, false};
-constexpr levelmanager::Staged kRobotoRikshaw{Robot, Rickshaw, 6, nullptr, nullptr, 2.0f, "rcrikshaw", 2, false};
-constexpr levelmanager::Staged kRikshawtoRobot{Rickshaw, Robot, 6, nullptr, nullptr, 2.0f, "robot", 1.5f, true};
-
 namespace {
+
+using Staged = levelmanager::Staged;
+constexpr std::array<Staged, 10> kTransformations{{
+    {"RobotoTiger", Robot, Animal, 0, &levelmanager::animaltrans, "rt", 0, &levelmanager::rt, 5, false},
+    {"TigertoRobot", Animal, Robot, 1, &levelmanager::animaltrans, "rt1", 0, &levelmanager::tr, 5, false},
+    {"RobotoToy", Robot, Toy, 4, &levelmanager::toytrans, "rt", 0, &levelmanager::rto, 5, false},
+    {"ToytoRobot", Toy, Robot, 4, &levelmanager::toytrans, "rt1", 0, &levelmanager::tor, 5, false},
+    {"RobotoCar", Robot, Car, 2, nullptr, nullptr, 2.0f, &levelmanager::rc, 4, false},
+    {"CartoRobot", Car, Robot, 3, nullptr, nullptr, -1.8f, &levelmanager::cr, 4, false},
+    {"RobotoTank", Robot, Tank, 5, &levelmanager::tankanim, "rt", 0.5f, &levelmanager::rtk, 5, false},
+    {"TanktoRobot", Tank, Robot, 5, &levelmanager::tankanim, "rt1", 0, &levelmanager::tkr, 5, false},
+    {"RobotoRikshaw", Robot, Rickshaw, 6, nullptr, nullptr, 2.0f, &levelmanager::rcrikshaw, 2, false},
+    {"Rikshaw_to_Robot", Rickshaw, Robot, 6, nullptr, nullptr, 2.0f, &levelmanager::robot, 1.5f, true},
+}};
+
+/// The row started by `op`, found while compiling: a misspelt name does not build.
+consteval const Staged& staged(std::string_view op) {
+    for (const Staged& t : kTransformations)
+        if (op == t.op) return t;
+    throw "no transformation starts with this operation";
+}
+
 
 /// Move-speed and animation-speed multipliers of each animal (by its number); from number 10
 /// on an animal keeps the tuning of the one before it.
@@ -163,23 +162,24 @@ void levelmanager::formSwitched(SceneObject& from, SceneObject& to) {
     takeControl(t);
 }
 
+const std::array<levelmanager::Staged, 10>& levelmanager::transformations() { return kTransformations; }
+
 void levelmanager::dropTransformation() {
-    for (const char* completion : {"rt", "tr", "rto", "tor", "rc", "cr", "rcrikshaw", "robot", "rtk", "tkr"})
-        cancelInvoke(completion);
+    for (const Staged& t : kTransformations) cancelInvoke(t.completion);
     for (int r = 0; r < Trans.size(); ++r)
         if (Trans[r]) Trans[r]->setActive(false);
 }
 
-void levelmanager::RobotoTiger() { beginTransformation(kRobotoTiger); }
-void levelmanager::TigertoRobot() { beginTransformation(kTigertoRobot); }
-void levelmanager::RobotoToy() { beginTransformation(kRobotoToy); }
-void levelmanager::ToytoRobot() { beginTransformation(kToytoRobot); }
-void levelmanager::RobotoCar() { beginTransformation(kRobotoCar); }
-void levelmanager::CartoRobot() { beginTransformation(kCartoRobot); }
-void levelmanager::RobotoRikshaw() { beginTransformation(kRobotoRikshaw); }
-void levelmanager::Rikshaw_to_Robot() { beginTransformation(kRikshawtoRobot); }
-void levelmanager::RobotoTank() { beginTransformation(kRobotoTank); }
-void levelmanager::TanktoRobot() { beginTransformation(kTanktoRobot); }
+void levelmanager::RobotoTiger() { beginTransformation(staged("RobotoTiger")); }
+void levelmanager::TigertoRobot() { beginTransformation(staged("TigertoRobot")); }
+void levelmanager::RobotoToy() { beginTransformation(staged("RobotoToy")); }
+void levelmanager::ToytoRobot() { beginTransformation(staged("ToytoRobot")); }
+void levelmanager::RobotoCar() { beginTransformation(staged("RobotoCar")); }
+void levelmanager::CartoRobot() { beginTransformation(staged("CartoRobot")); }
+void levelmanager::RobotoRikshaw() { beginTransformation(staged("RobotoRikshaw")); }
+void levelmanager::Rikshaw_to_Robot() { beginTransformation(staged("Rikshaw_to_Robot")); }
+void levelmanager::RobotoTank() { beginTransformation(staged("RobotoTank")); }
+void levelmanager::TanktoRobot() { beginTransformation(staged("TanktoRobot")); }
 void levelmanager::CartoFlyingCar() { switchDirectly(Car, FlyingCar); }
 void levelmanager::FlyingCartoCar() { switchDirectly(FlyingCar, Car); }
 
@@ -233,7 +233,7 @@ void levelmanager::powerupchk() {
             }
         }
     }
-    invoke("powerupchk", 3.0f);
+    invoke(&levelmanager::powerupchk, 3.0f);
 }
 
 void levelmanager::adoptPowerups(SceneObject& content) {
@@ -260,7 +260,7 @@ void levelmanager::ToychangerReward(std::string_view) { AdsService::showIntersti
 void levelmanager::novideopopup() {
     novideotext->object().setActive(true);
     videobtn->getComponent<UiButton>()->interactable = false;
-    invoke("videoofftext", 2.0f);
+    invoke(&levelmanager::videoofftext, 2.0f);
 }
 
 void levelmanager::videoofftext() {
@@ -278,7 +278,7 @@ AnimationController* levelmanager::activeColourMenu() const {
 
 void levelmanager::colormenustart() {
     if (auto* menu = activeColourMenu()) menu->play("open");
-    invoke("delaymenuoff", 3.0f);
+    invoke(&levelmanager::delaymenuoff, 3.0f);
 }
 
 void levelmanager::delaymenuoff() {

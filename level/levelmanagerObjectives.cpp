@@ -38,7 +38,7 @@ void levelmanager::coinscount(int coinsreceived) {
         ending_ = Ending::Won;
         progress::Cash.add(coinsearned);
         object().getComponent<mygamemanager>()->gameplaycontrols->setActive(false);
-        invoke("victorydance", 2.0f);
+        invoke(&levelmanager::victorydance, 2.0f);
     }
 }
 
@@ -50,7 +50,7 @@ void levelmanager::countfunt() {
     if (remaintargets <= 0) {
         ending_ = Ending::Won;
         progress::Cash.add(coinsearned);
-        invoke("waitsuccess", 2.0f);
+        invoke(&levelmanager::waitsuccess, 2.0f);
         object().getComponent<mygamemanager>()->gameplaycontrols->setActive(false);
     }
 }
@@ -59,7 +59,7 @@ void levelmanager::victorydance() {
     windance->setActive(true);
     hideAllForms();
     dropTransformation();
-    invoke("waitsuccess", 8.0f);
+    invoke(&levelmanager::waitsuccess, 8.0f);
     AdsService::showInterstitial();
 }
 
@@ -68,7 +68,7 @@ void levelmanager::failcall() {
     // second failure (the timer and a death together) opens no second panel.
     if (ending_ != Ending::None) return;
     ending_ = Ending::Lost;
-    invoke("waitfail", 0.0f);
+    invoke(&levelmanager::waitfail, 0.0f);
     AdsService::showInterstitial();
 }
 

@@ -1,4 +1,5 @@
 #include "level/levelmusic.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 

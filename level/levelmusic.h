@@ -3,7 +3,6 @@
 
 #include "engine/audio/AudioPlayer.h"
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Ref.h"
 

@@ -52,15 +52,19 @@ bool mygamemanager::inPlay() const {
 
 void mygamemanager::onFrame() {
     const bool escape = Input::keyPressed("Escape") || Input::keyPressed("AC Back");
-    const bool back = escape || Input::keyPressed("Joystick Start");
+    const bool start = Input::keyPressed("Joystick Start");
+    const bool back = escape || start;
+    const bool padBack = Input::keyPressed("Joystick b"); // on a panel: the pad's back
     // The panel must have been up a frame already: the Escape that skipped the intro and
     // brought it up is not also its back.
     const bool missionWasShown = missionShown_;
     missionShown_ = shown(missionpanel);
     if (shown(pausedpanel)) {
-        if (back && !shown(loading)) Resume();
+        if ((back || padBack) && !shown(loading)) Resume();
     } else if (missionWasShown && missionShown_) {
-        if (escape) Home();
+        // Back goes to the menu; the pad's start starts the mission, as START does.
+        if (escape || padBack) Home();
+        else if (start) Startmission();
     } else if ((back || Input::focusLost()) && inPlay()) {
         Paused();
     }
@@ -99,12 +103,12 @@ void mygamemanager::Timeup() {
 void mygamemanager::Success() {
     levelrules::applyWinRewards();
     successpanel->setActive(true);
-    invoke("delays", 4.0f);
+    invoke(&mygamemanager::delays, 4.0f);
 }
 
 void mygamemanager::Failed() {
     failpanel->setActive(true);
-    invoke("delays", 4.0f);
+    invoke(&mygamemanager::delays, 4.0f);
 }
 
 void mygamemanager::delays() { GameTimeScale::set(0); }

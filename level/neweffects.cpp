@@ -1,4 +1,5 @@
 #include "level/neweffects.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "combat/weapons.h"
 #include "engine/anim/AnimationController.h"

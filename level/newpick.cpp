@@ -25,7 +25,7 @@ void newpick::onZoneEntered(Collider& other) {
         coins->setActive(true);
         levelmanager::instance->coinscount(kCoinValue);
         taken(pickup, coinburst.get(), coinsound);
-        invoke("waitoff", 3.0f);
+        invoke(&newpick::waitoff, 3.0f);
         levelmanager::instance->picked = true;
     } else if (pickup.compareTag("health")) {
         healthimg->setActive(true);
@@ -35,7 +35,7 @@ void newpick::onZoneEntered(Collider& other) {
             bar.setValue(bar.value + kHealthValue);
         }
         taken(pickup, healthburst.get(), healthsound);
-        invoke("waitoff", 3.0f);
+        invoke(&newpick::waitoff, 3.0f);
         levelmanager::instance->picked = true;
     } else if (pickup.compareTag("monster")) {
         if (levelmanager* level = levelmanager::instance.get()) level->AnimalChanger();
@@ -56,7 +56,7 @@ void newpick::taken(SceneObject& pickup, ParticleSystem* burst, const std::share
 
 void newpick::coinseffect() {
     coins->setActive(true);
-    invoke("waitoff", 3.0f);
+    invoke(&newpick::waitoff, 3.0f);
 }
 
 void newpick::waitoff() {

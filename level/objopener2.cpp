@@ -1,4 +1,5 @@
 #include "level/objopener2.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "combat/DamageManager.h"
 #include "engine/device/Device.h"

@@ -1,7 +1,6 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/GameComponent.h"
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 
 /// Wakes the traffic near the player and puts far traffic to sleep, every 5 s from 2 s
 /// after the level starts (on devices with more than 1024 MB): a car whose route point is

@@ -1,4 +1,5 @@
 #include "minigame/racemusic.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/audio/AudioClip.h"
 #include "minigame/PlayerController1.h"

@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "engine/audio/AudioPlayer.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Ref.h"
 

@@ -426,8 +426,9 @@ def drone_pad(level, start, blocks):
     return drone_pad_at(x, z, drone_population(level))
 
 
-def drone_pad_at(x, z, count):
-    """The landing pad and its spawner of `count` drones, centred at (x, z)."""
+def drone_pad_at(x, z, count, y=0, pad_id="dronepad"):
+    """The landing pad and its spawner of `count` drones, centred at (x, z) on ground of height y;
+    `pad_id` is the pad's id, which its spawner names (each pad of a level needs its own)."""
     pad = obj("DronePad", [], [
         mesh("Pad", "cylinder", "#37474F", (0, 0.03, 0), (9, 0.03, 9)),
         mesh("Ring", "cylinder", "#FBC02D", (0, 0.035, 0), (8, 0.02, 8)),
@@ -436,12 +437,12 @@ def drone_pad_at(x, z, count):
         mesh("BarR", "box", "#FBC02D", (1.2, 0.05, 0), (0.5, 0.02, 3.6)),
         mesh("BarM", "box", "#FBC02D", (0, 0.05, 0), (2.4, 0.02, 0.5)),
         mesh("Beacon", "cylinder", "#FF5252", (4.6, 0.6, 4.6), (0.3, 0.6, 0.3)),
-    ], id="dronepad", position=[x, 0, z])
+    ], id=pad_id, position=[x, y, z])
     spawner = obj("DroneSpawner", [
         comp("MeshRenderer", mesh="cone", color="#FF5252"),
         comp("Spawner", Objectman="templates/combat/drone.json", timeSpawnMax=240, enemyCount=count, radiun=4),
-        comp("SpawnPointassigner", spawnpoint="#dronepad"),
-    ], position=[x, 0, z])
+        comp("SpawnPointassigner", spawnpoint="#" + pad_id),
+    ], position=[x, y, z])
     return [pad, spawner]
 
 
@@ -451,20 +452,20 @@ def bomb_zone(level, start, blocks):
     return bomb_zone_at(x, z)
 
 
-def bomb_zone_at(x, z):
-    """The striped square and its bomb spawner, centred at (x, z)."""
+def bomb_zone_at(x, z, y=0):
+    """The striped square and its bomb spawner, centred at (x, z) on ground of height y."""
     stripes = [mesh("Stripe%d" % k, "box", "#FBC02D" if k % 2 == 0 else "#212121", (-9 + 2 * k + 1, 0.03, 0),
                     (2, 0.02, 18)) for k in range(9)]
     zone = obj("BombZone", [], [mesh("Edge", "box", "#B71C1C", (0, 0.02, 0), (19.5, 0.02, 19.5))] + stripes + [
         obj("Sign", [], [mesh("Post", "cylinder", "#616161", (0, 1.2, 0), (0.15, 1.2, 0.15)),
                          mesh("Board", "box", "#FBC02D", (0, 2.6, 0), (1.6, 1.2, 0.08)),
                          mesh("Mark", "box", "#B71C1C", (0, 2.6, 0.05), (0.25, 0.8, 0.02))],
-            position=[-10.5, 0, -10.5])], id="bombzone", position=[x, 0, z])
+            position=[-10.5, 0, -10.5])], id="bombzone", position=[x, y, z])
     spawner = obj("BombSpawner", [
         comp("MeshRenderer", mesh="cone", color="#B71C1C"),
         comp("Spawner", Objectman="templates/combat/bomb.json", timeSpawnMax=50, enemyCount=2, radiun=8),
         comp("SpawnPointassigner", spawnpoint="#bombzone"),
-    ], position=[x, 0, z])
+    ], position=[x, y, z])
     return [zone, spawner]
 
 
@@ -596,15 +597,31 @@ def arm_form(form_obj):
                   comp("neweffects", effect1="#robot_smash")]
 
 
-def ui_button(name, label, pos, size, bindings, color, id_=None, press=None, release=None):
+def keycap(name, label, color, anchor, x):
+    """A key's cap in a corner of a button: yellow for the keyboard, grey for the pad."""
+    w = max(28, 12 + 10 * len(label))
+    return obj(name, [rect(anchor, anchor, (x * (w / 2 + 3), -14), (w, 22)), comp("UiImage", color=color)],
+               [obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (w, 22)),
+                              comp("UiText", text=label, fontSize=14, color="#101820", alignment="middle-center")],
+                    layer="UI")], layer="UI")
+
+
+def ui_button(name, label, pos, size, bindings, color, id_=None, press=None, release=None, keys=None):
+    """keys: (keyboard key, gamepad button, its glyph) that click the button."""
     b = comp("UiButton", interactable=True, onClick=bindings or [])
     if press:
         b["fields"]["onPress"] = press
         b["fields"]["onRelease"] = release
-    o = obj(name, [rect((1, 0), (1, 0), pos, size), comp("UiImage", color=color), b],
-            [obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), size),
+    comps = [rect((1, 0), (1, 0), pos, size), comp("UiImage", color=color), b]
+    caps = []
+    if keys:
+        key, pad, glyph = keys
+        comps.append(comp("ButtonKey", key=key, padKey="joystick " + pad))
+        caps = [keycap("Key", key, "#FFD54F", (1, 1), -1), keycap("Pad", glyph, "#90A4AE", (0, 1), 1)]
+    o = obj(name, comps,
+            [obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (0, -4 if keys else 0), size),
                            comp("UiText", text=label, fontSize=24, color="#FFFFFF", alignment="middle-center")],
-                 layer="UI")], layer="UI")
+                 layer="UI")] + caps, layer="UI")
     if id_:
         o["id"] = id_
     return o
@@ -612,12 +629,14 @@ def ui_button(name, label, pos, size, bindings, color, id_=None, press=None, rel
 
 def fire_controls(form):
     if form == "robot":
+        # The keys and pad buttons of the robot's weapons: the rocket where the vehicles fire.
         return [ui_button("FireButton1", "ROCKET", (-120, 120), (170, 90), [call("#robot", "WeaponController", "WeaponStart")],
-                          "#C62828", "robot_fire1"),
+                          "#C62828", "robot_fire1", keys=("X", "a", "A")),
                 ui_button("FireButton2", "CANNON", (-310, 120), (170, 90),
-                          [call("#robot", "WeaponController", "Weapon2Start")], "#1565C0", "robot_fire2"),
+                          [call("#robot", "WeaponController", "Weapon2Start")], "#1565C0", "robot_fire2",
+                          keys=("Z", "x", "X")),
                 ui_button("SmashButton", "SMASH", (-215, 230), (170, 80), [call("#robot", "neweffects", "Smash")],
-                          "#6D4C41")]
+                          "#6D4C41", keys=("V", "b", "B"))]
     if form in ("car", "flyingcar", "tank"):
         return [ui_button("FireButton", "FIRE", (-130, 130), (190, 110), [], "#C62828",
                           press=[call("#" + form, "WeaponController", "WStart", "true")],

@@ -310,18 +310,40 @@ def rigs(g):
 
 # --- control panels --------------------------------------------------------------------------
 
-# Buttons of each form's panel: (label, the form it reaches, operation, key).
+# Buttons of each form's panel: (label, the form it reaches, operation, key, gamepad button).
+# On the pad each form has its own button, which also turns it back into the robot: the
+# D-pad for the animal, the car, the toy and the tank, the left shoulder for the rickshaw,
+# the left stick's click between the car and the flying car.
 TRANSFORM_BUTTONS = {
-    "robot": [("ANIMAL", "animal", "RobotoTiger", "1"), ("CAR", "car", "RobotoCar", "2"),
-              ("TOY", "toy", "RobotoToy", "3"), ("TANK", "tank", "RobotoTank", "4"),
-              ("RICKSHAW", "rickshaw", "RobotoRikshaw", "5")],
-    "animal": [("ROBOT", "robot", "TigertoRobot", "R")],
-    "car": [("ROBOT", "robot", "CartoRobot", "R"), ("FLY", "flyingcar", "CartoFlyingCar", "F")],
-    "flyingcar": [("CAR", "car", "FlyingCartoCar", "F")],
-    "toy": [("ROBOT", "robot", "ToytoRobot", "R")],
-    "tank": [("ROBOT", "robot", "TanktoRobot", "R")],
-    "rickshaw": [("ROBOT", "robot", "Rikshaw_to_Robot", "R")],
+    "robot": [("ANIMAL", "animal", "RobotoTiger", "1", "dpup"), ("CAR", "car", "RobotoCar", "2", "dpright"),
+              ("TOY", "toy", "RobotoToy", "3", "dpdown"), ("TANK", "tank", "RobotoTank", "4", "dpleft"),
+              ("RICKSHAW", "rickshaw", "RobotoRikshaw", "5", "leftshoulder")],
+    "animal": [("ROBOT", "robot", "TigertoRobot", "R", "dpup")],
+    "car": [("ROBOT", "robot", "CartoRobot", "R", "dpright"), ("FLY", "flyingcar", "CartoFlyingCar", "F", "leftstick")],
+    "flyingcar": [("CAR", "car", "FlyingCartoCar", "F", "leftstick")],
+    "toy": [("ROBOT", "robot", "ToytoRobot", "R", "dpdown")],
+    "tank": [("ROBOT", "robot", "TanktoRobot", "R", "dpleft")],
+    "rickshaw": [("ROBOT", "robot", "Rikshaw_to_Robot", "R", "leftshoulder")],
 }
+
+# How a gamepad button is written on its grey cap.
+PAD_GLYPHS = {"dpup": "D^", "dpright": "D>", "dpdown": "Dv", "dpleft": "D<", "leftshoulder": "LB",
+              "rightshoulder": "RB", "leftstick": "L3", "rightstick": "R3", "back": "BACK", "start": "START",
+              "a": "A", "b": "B", "x": "X", "y": "Y"}
+
+# The colour swatches' keys and gamepad buttons, in scheme order: over the form buttons while
+# the colour menu is open (their ButtonKey's priority takes the D-pad from the form buttons).
+SWATCH_KEYS = [("6", "dpup"), ("7", "dpright"), ("8", "dpdown"), ("9", "dpleft"), ("0", "leftshoulder")]
+# The paint button's key and gamepad button.
+PAINT_KEY, PAINT_PAD = "P", "back"
+
+
+def pad_cap(g, pad):
+    """The grey gamepad cap at the top left of a button."""
+    label = PAD_GLYPHS[pad]
+    w = max(28, 12 + 10 * len(label))
+    return obj("Pad", [g.rect((0, 1), (0, 1), (w / 2 + 2, -14), (w, 22)), comp("UiImage", color="#90A4AE")],
+               [g.text("Label", label, (0, 0), (w, 22), font=14, color="#101820")], layer="UI")
 
 
 def icon_path(form):
@@ -331,19 +353,20 @@ def icon_path(form):
 def transform_buttons(g, form):
     """A column on the left edge: each button shows the form it turns into, its name and key."""
     out = []
-    for i, (label, target, op, key) in enumerate(TRANSFORM_BUTTONS[form]):
+    for i, (label, target, op, key, pad) in enumerate(TRANSFORM_BUTTONS[form]):
         b = {"target": "#manager", "component": "levelmanager", "operation": op, "argument": ""}
         out.append(obj("To" + target.capitalize(), [
             g.rect((0, 0.5), (0, 0.5), (66, 150 - 88 * i), (108, 80)),
             comp("UiImage", color=[0.05, 0.1, 0.16, 0.72]),
             comp("UiButton", interactable=True, onClick=[b]),
-            comp("ButtonKey", key=key)], [
+            comp("ButtonKey", key=key, padKey="joystick " + pad)], [
             obj("Icon", [g.rect((0.5, 0.5), (0.5, 0.5), (0, 8), (52, 52)),
                          comp("UiImage", texture=icon_path(target), color=[1, 1, 1, 1], raycastTarget=False)],
                 layer="UI"),
             g.text("Label", label, (0, -29), (108, 20), font=14, color="#FFFFFF"),
             obj("Key", [g.rect((1, 1), (1, 1), (-16, -14), (28, 24)), comp("UiImage", color="#FFD54F")],
                 [g.text("Label", key, (0, 0), (28, 24), font=16, color="#101820")], layer="UI"),
+            pad_cap(g, pad),
         ], layer="UI"))
     return out
 
@@ -356,10 +379,15 @@ def colour_menu(g, form):
     swatches = []
     for n, c in enumerate(colours):
         b = {"target": "#manager", "component": "levelmanager", "operation": "rccolours", "argument": str(n)}
+        key, pad = SWATCH_KEYS[n]
         swatches.append(obj("Colour%d" % n, [g.rect((0, 0.5), (0, 0.5), (8 + 54 + 112 * n, 0), (108, 48)),
-                                             comp("UiImage", color=c), comp("UiButton", interactable=True, onClick=[b])],
-                            [g.text("Label", SCHEMES[n], (0, 0), (108, 48), font=16,
-                                    color="#101820" if sum(rgb(c)) > 2.2 else "#FFFFFF")],
+                                             comp("UiImage", color=c), comp("UiButton", interactable=True, onClick=[b]),
+                                             comp("ButtonKey", key=key, padKey="joystick " + pad, priority=1)],
+                            [g.text("Label", SCHEMES[n], (0, -6), (108, 48), font=16,
+                                    color="#101820" if sum(rgb(c)) > 2.2 else "#FFFFFF"),
+                             obj("Key", [g.rect((1, 1), (1, 1), (-12, -11), (20, 20)), comp("UiImage", color="#FFD54F")],
+                                 [g.text("Label", key, (0, 0), (20, 20), font=13, color="#101820")], layer="UI"),
+                             pad_cap(g, pad)],
                             layer="UI", active=False))
     n = len(colours)
     open_tracks = [{"path": "Colour%d" % i, "property": "active", "keys": [[0.06 * i, 1]]} for i in range(n)]
@@ -382,10 +410,12 @@ def colour_menu(g, form):
                id=form + "_colours", layer="UI")
     paint = {"target": "#manager", "component": "levelmanager", "operation": "colormenu", "argument": ""}
     button = obj("PaintButton", [g.rect((1, 0.5), (1, 0.5), (-70, -18), (120, 52)), comp("UiImage", color="#5D4037"),
-                                 comp("UiButton", interactable=True, onClick=[paint]), comp("ButtonKey", key="P")],
-                 [g.text("Label", "PAINT", (-8, 0), (100, 60), font=18),
+                                 comp("UiButton", interactable=True, onClick=[paint]),
+                                 comp("ButtonKey", key=PAINT_KEY, padKey="joystick " + PAINT_PAD)],
+                 [g.text("Label", "PAINT", (-8, -9), (100, 60), font=18),
                   obj("Key", [g.rect((1, 1), (1, 1), (-14, -12), (24, 22)), comp("UiImage", color="#FFD54F")],
-                      [g.text("Label", "P", (0, 0), (24, 22), font=14, color="#101820")], layer="UI")], layer="UI")
+                      [g.text("Label", PAINT_KEY, (0, 0), (24, 22), font=14, color="#101820")], layer="UI"),
+                  pad_cap(g, PAINT_PAD)], layer="UI")
     return [menu, button], {"anim/forms/colourmenu_%s.json" % form: controller}
 
 

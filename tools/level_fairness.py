@@ -28,6 +28,7 @@ import re
 import sys
 
 import level_files
+import place_ground
 
 ROOT = level_files.ROOT
 FORM_HALF_WIDTH = 1.0      # m: the widest walking form's half width on the grid
@@ -84,16 +85,17 @@ def _solids(objects, parent=((0.0, 0.0, 0.0), 0.0, (1.0, 1.0, 1.0)), out=None):
 
 
 class World:
-    """What the rules know of a level's place: its solids (boxes), water rectangles, roads
-    and bounds."""
+    """What the rules know of a level's place: its solids (boxes), water rectangles, roads,
+    bounds and the height of its ground (None for a flat place)."""
 
-    def __init__(self, boxes, bounds, water=(), roads=None):
+    def __init__(self, boxes, bounds, water=(), roads=None, ground=None):
         boxes = list(boxes)
         self.boxes = [b for b in boxes if b[4] > DECK_TOP]
         self.decks = [b for b in boxes if b[4] <= DECK_TOP]
         self.bounds = bounds
         self.water = [list(w) for w in water]
         self.roads = roads or {"nodes": [], "edges": []}
+        self.ground = ground
         self._grid = None
 
     @staticmethod
@@ -108,7 +110,8 @@ class World:
                 t = json.load(f)
             with open(template, encoding="utf-8") as f:
                 tpl = json.load(f)["template"]
-            return World(_solids([tpl]), t["bounds"], t.get("water", []), t.get("roads"))
+            return World(_solids([tpl]), t["bounds"], t.get("water", []), t.get("roads"),
+                         place_ground.ground_of_level(level))
         with open(os.path.join(ROOT, "content", "scenes", "gameplay.json"), encoding="utf-8") as f:
             scene = json.load(f)
         root = [o for o in scene["objects"] if o.get("name") == "SceneRoot"]
@@ -215,7 +218,8 @@ def _placed(data):
 
 def check_inside(data, world):
     faults = []
-    for what, p in _placed(data):
+    # What the level places stands where the game puts it: on the ground of a hilly place.
+    for what, p in _placed(level_files.grounded(data, world.ground)):
         hit = world.solid_at(p[0], p[2], 0.3 if what.startswith(("coins", "pickups")) else 0.0)
         if hit and p[1] < hit[4]:
             faults.append("inside: %s at (%.1f, %.1f) lies inside a solid at (%.1f, %.1f)" % (what, p[0], p[2], hit[0], hit[1]))

@@ -33,6 +33,11 @@ it at its own position (world metres of the season's place; y up, facing in degr
                and the fairness tool keeps it (tests/level/CMakeLists.txt reads this flag)
 
 A bad file stops the generator with the file and the field.
+
+Heights: where the place's ground is not flat (the wild lands' hills), what the level places
+stands on the ground: a y written under the ground there (y = 0 on a hillside) is raised onto
+it (tools/place_ground.py reads the ground from the place's model), and a y above the ground (a
+coin on the dam's top, a patrol on a roof) is kept. On the flat places nothing moves.
 """
 import json
 import os
@@ -209,18 +214,43 @@ def read_all(folder=FOLDER):
     return out
 
 
+def grounded(data, ground):
+    """A copy of a checked level file with everything it places raised onto the ground where
+    it was written under it; `ground(x, z)` is the height of the place's ground (None where it
+    has none), or `ground` is None for a flat place (then the file itself is returned)."""
+    if ground is None:
+        return data
+
+    def lift(p):
+        g = ground(p[0], p[2])
+        return [p[0], round(g, 2), p[2]] if g is not None and g > p[1] else p
+
+    out = json.loads(json.dumps(data))
+    out["start"]["position"] = lift(out["start"]["position"])
+    for leg in out["route"]:
+        leg["to"] = lift(leg["to"])
+    out["coins"] = [lift(c) for c in out["coins"]]
+    for key in ("pickups", "places", "enemies", "extras", "targets", "spawners", "bombzones", "switchzones"):
+        for e in out[key]:
+            e["at"] = lift(e["at"])
+            if "patrol" in e:
+                e["patrol"] = [lift(p) for p in e["patrol"]]
+    return out
+
+
 # --- the level template ----------------------------------------------------------------------
 
 def _patrol_path(pid, name, points):
     return obj(name, [], [obj("P%d" % k, [], position=p) for k, p in enumerate(points)], id=pid)
 
 
-def _drone_pad(at, count):
-    return drone_pad_at(at[0], at[2], count)
+def _drone_pad(at, count, index):
+    # The first pad keeps the plain id; a second or third pad of the level gets its own.
+    return drone_pad_at(at[0], at[2], count, y=at[1], pad_id="dronepad" if index == 0 else "dronepad%d" % (index + 1))
 
 
 def _bomb_zone(at):
-    return bomb_zone_at(at[0], at[2])
+    return bomb_zone_at(at[0], at[2], y=at[1])
 
 
 def _opponents(data):
@@ -246,8 +276,8 @@ def _opponents(data):
             paths.append(_patrol_path("route" + xid, "ExtraRoute%02d" % (k + 1), e["patrol"]))
             entry["components"].append(comp("PathFollower", path="#route" + xid))
         out.append(entry)
-    for s in data["spawners"]:
-        out += _drone_pad(s["at"], s["count"])
+    for k, s in enumerate(data["spawners"]):
+        out += _drone_pad(s["at"], s["count"], k)
     for z in data["bombzones"]:
         out += _bomb_zone(z["at"])
     routes = obj("PatrolRoutes", [], paths)

@@ -73,11 +73,20 @@ def image_panel(name, texture, anchor, pos, size, children=None, id_=None, extra
 
 
 def button(name, label, anchor, pos, size, target, component, operation, color="#F2C94C", text_color="#202020",
-           font=30, argument=""):
-    b = panel(name, color, anchor, pos, size, [text("Label", label, (0, 0), size, font, text_color)],
-              extra=[comp("UiButton", onClick=[{"target": target, "component": component,
-                                                 "operation": operation, "argument": argument}])])
-    return b
+           font=30, argument="", main=False, keys=None):
+    """main: the panel's main button, where the keyboard and gamepad focus starts; keys: the
+    keyboard key and the gamepad button (ButtonKey) of a button of the flying HUD."""
+    fields = dict(onClick=[{"target": target, "component": component, "operation": operation, "argument": argument}])
+    if main:
+        fields["defaultFocus"] = True
+    extra = [comp("UiButton", **fields)]
+    children = [text("Label", label, (0, -5 if keys else 0), size, font, text_color)]
+    if keys:
+        key, pad, glyph = keys
+        extra.append(comp("ButtonKey", key=key, padKey="joystick " + pad))
+        children += [panel("Key", "#FFD54F", (1, 1), (-18, -12), (28, 20), [text("Label", key, (0, 0), (28, 20), 14, "#101820")]),
+                     panel("Pad", "#90A4AE", (0, 1), (18, -12), (28, 20), [text("Label", glyph, (0, 0), (28, 20), 14, "#101820")])]
+    return panel(name, color, anchor, pos, size, children, extra=extra)
 
 
 def pedal(name, label, anchor, pos, size, axis, value, color):
@@ -93,7 +102,8 @@ def best_line(name, pos):
 
 
 def hud():
-    flying = obj("Flying", [rect((0, 0), (1, 1))], [
+    # Out of the focus: the flying HUD's buttons have their keys and pad buttons.
+    flying = obj("Flying", [rect((0, 0), (1, 1)), comp("CanvasGroup", focusable=False)], [
         panel("SpeedBack", [0.02, 0.05, 0.1, 0.55], (0, 1), (150, -48), (260, 72), [
             text("Caption", "SPEED", (0, 20), (240, 24), 16, "#9FD3FF"),
             text("Value", "0 km/h", (0, -10), (240, 40), 32, id="speedtext")]),
@@ -110,7 +120,7 @@ def hud():
             [obj("Fill", [rect((0, 0), (1, 1)), comp("UiImage", color="#43C463")], id="healthfill", layer="UI"),
              text("Label", "ARMOUR", (0, 0), (420, 26), 16)], id="healthbar", layer="UI"),
         button("MenuButton", "MENU", (0.5, 1), (0, -86), (150, 52), "#battle", "AirBattle", "BackToMenu",
-               color=[0.95, 0.95, 0.95, 0.85], font=22),
+               color=[0.95, 0.95, 0.95, 0.85], font=22, keys=("M", "back", "BK")),
         # Touch: the stick pitches and rolls, the pedals fire and change speed.
         image_panel("Stick", "textures/lg_stick_ring.png", (0, 0), (200, 200), (280, 280),
                     [image_panel("Knob", "textures/lg_stick_knob.png", (0.5, 0.5), (0, 0), (110, 110), id_="knob")],
@@ -119,8 +129,9 @@ def hud():
         pedal("RocketButton", "ROCKET", (1, 0), (-320, 110), (150, 110), "Fire2", 1, [0.95, 0.55, 0.1, 0.8]),
         pedal("FasterButton", "FASTER", (1, 0), (-130, 330), (150, 80), "Thrust", 1, [0.2, 0.55, 0.9, 0.8]),
         pedal("SlowerButton", "SLOWER", (1, 0), (-300, 250), (150, 70), "Thrust", -1, [0.2, 0.4, 0.6, 0.8]),
+        # C and the pad's Y, through the button (the camera's own keys are off).
         button("ViewButton", "VIEW", (1, 0), (-300, 340), (130, 64), "#flightcam", "FlightViewCamera",
-               "SwitchCamera", color=[0.95, 0.95, 0.95, 0.85], font=24),
+               "SwitchCamera", color=[0.95, 0.95, 0.95, 0.85], font=24, keys=("C", "y", "Y")),
         # "WAVE n / 3" for a moment as each wave comes in.
         text("WaveText", "WAVE 1 / %d" % WAVES, (0, 170), (700, 90), 64, "#FFE066", id="wavetext"),
     ], id="flying", layer="UI")
@@ -128,7 +139,8 @@ def hud():
         text("Title", "SHOT DOWN", (0, 150), (900, 110), 86, "#FF6B4A"),
         text("FinalScore", "SCORE 0", (0, 50), (700, 70), 46, "#FFE066", id="finalscore"),
         best_line("Best", (0, 0)),
-        button("RetryButton", "FLY AGAIN", (0.5, 0.5), (-190, -80), (320, 92), "#battle", "AirBattle", "Retry"),
+        button("RetryButton", "FLY AGAIN", (0.5, 0.5), (-190, -80), (320, 92), "#battle", "AirBattle", "Retry",
+               main=True),
         button("MenuButton", "MENU", (0.5, 0.5), (190, -80), (280, 92), "#battle", "AirBattle", "BackToMenu",
                color="#DDDDDD"),
     ], id="gameover", layer="UI", active=False)
@@ -137,11 +149,12 @@ def hud():
         text("Waves", "ALL %d WAVES SHOT DOWN" % WAVES, (0, 95), (900, 50), 34, "#E3E8EF"),
         text("FinalScore", "SCORE 0", (0, 35), (700, 70), 46, "#FFE066", id="victoryscore"),
         best_line("Best", (0, -12)),
-        button("RetryButton", "FLY AGAIN", (0.5, 0.5), (-190, -80), (320, 92), "#battle", "AirBattle", "Retry"),
+        button("RetryButton", "FLY AGAIN", (0.5, 0.5), (-190, -80), (320, 92), "#battle", "AirBattle", "Retry",
+               main=True),
         button("MenuButton", "MENU", (0.5, 0.5), (190, -80), (280, 92), "#battle", "AirBattle", "BackToMenu",
                color="#DDDDDD"),
     ], id="victory", layer="UI", active=False)
-    return obj("Canvas", [comp("Canvas", sortOrder=0)], [
+    return obj("Canvas", [comp("Canvas", sortOrder=0, navigation=True)], [
         obj("Hud", [rect((0, 0), (1, 1)),
                     comp("FlightHud", aircraft="#player", speedText="#speedtext", heightText="#heighttext",
                          scoreText="#scoretext", killsText="#killstext", finalScoreText="#finalscore",
@@ -426,7 +439,7 @@ def scene():
                        comp("GameManager"), comp("BattleCenter")],
             id="battle"),
         obj("FlightCamera", [comp("Camera", fieldOfView=62, nearClip=0.5, farClip=3000, clearColor="#8EC9F0"),
-                             comp("FlightViewCamera", target="#player")],
+                             comp("FlightViewCamera", target="#player", switchKey="", switchButton="")],
             id="flightcam", tag="MainCamera", position=[PLAYER_START[0], PLAYER_START[1] + 5, PLAYER_START[2] - 16]),
         player(),
         *squads(),

@@ -314,13 +314,15 @@ def thrower():
 
 
 # --- the HUD ---------------------------------------------------------------------------------
-def round_button(name, label, pos, size, anchor, actions, color, keys, **kw):
-    """A big thumb button with its keyboard keys (ButtonKey) for the desktop."""
+def round_button(name, label, pos, size, anchor, actions, color, keys, pad, glyph, **kw):
+    """A big thumb button with its keyboard keys and its gamepad button (ButtonKey) for the
+    desktop; out of the focus (its keys are its own)."""
     comps = [rect(anchor, anchor, pos, size), comp("UiImage", color=color, texture="textures/axe/disc.png"),
-             comp("UiButton", onClick=actions)]
-    comps += [comp("ButtonKey", key=k) for k in keys]
+             comp("UiButton", onClick=actions), comp("CanvasGroup", focusable=False)]
+    comps += [comp("ButtonKey", key=k) for k in keys] + [comp("ButtonKey", padKey="joystick " + pad)]
     return ui(name, comps, [text("Label", label, (0, 8), size, 28, "#FFFFFF"),
-                            text("Key", "/".join(keys).upper(), (0, -26), (size[0], 24), 15, "#F2EFE8")],
+                            text("Key", "/".join(keys).upper() + "  pad " + glyph, (0, -26), (size[0], 24), 15,
+                                 "#F2EFE8")],
               **kw)
 
 
@@ -339,16 +341,17 @@ def hud():
            [text("Label", "WASD / stick: walk    mouse / right half: look", (0, 0), (560, 40), 20, "#F2EFE8")]),
     ], id="othercontrols")
     aim = round_button("AimButton", "AIM", (-330, 170), (150, 150), (1, 0), [call(thrower_, "ThrowController", "throwaxe")],
-                       [0.18, 0.44, 0.85, 0.9], ["mouse 1", "q"], id="aimbutton")
+                       [0.18, 0.44, 0.85, 0.9], ["mouse 1", "q"], "leftshoulder", "LB", id="aimbutton")
     fire = round_button("ThrowButton", "THROW", (-150, 120), (190, 190), (1, 0),
                         [call(thrower_, "ThrowController", "throwaxe1"), call("#aimbutton", "ActiveToggle", "SetActive", "false")],
-                        [0.91, 0.27, 0.24, 0.92], ["mouse 0", "space"], id="throwbutton")
+                        [0.91, 0.27, 0.24, 0.92], ["mouse 0", "space"], "rightshoulder", "RB", id="throwbutton")
     aim["components"].append(comp("ActiveToggle"))
     counter = ui("Counter", [rect((0.5, 1), (0.5, 1), (0, -50), (360, 70)), comp("UiImage", color=[0, 0, 0, 0.45])],
                  [text("Count", "TARGETS 0 / %d" % len(TARGETS), (0, 0), (360, 70), 36, "#FFE082", id="count")])
     home = ui("HomeButton", [rect((0, 1), (0, 1), (100, -50), (160, 60)), comp("UiImage", color=[0.2, 0.23, 0.28, 0.85]),
                              comp("UiButton", onClick=[call("#arena", "AxeArena", "BackToMenu")]),
-                             comp("UiShortcut", keys=["AC Back", "Joystick back"],
+                             comp("CanvasGroup", focusable=False),
+                             comp("UiShortcut", keys=["AC Back", "Backspace", "Joystick back"],
                                   onPressed=[call("#arena", "AxeArena", "BackToMenu")])],
               [text("Label", "< HOME", (0, 0), (160, 60), 26)], id="homebutton")
     reticle_ = ui("Reticle", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (90, 90)),
@@ -361,13 +364,13 @@ def hud():
                     comp("UiText", text="", fontSize=26, color="#E3E8EF", alignment="middle-center"),
                     comp("BestScoreText", mode="axe")]),
         ui("AgainButton", [rect((0.5, 0.5), (0.5, 0.5), (-170, -80), (280, 90)), comp("UiImage", color="#F2C94C"),
-                           comp("UiButton", onClick=[call("#arena", "AxeArena", "PlayAgain")])],
+                           comp("UiButton", onClick=[call("#arena", "AxeArena", "PlayAgain")], defaultFocus=True)],
            [text("Label", "THROW AGAIN", (0, 0), (280, 90), 30, "#202020")]),
         ui("MenuButton", [rect((0.5, 0.5), (0.5, 0.5), (170, -80), (280, 90)), comp("UiImage", color="#DDDDDD"),
                           comp("UiButton", onClick=[call("#arena", "AxeArena", "BackToMenu")])],
            [text("Label", "MENU", (0, 0), (280, 90), 30, "#202020")]),
     ], id="winpanel", active=False)
-    return ui("Canvas", [comp("Canvas", sortOrder=1)], [
+    return ui("Canvas", [comp("Canvas", sortOrder=1, navigation=True)], [
         ui("Hud", [rect((0, 0), (1, 1))], [reticle_, others, counter, home, aim, fire, win])], id="canvas")
 
 

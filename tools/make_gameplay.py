@@ -36,6 +36,7 @@ import vehicles_content as vehicles
 
 import combat_content
 import level_files
+import place_ground
 import places
 from scene_parts import comp, full, image, mesh, model_avatar, obj, rect, text, write_bytes, write_json
 from scene_parts import model as model_copy
@@ -66,6 +67,8 @@ def read_levels():
     file stops the generator with the file and the field)."""
     rows = []
     for d in level_files.read_all():
+        # What the level places stands on its place's ground (the wild lands' hills).
+        d = level_files.grounded(d, place_ground.ground_of_level(d["level"]))
         goal = d["goal"]
         rows.append({"level": d["level"], "coinGoal": goal["count"] if goal["kind"] == "coins" else 0,
                      "targets": goal["count"] if goal["kind"] == "targets" else 0, "timeLimit": d["clock"],
@@ -109,10 +112,14 @@ def binding(operation, target="#manager", component="mygamemanager", argument=""
     return {"target": target, "component": component, "operation": operation, "argument": argument}
 
 
-def button(name, label, pos, size, operation, color="#2E7D32", anchor=(0.5, 0.5), font=30, **kw):
+def button(name, label, pos, size, operation, color="#2E7D32", anchor=(0.5, 0.5), font=30, main=False, **kw):
+    # main: the panel's main button, where the keyboard and gamepad focus starts.
     b = binding(operation) if isinstance(operation, str) else operation
+    fields = dict(interactable=True, onClick=[b])
+    if main:
+        fields["defaultFocus"] = True
     return obj(name, [rect(anchor, anchor, pos, size), comp("UiImage", color=color),
-                      comp("UiButton", interactable=True, onClick=[b])],
+                      comp("UiButton", **fields)],
                [text("Label", label, (0, 0), size, font=font)], layer="UI", **kw)
 
 
@@ -343,7 +350,8 @@ def story():
               "components": [comp("Camera", fieldOfView=60, clearColor="#FFCC80", farClip=800, depth=0)],
               "tag": "MainCamera"}
     skip = binding("StartGamePlay", component="levelmanager")
-    canvas = obj("StoryCanvas", [comp("Canvas", sortOrder=5)], [
+    # Navigable: Return or the pad's A on the picture (or on SKIP) skips as a tap does.
+    canvas = obj("StoryCanvas", [comp("Canvas", sortOrder=5, navigation=True)], [
         # From the first second: a tap anywhere, Escape or the pad's start ends the intro.
         obj("SkipAnywhere", [full(), comp("UiImage", color=[0, 0, 0, 0]), comp("UiButton", onClick=[skip]),
                              comp("UiShortcut", keys=["Escape", "Joystick Start"], onPressed=[skip])], [
@@ -372,7 +380,9 @@ def control_panel(slot):
     extra, _ = forms.panel_children(sys.modules[__name__], slot)
     children += extra + vehicles.drive_controls(sys.modules[__name__], form) + \
         vehicles.view_controls(sys.modules[__name__], form) + vehicle_models.panel_buttons(sys.modules[__name__], form)
-    return obj(form.capitalize() + "Controls", [full()], children, id=form + "_controls", layer="UI", active=True)
+    # Out of the focus: every button of a form's panel answers a key and a pad button of its own.
+    return obj(form.capitalize() + "Controls", [full(), comp("CanvasGroup", focusable=False)], children,
+               id=form + "_controls", layer="UI", active=True)
 
 
 def gameplay_canvas():
@@ -391,15 +401,18 @@ def gameplay_canvas():
                         id="timetext", layer="UI"),
                     obj("TimerWarning", [comp("AudioPlayer", enabled=False, clip="audio/sfx/timer_tick.wav", loop=True,
                                               playOnEnable=True, volume=0.6)], id="timerwarning")], id="timepanel", layer="UI")
-    gameplay = obj("GameplayControls", [full()], forms.hud(sys.modules[__name__]) + [
+    gameplay = obj("GameplayControls", [full(), comp("CanvasGroup", focusable=False)], forms.hud(sys.modules[__name__]) + [
         vehicles.shared_drive_controls(sys.modules[__name__]),
         coin_counter, time_box,
+        # Escape and the pad's start pause the level as this button does (mygamemanager).
         button("PauseButton", "II", (-60, -50), (80, 80), "Paused", color="#37474F", anchor=(1, 1), font=34),
         # Beside the minimap, on the top row: the right edge below the map is the form's (PAINT, VIEW).
         obj("VideoButton", [rect((1, 1), (1, 1), (-365, -50), (150, 56)), comp("UiImage", color="#6A1B9A"),
                             comp("UiButton", interactable=True,
-                                 onClick=[binding("novideopopup", component="levelmanager")])],
-            [text("Label", "VIDEO", (0, 0), (150, 60), font=22)], id="videobtn", layer="UI"),
+                                 onClick=[binding("novideopopup", component="levelmanager")]),
+                            comp("ButtonKey", key="I", padKey="joystick rightstick")],
+            [text("Label", "VIDEO", (0, -4), (150, 60), font=22)] + vehicles.glyphs(sys.modules[__name__], None, "I", "R3"),
+            id="videobtn", layer="UI"),
         challenges_content.hint_text(sys.modules[__name__]),
         text("NoVideoText", "No video available", (0, 120), (600, 50), font=26, color="#FFCDD2", id="novideotext",
              active=False),
@@ -410,25 +423,25 @@ def gameplay_canvas():
                             comp("UiText", text="", fontSize=34, color="#FFFFFF", alignment="middle-center", wrap=True)],
             id="missionline", layer="UI"),
         challenges_content.mission_tip(sys.modules[__name__]),
-        button("StartButton", "START", (0, -180), (280, 90), "Startmission", color="#2E7D32", font=40),
+        button("StartButton", "START", (0, -180), (280, 90), "Startmission", color="#2E7D32", font=40, main=True),
     ])
     pause = panel("PausePanel", "pausedpanel", "PAUSED", [
-        button("ResumeButton", "RESUME", (0, 20), (300, 90), "Resume"),
+        button("ResumeButton", "RESUME", (0, 20), (300, 90), "Resume", main=True),
         button("HomeButton", "HOME", (0, -100), (300, 90), "Home", color="#1565C0"),
     ])
     success = panel("SuccessPanel", "successpanel", "MISSION COMPLETE", [
         text("Reward", "+1000 CASH", (0, 90), (600, 60), font=40, color="#FFF176"),
-        button("NextButton", "NEXT LEVEL", (0, -30), (340, 90), "Next1"),
+        button("NextButton", "NEXT LEVEL", (0, -30), (340, 90), "Next1", main=True),
         button("LevelsButton", "LEVELS", (0, -250), (300, 70), "Next", color="#00838F", font=26),
         button("RestartButton", "RESTART", (-190, -150), (300, 80), "Restart", color="#EF6C00"),
         button("HomeButton", "HOME", (190, -150), (300, 80), "Home", color="#1565C0"),
     ])
     fail = panel("FailPanel", "failpanel", "MISSION FAILED", [
-        button("RestartButton", "RESTART", (0, 0), (320, 90), "Restart", color="#EF6C00"),
+        button("RestartButton", "RESTART", (0, 0), (320, 90), "Restart", color="#EF6C00", main=True),
         button("HomeButton", "HOME", (0, -120), (320, 90), "Home", color="#1565C0"),
     ], color=(0.3, 0, 0, 0.6))
     timeup = panel("TimeUpPanel", "timeuppanel", "TIME UP", [
-        button("RestartButton", "RESTART", (0, 0), (320, 90), "Restart", color="#EF6C00"),
+        button("RestartButton", "RESTART", (0, 0), (320, 90), "Restart", color="#EF6C00", main=True),
         button("HomeButton", "HOME", (0, -120), (320, 90), "Home", color="#1565C0"),
     ])
     loading = obj("Loading", [full(), comp("UiImage", color="#101820")], [
@@ -437,7 +450,9 @@ def gameplay_canvas():
         obj("Bar", [centered((0, -40), (700, 30)), comp("UiImage", color="#FFD54F", fillAmount=0.9)], layer="UI"),
     ], id="loading", layer="UI", active=False)
 
-    return obj("GameCanvas", [comp("Canvas", sortOrder=1)],
+    # Navigable: the arrows, the D-pad and Return reach the mission, pause and end panels; the
+    # HUD below them keeps its keys (its panels are out of the focus).
+    return obj("GameCanvas", [comp("Canvas", sortOrder=1, navigation=True)],
                controls_row + [gameplay, mission, pause, success, fail, timeup, loading], layer="UI")
 
 

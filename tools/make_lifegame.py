@@ -322,7 +322,7 @@ def hud():
     ])
     return {
         "id": "canvas", "name": "Canvas", "layer": "UI",
-        "components": [comp("Canvas", sortOrder=0)],
+        "components": [comp("Canvas", sortOrder=0, navigation=True)],
         "children": [{
             "id": "hud", "name": "Hud",
             "components": [rect((0, 0), (1, 1)),

@@ -14,6 +14,7 @@ import os
 import struct
 
 from scene_parts import comp, obj
+import vehicles_content
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 MODELS = {"car": "models/car.glb", "tank": "models/tank.glb", "flyingcar": "models/flyingcar.glb",
@@ -200,13 +201,17 @@ def panel_buttons(g, form):
         nos = lambda op: {"target": "#flyingcar", "component": "Noscontrol", "operation": op, "argument": ""}
         return [g.obj("BoostButton", [g.rect((1, 0), (1, 0), (-65, 340), (110, 64)), g.comp("UiImage", color="#00838F"),
                                       g.comp("UiButton", interactable=True, onPress=[on, nos("Spdup")],
-                                             onRelease=[off, nos("Spdup2")]), g.comp("ButtonKey", key="N")],
-                      [g.text("Label", "BOOST", (0, 0), (110, 64), font=22)], layer="UI")]
+                                             onRelease=[off, nos("Spdup2")]),
+                                      g.comp("ButtonKey", key="N", padKey="joystick dpup")],
+                      [g.text("Label", "BOOST", (0, -6), (110, 64), font=22)] + vehicles_content.glyphs(g, None, "N", "D^"),
+                      layer="UI")]
     if form == "rickshaw":
         honk = {"target": "#rickshaw_horn", "component": "playhorn", "operation": "playhorn1", "argument": ""}
         return [g.obj("HornButton", [g.rect((1, 0), (1, 0), (-305, 265), (130, 80)), g.comp("UiImage", color="#F9A825"),
-                                     g.comp("UiButton", interactable=True, onClick=[honk]), g.comp("ButtonKey", key="H")],
-                      [g.text("Label", "HORN", (0, 0), (130, 80), font=22, color="#101820")], layer="UI")]
+                                     g.comp("UiButton", interactable=True, onClick=[honk]),
+                                     g.comp("ButtonKey", key="H", padKey="joystick dpup")],
+                      [g.text("Label", "HORN", (0, -6), (130, 80), font=22, color="#101820")] +
+                      vehicles_content.glyphs(g, None, "H", "D^"), layer="UI")]
     return []
 
 

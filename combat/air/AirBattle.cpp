@@ -1,4 +1,5 @@
 #include "combat/air/AirBattle.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>

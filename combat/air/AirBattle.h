@@ -2,9 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
+#include "engine/core/GameComponent.h"
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
 #include "menus/services/LevelReport.h"
 #include "menus/services/OpponentReport.h"
 

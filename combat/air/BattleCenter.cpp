@@ -1,4 +1,5 @@
 #include "combat/air/BattleCenter.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/Describe.h"
 

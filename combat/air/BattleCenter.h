@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// Marks the middle of the battle area for the platforms and the inspector; `FixedFloor`
 /// says the ground there is flat. It does nothing at run time.

@@ -1,4 +1,5 @@
 #include "combat/air/EnemyDead.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "combat/air/GameManager.h"
 #include "combat/air/PlayerManager.h"

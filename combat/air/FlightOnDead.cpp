@@ -1,4 +1,5 @@
 #include "combat/air/FlightOnDead.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/Describe.h"
 

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// The death hook of the air battle: DamageManager calls OnDead on the dying object just
 /// before its death is played, with whoever fired the last hit. The base does nothing.

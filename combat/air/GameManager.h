@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// The air battle's score keeper: points and aircraft destroyed, shown on the flight HUD.
 class GameManager : public engine::GameComponent {

@@ -1,4 +1,5 @@
 #include "combat/air/PlayerDead.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "combat/air/GameManager.h"
 #include "engine/core/Describe.h"

@@ -1,4 +1,5 @@
 #include "combat/air/PlayerManager.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/Describe.h"
 #include "engine/core/MissingReference.h"

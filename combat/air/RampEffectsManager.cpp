@@ -1,4 +1,5 @@
 #include "combat/air/RampEffectsManager.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/Describe.h"
 #include "engine/core/SceneObject.h"

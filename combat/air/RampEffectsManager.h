@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/CheckedArray.h"
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// The stunt ramps' reward on the player aircraft: each ramp (a collider tagged "ramp")
 /// it passes through shows the next of its `power_particles`, one at a time, in a cycle.

@@ -1,4 +1,5 @@
 #include "combat/air/SquadMemberSetter.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <vector>
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/CheckedArray.h"
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 namespace engine {
 class SquadCaptain;

@@ -1,4 +1,5 @@
 #include "engine/audio/EngineSound.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>

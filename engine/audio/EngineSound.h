@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 
 namespace engine {

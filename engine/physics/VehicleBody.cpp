@@ -1,4 +1,5 @@
 #include "engine/physics/VehicleBody.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <cmath>
 

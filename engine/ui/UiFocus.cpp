@@ -33,7 +33,8 @@ void collect(SceneObject& o, std::vector<UiFocus::Target>& out) {
     for (const auto& c : o.allComponents()) {
         if (!isTarget(*c)) continue;
         const ScreenRect r = screenRectOf(o);
-        if (r.size().x <= 0 || r.size().y <= 0 || CanvasGroup::stateAt(o).alpha <= 0.01f) continue;
+        const CanvasGroup::State group = CanvasGroup::stateAt(o);
+        if (r.size().x <= 0 || r.size().y <= 0 || group.alpha <= 0.01f || !group.focusable) continue;
         out.push_back(UiFocus::Target{c.get(), r});
         break; // one target per object
     }

@@ -17,8 +17,8 @@ class World;
 /// Only canvases with `navigation` on take part. The focus lives in the topmost panel of the
 /// topmost such canvas (a panel is a direct child of the canvas; the topmost is the last one
 /// in draw order that holds a target). Targets are the enabled UiButtons and UiSliders of the
-/// panel that are active, interactable (themselves and through their CanvasGroups), not fully
-/// faded out and have a non-empty rectangle.
+/// panel that are active, interactable (themselves and through their CanvasGroups), focusable
+/// (no CanvasGroup above says otherwise), not fully faded out and have a non-empty rectangle.
 ///
 /// - A direction (Up/Down/Left/Right, the D-pad, the left stick or the "Horizontal" and
 ///   "Vertical" axes past half way, once per push) moves to the nearest target whose centre

@@ -1,4 +1,5 @@
 #include "engine/ui/UiShortcut.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/input/Input.h"
 

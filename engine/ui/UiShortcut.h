@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameComponent.h"
 #include "engine/ui/UiBinding.h"
 

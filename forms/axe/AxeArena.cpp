@@ -1,4 +1,5 @@
 #include "forms/axe/AxeArena.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <cstdio>
 #include <string>

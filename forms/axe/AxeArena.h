@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 #include "engine/ui/UiText.h"
 #include "menus/services/OpponentReport.h"
 

@@ -1,4 +1,5 @@
 #include "forms/axe/MovementInput.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <cmath>
 

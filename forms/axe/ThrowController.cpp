@@ -1,4 +1,5 @@
 #include "forms/axe/ThrowController.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "forms/vehicles/BlinkerEffect.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/SceneObject.h"
 

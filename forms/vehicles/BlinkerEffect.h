@@ -1,8 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 #include "engine/core/Routine.h"
 
 /// Makes a body blink (hidden 0.05 s, shown 0.1 s) `no_ofBlinkingeffect` + 1 times.

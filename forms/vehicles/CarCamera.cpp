@@ -1,4 +1,5 @@
 #include "forms/vehicles/CarCamera.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 #include "engine/kits/vehicle/HoodCameraMount.h"
 #include "engine/kits/vehicle/WheelCameraMount.h"
 #include "engine/physics/LayerMask.h"

@@ -1,4 +1,5 @@
 #include "forms/vehicles/EffectListener.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/SceneObject.h"
 

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// A free-spinning fan or rotor: `speed` degrees about its own axis each physics step, so
 /// the spin does not depend on the frame rate.

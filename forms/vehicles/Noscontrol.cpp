@@ -1,4 +1,5 @@
 #include "forms/vehicles/Noscontrol.h"
+#include "engine/core/ClassBuilder.h"
 
 using namespace engine;
 

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// The boost buttons' bindings. Most do nothing; `brake` is kept but nothing reads it.
 class Noscontrol : public engine::GameComponent {

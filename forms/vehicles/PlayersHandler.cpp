@@ -1,4 +1,5 @@
 #include "forms/vehicles/PlayersHandler.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/CheckedArray.h"
 #include "engine/core/SceneObject.h"

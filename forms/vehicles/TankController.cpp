@@ -1,4 +1,5 @@
 #include "forms/vehicles/TankController.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/GameTime.h"
 #include "engine/core/SceneObject.h"

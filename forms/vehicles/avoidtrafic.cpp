@@ -1,4 +1,5 @@
 #include "forms/vehicles/avoidtrafic.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/kits/path/PathFollower.h"
@@ -36,5 +37,5 @@ void avoidtrafic::onZoneStay(Collider& other) {
 void avoidtrafic::onZoneLeft(Collider& other) {
     if (other.object().tag() != "Player") return;
     walk = true;
-    invoke("play1", 1.0f);
+    invoke(&avoidtrafic::play1, 1.0f);
 }

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// The stop zone in front of a traffic car: the player entering it makes the car honk and
 /// stop on its path; the car moves on 1 s after the player has left.

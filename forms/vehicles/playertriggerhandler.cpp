@@ -1,4 +1,5 @@
 #include "forms/vehicles/playertriggerhandler.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/kits/vehicle/VehicleController.h"

@@ -1,8 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// A switch zone on the road: shows the preview of the vehicle it will hand out and, the
 /// first time the player's vehicle enters it, switches that vehicle and goes out of use.

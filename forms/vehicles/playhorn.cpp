@@ -1,4 +1,5 @@
 #include "forms/vehicles/playhorn.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"

@@ -1,4 +1,5 @@
 #include "forms/vehicles/wings.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/anim/AnimationController.h"
 #include "engine/core/SceneObject.h"

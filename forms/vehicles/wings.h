@@ -1,8 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// Wing animations that run only while their holder is active.
 class wings : public engine::GameComponent {

@@ -1,4 +1,5 @@
 #include "menus/services/BestScores.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// The best result of each mode, kept in the store (progress::bestaxetime,
 /// progress::bestairbattle) and shown on the mode's card and its end screens. The modes pay

@@ -45,10 +45,12 @@ void label(World& world, SceneObject& parent, const char* value, int fontSize) {
 
 void PauseOverlay::build() {
     World& w = world();
-    SceneObject& canvasObject = w.createObject("PauseCanvas", &object());
+    const bool underCanvas = object().componentInParent<Canvas>() != nullptr;
+    SceneObject& canvasObject = w.createObject("PauseCanvas", underCanvas ? nullptr : &object());
     canvasObject.setLayer(Layers::index("UI"));
     auto& canvas = canvasObject.addComponent<Canvas>();
     canvas.sortOrder = 50; // above the mode's own screens
+    canvas.navigation = true; // the arrows, the D-pad and Return reach RESUME and MENU
     auto& whole = canvasObject.addComponent<UiRect>();
     whole.anchorMin = Vec2(0, 0);
     whole.anchorMax = Vec2(1, 1);
@@ -59,18 +61,20 @@ void PauseOverlay::build() {
     panel.addComponent<UiImage>().color = Color(0, 0, 0, 0.6f);
     SceneObject& title = element(w, "Title", &panel, Vec2(0, 160), Vec2(900, 90));
     label(w, title, "PAUSED", 64);
-    auto button = [&](const char* name, const char* text, float y, std::function<void()> run) {
+    auto button = [&](const char* name, const char* text, float y, std::function<void()> run) -> UiButton& {
         SceneObject& b = element(w, name, &panel, Vec2(0, y), Vec2(360, 90));
         b.addComponent<UiImage>().color = Color(0.16f, 0.42f, 0.82f, 1);
-        b.addComponent<UiButton>().addClickListener(std::move(run));
+        auto& button = b.addComponent<UiButton>();
+        button.addClickListener(std::move(run));
         label(w, b, text, 36);
+        return button;
     };
-    button("ResumeButton", "RESUME", 0, [this] { Resume(); });
+    button("ResumeButton", "RESUME", 0, [this] { Resume(); }).defaultFocus = true;
     button("MenuButton", "MENU", -120, [this] {
         Resume();
         if (onLeave) onLeave();
     });
-    panel_ = &panel;
+    panel_ = Ref<SceneObject>(&panel);
 }
 
 void PauseOverlay::Pause() {
@@ -104,4 +108,6 @@ void PauseOverlay::onFrame() {
 void PauseOverlay::onDestroy() {
     // A mode left from its pause panel leaves no hold on the next scene's sounds.
     if (paused_) AudioMixer::get().resumeGame();
+    // A canvas made as a scene root outlives its owner: it must not offer buttons that call it.
+    if (panel_ && panel_->parent()) panel_->parent()->setActive(false);
 }

@@ -5,7 +5,10 @@ Every quoted #include of every C++ file, and every library a folder's CMakeLists
 must point to the file's own folder or to a folder the table allows it; and each folder links
 exactly what it uses: the library of every other folder its files include, and none it does
 not include. A tree header is never guarded by __has_include (every folder is built, so a
-missing header must fail the build). Prints one line per breach, naming the file, the include (or library) and the
+missing header must fail the build). A header includes "engine/core/ClassBuilder.h" only when it
+holds a `describe` body (a component with no source file of its own, or a template shared by
+derived classes); a header that only declares `describe` leaves ClassBuilder to its source
+file. Prints one line per breach, naming the file, the include (or library) and the
 rule, and exits 1; exits 0 when the tree keeps its layers. Angle-bracket includes and quoted includes of files outside the tree
 (system and package headers) are not layers and are not checked.
 
@@ -18,6 +21,8 @@ import sys
 
 CPP_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+CLASS_BUILDER = '"engine/core/ClassBuilder.h"'
+DESCRIBE_BODY = re.compile(r"ClassBuilder<[^>]*>&\s*\w*\)\s*(?:const\s*)?\{")
 HAS_INCLUDE = re.compile(r'__has_include\s*\(\s*"([^"]+)"\s*\)')
 LINK_CALL = re.compile(r"\b(?:target_link_libraries|formshift_library)\s*\(([^)]*)\)", re.S)
 # Folders of a checkout that hold no code of the tree.
@@ -125,6 +130,23 @@ def check_includes(root, layers, problems, used):
                                     f"{layer.rule_text()}, not {target.folder}")
 
 
+def check_class_builder(root, problems):
+    """Component headers declare `describe`; the source file that defines it includes ClassBuilder."""
+    for relfile in cpp_files(root):
+        if (not relfile.endswith(".h") or relfile == os.path.join("engine", "core", "ClassBuilder.h")
+                or relfile.split(os.sep)[0] in ("tests", "bench", "fuzz")):
+            continue
+        with open(os.path.join(root, relfile), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        if DESCRIBE_BODY.search(text):
+            continue
+        for n, line in enumerate(text.splitlines(), 1):
+            m = INCLUDE.match(line)
+            if m and '"%s"' % m.group(1) == CLASS_BUILDER:
+                problems.append(f"{relfile}:{n}: #include {CLASS_BUILDER}: a header that only declares describe "
+                                f"includes GameComponent.h; its source file includes ClassBuilder.h")
+
+
 def check_links(root, layers, problems, used):
     by_target = {layer.target: layer for layer in layers if layer.target}
     for layer in layers:
@@ -168,6 +190,7 @@ def main():
     used = {}
     check_includes(args.root, layers, problems, used)
     check_links(args.root, layers, problems, used)
+    check_class_builder(args.root, problems)
     for p in problems:
         print(p)
     if problems:

@@ -25,6 +25,9 @@
 using namespace engine;
 using namespace levelrules;
 
+// A row of the transformation table prints as the operation that starts it.
+inline void PrintTo(const levelmanager::Staged& c, std::ostream* os) { *os << c.op; }
+
 namespace leveltest {
 namespace {
 
@@ -196,14 +199,7 @@ protected:
 
 // --- transformations --------------------------------------------------------------------------
 
-struct StagedCase {
-    const char* op;
-    int from, to, rig;
-    const char* state; ///< played on the rig's controller, or nullptr
-    float rise;        ///< metres above the old form's local position
-    float delay;       ///< seconds
-};
-std::ostream& operator<<(std::ostream& os, const StagedCase& c) { return os << c.op; }
+using StagedCase = levelmanager::Staged;
 
 class Staged : public Forms, public ::testing::WithParamInterface<StagedCase> {};
 
@@ -241,18 +237,9 @@ TEST_P(Staged, HandsOverThroughTheRigAfterItsDelay) {
     EXPECT_EQ(tracked(), forms[c.to]);
 }
 
+// The level's own table, each row played and watched from the press to the new form.
 INSTANTIATE_TEST_SUITE_P(
-    EveryRow, Staged,
-    ::testing::Values(StagedCase{"RobotoTiger", Robot, Animal, 0, "rt", 0, 5},
-                      StagedCase{"TigertoRobot", Animal, Robot, 1, "rt1", 0, 5},
-                      StagedCase{"RobotoToy", Robot, Toy, 4, "rt", 0, 5},
-                      StagedCase{"ToytoRobot", Toy, Robot, 4, "rt1", 0, 5},
-                      StagedCase{"RobotoCar", Robot, Car, 2, nullptr, 2.0f, 4},
-                      StagedCase{"CartoRobot", Car, Robot, 3, nullptr, -1.8f, 4},
-                      StagedCase{"RobotoTank", Robot, Tank, 5, "rt", 0.5f, 5},
-                      StagedCase{"TanktoRobot", Tank, Robot, 5, "rt1", 0, 5},
-                      StagedCase{"RobotoRikshaw", Robot, Rickshaw, 6, nullptr, 2.0f, 2},
-                      StagedCase{"Rikshaw_to_Robot", Rickshaw, Robot, 6, nullptr, 2.0f, 1.5f}),
+    EveryRow, Staged, ::testing::ValuesIn(levelmanager::transformations()),
     [](const auto& info) { return std::string(info.param.op); });
 
 TEST_F(Forms, APauseHoldsAPendingCompletion) {
@@ -408,6 +395,19 @@ TEST_F(Keys, EveryKeyAtOnceStartsOneTransformationAndNeverTwo) {
     EXPECT_EQ(shown(forms), std::vector<int>{Animal});
     EXPECT_EQ(shown(controls).size(), 1u);
     EXPECT_EQ(shown(cameras).size(), 1u);
+}
+
+// A keyed button of a higher priority (a colour swatch over the form buttons) takes a key the
+// form buttons share with it, whatever the frame order; on its own panel only.
+TEST_F(Keys, TheHigherPriorityTakesASharedKey) {
+    startAs(Robot);
+    SceneObject& swatch = world->createObject("Swatch", controls[Robot]);
+    swatch.addComponent<UiButton>().onClick.push_back(UiBinding{manager, "levelmanager", "RobotoTank", ""});
+    auto& key = swatch.addComponent<ButtonKey>();
+    key.key = "1";
+    key.priority = 1;
+    tap({"1"});
+    EXPECT_EQ(activeRigs(), std::vector<int>{5}) << "the swatch's press, to the tank, and not the animal's";
 }
 
 TEST_F(Keys, TheFlyKeySwitchesOnceAPress) {

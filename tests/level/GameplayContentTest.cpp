@@ -614,7 +614,7 @@ TEST_F(GameplayContent, EveryLevelBringsItsRotationAndAPlaceForEachForm) {
 }
 
 struct GateCase {
-    const char* place;                ///< the first of its kind in level 4, which has one of each
+    const char* kind;                 ///< the place's kind, as its object's name begins ("Vent")
     std::vector<int> through;         ///< roster slots let through
     bool smash;                       ///< opened for good
 };
@@ -622,9 +622,20 @@ struct GateCase {
 class GameplayGates : public GameplayContent, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(GameplayGates, RefusesEveryWrongFormWithAHintAndLetsTheRightOneThrough) {
-    SceneObject& content = world->instantiate(*level->levels[3]);
-    SceneObject* place = content.find(std::string("Challenges/") + GetParam().place);
-    ASSERT_NE(place, nullptr);
+    // The first level that places one of this kind.
+    SceneObject* place = nullptr;
+    SceneObject* content = nullptr;
+    for (size_t l = 0; l < level->levels.size() && !place; ++l) {
+        content = &world->instantiate(*level->levels[l]);
+        if (SceneObject* places = content->find("Challenges"))
+            for (const auto& p : places->children())
+                if (p->name().rfind(GetParam().kind, 0) == 0) {
+                    place = p.get();
+                    break;
+                }
+        if (!place) world->destroyNow(*content);
+    }
+    ASSERT_NE(place, nullptr) << "no level places a " << GetParam().kind;
     auto& gate = place->getComponent<FormGate>().deref();
     gate.onFirstFrame(); // finds the gameplay controls' hint line
     ASSERT_TRUE(gate.hint);
@@ -663,17 +674,17 @@ TEST_P(GameplayGates, RefusesEveryWrongFormWithAHintAndLetsTheRightOneThrough) {
     // other place shuts on the robot.
     gate.onZoneEntered(collider(levelrules::Robot));
     EXPECT_EQ(gate.isOpen(), GetParam().smash);
-    world->destroyNow(content);
+    world->destroyNow(*content);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, GameplayGates,
-    ::testing::Values(GateCase{"Barricade01", {levelrules::Tank}, true},
-                      GateCase{"River02", {levelrules::FlyingCar}, false},
-                      GateCase{"Vent03", {levelrules::Toy}, false},
-                      GateCase{"Alley04", {levelrules::Animal}, false},
-                      GateCase{"Road05", {levelrules::Car, levelrules::Rickshaw}, false}),
-    [](const auto& info) { return std::string(info.param.place); });
+    ::testing::Values(GateCase{"Barricade", {levelrules::Tank}, true},
+                      GateCase{"River", {levelrules::FlyingCar}, false},
+                      GateCase{"Vent", {levelrules::Toy}, false},
+                      GateCase{"Alley", {levelrules::Animal}, false},
+                      GateCase{"Road", {levelrules::Car, levelrules::Rickshaw}, false}),
+    [](const auto& info) { return std::string(info.param.kind); });
 
 } // namespace
 #endif

@@ -68,7 +68,8 @@ public:
     }
     /// A player's tap on the pause panel's button `name`, through the UI's hit testing.
     void tap(const char* name) {
-        SceneObject* button = pause->object().find(std::string("PauseCanvas/PausePanel/") + name);
+        ASSERT_NE(pause->panel(), nullptr);
+        SceneObject* button = pause->panel()->find(name);
         ASSERT_NE(button, nullptr) << name;
         const auto hit = UiSystem::hitTest(*world, screenRectOf(*button).center());
         ASSERT_TRUE(hit) << "nothing under " << name;
@@ -124,6 +125,33 @@ TEST_P(ModePause, ThePanelsButtonsResumeAndLeave) {
     EXPECT_EQ(world->sceneName(), "mainmenu");
     EXPECT_EQ(GameTimeScale::get(), 1.0f);
     EXPECT_FALSE(AudioMixer::get().gamePaused());
+}
+
+// Without touch: the focus starts on RESUME; Down and Return (or the D-pad and the pad's A)
+// reach MENU and press it, as a tap would.
+TEST_P(ModePause, TheKeysAndThePadReachThePanelsButtons) {
+    auto press = [&](const char* key) {
+        Input::setKeyOverride(key, true);
+        step();
+        Input::setKeyOverride(key, false);
+        step();
+    };
+    auto& focus = world->system<UiSystem>()->focus();
+    escape();
+    ASSERT_TRUE(pause->paused());
+    press("Return"); // the first key shows the focus
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_EQ(focus.focused()->object().name(), "ResumeButton");
+    press("Return");
+    EXPECT_FALSE(pause->paused()) << "Return on RESUME did not resume";
+    start();
+    ASSERT_TRUE(pause->paused());
+    press("Joystick dpdown");
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_EQ(focus.focused()->object().name(), "MenuButton");
+    press("Joystick a");
+    step(5);
+    EXPECT_EQ(world->sceneName(), "mainmenu");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModePause,

@@ -112,17 +112,29 @@ TEST_F(PauseKeys, EscapeStartAndFocusLossPauseAndHoldTheSounds) {
 }
 
 TEST_F(PauseKeys, NothingPausesOffPlayAndEscapeOnTheMissionPanelGoesHome) {
-    // The mission panel is up: focus loss and the pad's start leave it as it is.
+    // The mission panel is up: focus loss leaves it as it is.
     ASSERT_TRUE(world->findPath("/GameCanvas/MissionPanel")->activeSelf());
     Input::handleEvent(focusLost());
     step(2);
-    start();
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(AudioMixer::get().gamePaused());
+    EXPECT_TRUE(world->findPath("/GameCanvas/MissionPanel")->activeSelf());
     EXPECT_EQ(world->sceneName(), "gameplay");
     escape();
     step(30);
     EXPECT_EQ(world->sceneName(), "mainmenu");
+}
+
+// On the mission panel the pad's start starts the mission, as START does, and does not
+// pause it in the same press; the next start pauses.
+TEST_F(PauseKeys, ThePadsStartOnTheMissionPanelStartsTheMission) {
+    ASSERT_TRUE(world->findPath("/GameCanvas/MissionPanel")->activeSelf());
+    start();
+    EXPECT_FALSE(world->findPath("/GameCanvas/MissionPanel")->activeSelf());
+    EXPECT_TRUE(world->findPath("/GameCanvas/GameplayControls")->activeSelf());
+    EXPECT_FALSE(panel->activeSelf());
+    start();
+    EXPECT_TRUE(panel->activeSelf());
 }
 
 } // namespace

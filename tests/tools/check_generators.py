@@ -49,6 +49,8 @@ HELPERS = {
     "forms_content.py": "the forms' part of the gameplay content; make_gameplay.py imports it",
     "challenges_content.py": "the places only one form gets past; make_gameplay.py imports it",
     "level_files.py": "reads and checks the level files and builds the level templates; make_gameplay.py imports it",
+    "place_ground.py": "reads the height of a place's ground from its model; the level builder and the fairness "
+                       "tool import it",
     "level_fairness.py": "checks the level files' fairness rules (its own CTest test, levels.fairness)",
     "level_maps.py": "draws the levels' top-down maps for docs/levels.md from the level files, not content",
     "challenge_screenshots.sh": "renders docs/ pictures of those places through a built game, not content",

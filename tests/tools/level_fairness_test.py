@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """The fairness rules of tools/level_fairness.py, each shown failing on a small broken level
 file in a small walled yard, and a sound file keeping them all; the level file reader naming
-the field of a bad file."""
+the field of a bad file; what a level places put on the ground of a hilly place; the level
+template of a file with several drone pads."""
 import copy
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import challenges_content  # noqa: E402
 import level_fairness as fair  # noqa: E402
 import level_files  # noqa: E402
+import place_ground  # noqa: E402
 
 
 def yard():
@@ -114,6 +117,88 @@ class Reader(unittest.TestCase):
         with self.assertRaises(level_files.LevelFileError) as e:
             level_files.check(d)
         self.assertIn("lays out 5 coins, too few for the goal of 600", str(e.exception))
+
+
+def ramp():
+    """A 20 m square of ground rising along +x from y = 0 at x = 0 to y = 10 at x = 20 (two
+    triangles), over z from 0 to 20; nothing outside it."""
+    a, b, c, d = (0, 0, 0), (20, 10, 0), (20, 10, 20), (0, 0, 20)
+    return place_ground.Terrain([(a, b, c), (a, c, d)])
+
+
+def find(objects, name):
+    for o in objects:
+        if o.get("name") == name:
+            return o
+        hit = find(o.get("children", []), name)
+        if hit:
+            return hit
+    return None
+
+
+class Ground(unittest.TestCase):
+    def test_the_terrain_gives_the_height_of_its_triangles_and_none_off_them(self):
+        t = ramp()
+        for (x, z), expected in (((10, 5), 5.0), ((10, 15), 5.0), ((19.9, 0.1), 9.95), ((0, 0), 0.0)):
+            with self.subTest((x, z)):
+                self.assertAlmostEqual(t.height(x, z), expected, places=4)
+        for x, z in ((-1, 5), (21, 5), (10, -0.5)):
+            self.assertIsNone(t.height(x, z), (x, z))
+
+    def test_what_is_written_under_the_ground_is_raised_onto_it_and_the_rest_kept(self):
+        d = copy.deepcopy(sound())
+        d["start"]["position"] = [4, 0, 4]
+        d["coins"] = [[10, 0, 10], [10, 8, 10], [-10, 0, 10], [16, 3.5, 2], [2, 0, 2]]
+        d["enemies"][0]["at"] = [12, 0, 6]
+        d["enemies"][0]["patrol"] = [[12, 0, 4], [14, 9, 4]]
+        d["spawners"] = [{"kind": "drones", "at": [6, 0, 14], "count": 2}]
+        before = copy.deepcopy(d)
+        g = level_files.grounded(d, ramp().height)
+        self.assertEqual(d, before, "the file itself is left as written")
+        self.assertEqual(g["start"]["position"], [4, 2.0, 4])
+        self.assertEqual([c[1] for c in g["coins"]], [5.0, 8, 0, 8.0, 1.0])
+        self.assertEqual(g["enemies"][0]["at"], [12, 6.0, 6])
+        self.assertEqual(g["enemies"][0]["patrol"], [[12, 6.0, 4], [14, 9, 4]])
+        # The built template puts them there: the coin on the slope, the drone pad on it.
+        built = level_files.template(g, challenges_content.challenge)["template"]["children"]
+        self.assertEqual(find(built, "Coin01")["position"], [10, 5.0, 10])
+        self.assertEqual(find(built, "DronePad")["position"], [6, 3.0, 14])
+        # A flat place moves nothing.
+        self.assertIs(level_files.grounded(d, None), d)
+
+    def test_the_wild_lands_ground_is_read_from_its_model_in_the_games_frame(self):
+        ground = place_ground.ground_of_level(31)
+        # The hill the hill road climbs is in the north-east, the lake's bowl in the north-west
+        # (a model read without the mirror of its x would swap them), the campus is flat.
+        cases = [((140, 150), 29.0, 31.0), ((-165, 165), 3.5, 4.5), ((-30, -40), 0.0, 0.01),
+                 ((175, -80), 0.0, 0.01), ((205, -50), 30.0, 35.0)]
+        for (x, z), low, high in cases:
+            with self.subTest((x, z)):
+                self.assertTrue(low <= ground(x, z) <= high, ground(x, z))
+        for level in (1, 11, 21):
+            self.assertIsNone(place_ground.ground_of_level(level), "the earlier places are flat")
+
+
+class Template(unittest.TestCase):
+    def test_every_drone_pad_of_a_level_has_its_own_id_and_spawner(self):
+        d = copy.deepcopy(sound())
+        d["spawners"] = [{"kind": "drones", "at": [x, 0, 20], "count": 1} for x in (-20, 0, 20)]
+        ids, spawns = [], []
+
+        def walk(o):
+            if "id" in o:
+                ids.append(o["id"])
+            for c in o.get("components", []):
+                if c.get("type") == "SpawnPointassigner":
+                    spawns.append(c["fields"]["spawnpoint"])
+            for child in o.get("children", []):
+                walk(child)
+
+        walk(level_files.template(level_files.check(d), challenges_content.challenge)["template"])
+        self.assertEqual(len(ids), len(set(ids)), "duplicate ids: %s" % sorted(ids))
+        self.assertEqual(len(spawns), 3)
+        self.assertEqual(len(set(spawns)), 3, "each spawner points at its own pad: %s" % spawns)
+        self.assertTrue(all(s[1:] in ids for s in spawns), spawns)
 
 
 if __name__ == "__main__":

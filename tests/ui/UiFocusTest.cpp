@@ -177,6 +177,8 @@ TEST_F(UiFocusTest, TheFocusSkipsWhatCannotBePressed) {
         {"not interactable", [](UiButton& b) { b.interactable = false; }},
         {"a group not interactable", [](UiButton& b) { b.object().addComponent<CanvasGroup>().interactable = false; }},
         {"a group faded out", [](UiButton& b) { b.object().addComponent<CanvasGroup>().alpha = 0; }},
+        {"a group kept out of the focus (a HUD's keyed button)",
+         [](UiButton& b) { b.object().addComponent<CanvasGroup>().focusable = false; }},
         {"the button disabled", [](UiButton& b) { b.setEnabled(false); }},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,9 @@
 attributes, skins, animations with their channels and extras), or, with --compare A B, fails
 when two files differ in it. Blender's export is not byte-identical from run to run, so the
 committed models are checked against a fresh export by structure, not by bytes.
+--record DIR FILE... writes each file's structure to DIR/NAME.json, and --check FILE RECORD
+fails when a file's structure differs from the one recorded (the model checks that run where
+Blender is not installed: a committed model changed without its script run again fails).
 --triangles FILE... counts what a model draws near: the triangles of every node's mesh (a
 mesh shared by four wheels counts four times), the coarse meshes left out.
 """
@@ -48,7 +51,36 @@ def outline(path):
     return out
 
 
+def recorded(path):
+    """The outline as it reads back from its JSON record (tuples become lists)."""
+    return json.loads(json.dumps(outline(path), sort_keys=True))
+
+
 def main(argv):
+    if len(argv) >= 4 and argv[1] == "--record":
+        import os
+        for path in argv[3:]:
+            name = os.path.splitext(os.path.basename(path))[0]
+            with open(os.path.join(argv[2], name + ".json"), "w", encoding="utf-8") as f:
+                json.dump(recorded(path), f, indent=1, sort_keys=True)
+                f.write("\n")
+        return 0
+    if len(argv) == 4 and argv[1] == "--check":
+        try:
+            with open(argv[3], encoding="utf-8") as f:
+                want = json.load(f)
+        except (OSError, ValueError) as e:
+            print(f"{argv[3]}: cannot read the recorded structure ({e}); record it with --record")
+            return 1
+        have = recorded(argv[2])
+        if have != want:
+            for key in sorted(set(have) | set(want)):
+                if have.get(key) != want.get(key):
+                    print(f"{argv[2]}: {key} differ from {argv[3]}:\n  now:      {have.get(key)}\n  recorded: {want.get(key)}")
+            print("run the model's script again (tools/models/) and record its structure with --record")
+            return 1
+        print(f"{argv[2]} has its recorded structure")
+        return 0
     if len(argv) == 4 and argv[1] == "--compare":
         a, b = outline(argv[2]), outline(argv[3])
         if a != b:

@@ -1,4 +1,5 @@
 #include "engine/kits/flight/FlightHud.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <cmath>
 #include <cstdio>

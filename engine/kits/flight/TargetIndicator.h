@@ -2,8 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 #include "engine/core/Math.h"
 
 namespace engine {

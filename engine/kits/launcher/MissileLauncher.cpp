@@ -1,4 +1,5 @@
 #include "engine/kits/launcher/MissileLauncher.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>

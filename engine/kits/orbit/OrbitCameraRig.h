@@ -1,8 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 #include "engine/physics/LayerMask.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "engine/kits/squad/SquadCaptain.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <cmath>
 

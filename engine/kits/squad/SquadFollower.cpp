@@ -1,4 +1,5 @@
 #include "engine/kits/squad/SquadFollower.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 

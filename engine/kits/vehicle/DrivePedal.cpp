@@ -1,4 +1,5 @@
 #include "engine/kits/vehicle/DrivePedal.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"

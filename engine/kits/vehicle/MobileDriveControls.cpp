@@ -1,4 +1,5 @@
 #include "engine/kits/vehicle/MobileDriveControls.h"
+#include "engine/core/ClassBuilder.h"
 
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"

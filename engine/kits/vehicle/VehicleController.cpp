@@ -1,4 +1,5 @@
 #include "engine/kits/vehicle/VehicleController.h"
+#include "engine/core/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>
