@@ -163,7 +163,8 @@ void levelmanager::StartGamePlay() {
 void levelmanager::delaystartup() {
     story->setActive(false);
 
-    if (auto* flow = object().component<mygamemanager>()) {
+    auto* flow = object().component<mygamemanager>();
+    if (flow) {
         flow->missionpanel->setActive(true);
         flow->statusgameplaycanvas(1);
     }
@@ -171,7 +172,8 @@ void levelmanager::delaystartup() {
     const int slot = levelrules::startSlot(selectedlevel);
     if (slot >= 0) {
         minimap->componentInChildren<MinimapController>(true)->setTarget(*players[slot]);
-        controls[slot]->setActive(true);
+        // Under the mission panel the form's buttons would take no touch: its START shows them.
+        if (!flow) controls[slot]->setActive(true);
         cameras[slot]->setActive(true);
         players[slot]->setActive(true);
         currentplayer = players[slot];
