@@ -1,6 +1,7 @@
 // The designed levels on the navigation mesh the level bot walks: from each level's start
 // marker, every coin, pickup and target of its content is reached by a walk on the Detour mesh
-// that Recast builds from the scene's solids (the level's place and its own form places).
+// that Recast builds from the scene's solids (the level's place and its own form places); and
+// on the skyline's street grid a walk up an open street is the street itself.
 #ifdef FORMSHIFT_CONTENT_DIR
 #include <gtest/gtest.h>
 
@@ -61,6 +62,38 @@ TEST_P(LevelNavigation, EveryCoinPickupAndTargetIsReachedFromTheStartOnTheMesh) 
         }
     }
     EXPECT_GT(checked, 5);
+}
+
+// The skyline's centre is a grid of blocks under an elevated ring road: its long open streets
+// once made the mesh's search go round a block or two where the street ran straight on.
+class SkylineStreets : public testsupport::ShippedSceneFixture {};
+
+TEST_F(SkylineStreets, AWalkUpAnOpenStreetIsTheStreet) {
+    progress::selectedlevel.set(21);
+    ASSERT_NO_FATAL_FAILURE(loadShippedScene("gameplay"));
+    step(); // the season's place is made
+    std::vector<NavMesh::Box> boxes;
+    Vec2 lo, hi;
+    LevelAutopilot::solidBoxes(*world, boxes, lo, hi);
+    NavMesh mesh;
+    std::string error;
+    NavMesh::Settings bot;
+    bot.agentRadius = 2.0f; // as the level bot builds it
+    ASSERT_TRUE(mesh.build(lo, hi, 0, boxes, bot, error)) << error;
+    struct Walk {
+        Vec3 from, to;
+    };
+    // Up and down the street x = 120 inside the ring road, and along the avenue x = 60.
+    for (const Walk& w : {Walk{Vec3(120, 0, -136), Vec3(120, 0, -20)}, Walk{Vec3(120, 0, -136), Vec3(132, 0, -50)},
+                          Walk{Vec3(120, 0, 136), Vec3(120, 0, -40)}, Walk{Vec3(60, 0, -40), Vec3(60, 0, 120)}}) {
+        std::vector<Vec3> corners;
+        ASSERT_TRUE(mesh.findPath(w.from, w.to, corners));
+        float walked = 0;
+        Vec3 at = w.from;
+        for (const Vec3& c : corners) walked += std::hypot(c.x - at.x, c.z - at.z), at = c;
+        EXPECT_LT(walked, 1.05f * std::hypot(w.to.x - w.from.x, w.to.z - w.from.z))
+            << "from (" << w.from.x << ", " << w.from.z << ") to (" << w.to.x << ", " << w.to.z << ")";
+    }
 }
 
 // The levels designed so far (docs/levels.md); the rest join as they are designed.

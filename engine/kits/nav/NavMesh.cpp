@@ -178,6 +178,17 @@ bool NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corn
     constexpr int kMax = 512;
     dtPolyRef polys[kMax];
     int n = 0;
+    // The straight line, when it runs over the mesh from one end to the other without meeting
+    // an edge, is the walk. (The search's costs run between the midpoints of the polygons'
+    // edges, which on long thin polygons can send a walk round a block that the straight line
+    // passes by.)
+    float hitT = 0, hitNormal[3];
+    const dtStatus ray = query_->raycast(start, sa, sb, &filter, &hitT, hitNormal, polys, &n, kMax);
+    if (dtStatusSucceed(ray) && !dtStatusDetail(ray, DT_BUFFER_TOO_SMALL) && hitT > 1.0f) { // FLT_MAX: no edge met
+        corners.emplace_back(sb[0], sb[1], sb[2]);
+        return true;
+    }
+    n = 0;
     if (dtStatusFailed(query_->findPath(start, end, sa, sb, &filter, polys, &n, kMax)) || n == 0) return false;
     float straight[kMax * 3];
     int m = 0;
