@@ -52,6 +52,8 @@ HELPERS = {
     "place_ground.py": "reads the height of a place's ground from its model; the level builder and the fairness "
                        "tool import it",
     "level_fairness.py": "checks the level files' fairness rules (its own CTest test, levels.fairness)",
+    "level_pictures.py": "renders each level's picture at its start for docs/levels.md through a built game, not "
+                         "content",
     "level_maps.py": "draws the levels' top-down maps for docs/levels.md from the level files, not content",
     "challenge_screenshots.sh": "renders docs/ pictures of those places through a built game, not content",
     "places_screenshots.sh": "renders docs/ pictures of the four places and the season cards' pictures through a built "
