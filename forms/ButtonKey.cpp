@@ -4,6 +4,7 @@
 #include "engine/core/GameStatic.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/ui/UiButton.h"
 
 using namespace engine;
@@ -19,14 +20,16 @@ GameStatic<bool> chosenPressed{false};
 } // namespace
 
 void ButtonKey::describe(ClassBuilder<ButtonKey>& c) {
-    c.fields(FIELD(key), FIELD(padKey), FIELD(hold), FIELD(priority));
+    c.fields(FIELD(action), FIELD(key), FIELD(padKey), FIELD(hold), FIELD(priority));
 }
 
 bool ButtonKey::pressedNow() const {
+    if (!action.empty()) return InputActions::pressed(action);
     return (!key.empty() && Input::keyPressed(key)) || (!padKey.empty() && Input::keyPressed(padKey));
 }
 
 bool ButtonKey::down() const {
+    if (!action.empty()) return InputActions::held(action);
     return (!key.empty() && Input::keyHeld(key)) || (!padKey.empty() && Input::keyHeld(padKey));
 }
 

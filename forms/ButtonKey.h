@@ -13,8 +13,12 @@
 ///
 /// With `hold` set the key is the finger on a hold-to-fire button instead: key down runs the
 /// button's press bindings, key up (or the button going away) its release bindings.
+///
+/// With `action` set, the keys and pad buttons are the action's (InputActions: the table's, or
+/// the player's own), and `key` and `padKey` are not read.
 class ButtonKey : public engine::GameComponent {
 public:
+    std::string action; ///< an action of the table, e.g. "to-robot"; empty: `key` and `padKey`
     std::string key;    ///< an input key name, e.g. "1", "R", "F"
     std::string padKey; ///< a gamepad button, e.g. "joystick a"; empty for none
     bool hold = false;  ///< the key holds the button (hold-to-fire) instead of clicking it

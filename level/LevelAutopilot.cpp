@@ -325,7 +325,7 @@ void LevelAutopilot::drive(SceneObject& form, const Vec3& target, float speed) {
             // brakes with the pedal, so that it does not circle round what it goes for.
             const float wanted = std::abs(turn) > 45.0f ? 3.0f : std::clamp(std::hypot(to.x, to.z) * 1.2f, 6.0f, 40.0f);
             v = std::clamp((wanted * speed - vehicle->speed()) / 5.0f, -1.0f, 1.0f);
-        } else if (!vehicle || vehicle->kind != "flying") {
+        } else if (!vehicle || vehicle->kind != VehicleKind::Flying) {
             v *= std::clamp(std::hypot(to.x, to.z) / 14.0f, 0.45f, 1.0f);
         }
         if (now < unstickUntil_) {
@@ -341,7 +341,7 @@ void LevelAutopilot::drive(SceneObject& form, const Vec3& target, float speed) {
 float LevelAutopilot::flightLift(SceneObject& form, const Vec3& goal, bool& straight) const {
     straight = false;
     auto* vehicle = form.component<VehicleController>();
-    if (!vehicle || vehicle->kind != "flying") return 0.0f;
+    if (!vehicle || vehicle->kind != VehicleKind::Flying) return 0.0f;
     const Vec3 at = form.position();
     const bool belowWet = overDeepWater(world(), at);
     if (!belowWet && !overDeepWater(world(), goal)) return vehicle->flying() ? -1.0f : 0.0f; // lands, or drives on

@@ -1,5 +1,7 @@
 #include "menus/MainMenu.h"
 
+#include "menus/controlspage.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -34,7 +36,7 @@ void MainMenu::describe(ClassBuilder<MainMenu>& c) {
              FIELD(modeselection), FIELD(levelselection), FIELD(loadingpanel), FIELD(buttonSound),
              FIELD(totalcash), FIELD(cashtext), FIELD(Animals), FIELD(dino), FIELD(animaltrans),
              FIELD(rateUsLink), FIELD(moreAppsLink), FIELD(privacyLink), FIELD(ratingp), FIELD(loadingbar),
-             FIELD(networkCheckHost), FIELD(linkWaitSeconds))
+             FIELD(networkCheckHost), FIELD(linkWaitSeconds), FIELD(controlsp))
         .ops(OP(Play), OP(OnView), OP(Settings), OP(Quit), OP(Yes), OP(No), OP(Back), OP(Next),
              OP(startmission), OP(bonusarea), OP(SelectScene), OP(SelectMode), OP(Rateus), OP(MoreApps),
              OP(Privacy), OP(UpdateCash), OP(forwardanim), OP(reverseanim), OP(delayrev), OP(gameplay),
@@ -142,8 +144,13 @@ void MainMenu::Back() {
 
 void MainMenu::backKey() {
     if (loadingpanel && loadingpanel->activeInScene()) return; // a load under way cannot be left
+    if (controlspage::listening()) return; // Escape there cancels the wait for a key
     if (quitp->activeInScene()) {
         No();
+    } else if (controlsp && controlsp->activeInScene()) { // back from CONTROLS to the settings
+        click();
+        controlsp->setActive(false);
+        settingp->setActive(true);
     } else if (settingp->activeInScene()) {
         click();
         settingp->setActive(false);

@@ -55,6 +55,7 @@ public:
     /// Real seconds a link waits for the network check's answer before it gives up.
     float linkWaitSeconds = 5.0f;
     ObjectRef ratingp;                  ///< the rating panel, closed by the back key; may be empty
+    ObjectRef controlsp;                ///< the CONTROLS page: back returns to the settings; may be empty
     engine::Ref<engine::UiImage> loadingbar; ///< follows the background load; may be empty
 
     static void describe(engine::ClassBuilder<MainMenu>& c);

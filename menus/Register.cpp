@@ -10,6 +10,7 @@
 #include "menus/gunselection.h"
 #include "menus/levelselection.h"
 #include "menus/panelsound.h"
+#include "menus/controlspage.h"
 #include "menus/settingscript.h"
 
 void registerMenusComponents() {
@@ -18,6 +19,7 @@ void registerMenusComponents() {
     registerComponent<gunselection>("gunselection");
     registerComponent<levelselection>("levelselection");
     registerComponent<settingscript>("settingscript");
+    registerComponent<controlspage>("controlspage");
     registerComponent<feedback>("feedback");
     registerComponent<panelsound>("panelsound");
     registerComponent<AdsController_ShowBanner>("AdsController_ShowBanner");

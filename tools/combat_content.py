@@ -13,6 +13,7 @@ with a turret. Levels list more and tougher enemies as they rise.
 """
 import math
 from scene_parts import call, comp, mesh, model, model_avatar, obj, rect
+import actions_table
 import forms_content
 import place_traffic
 import places
@@ -597,29 +598,31 @@ def arm_form(form_obj):
                   comp("neweffects", effect1="#robot_smash")]
 
 
-def keycap(name, label, color, anchor, x):
-    """A key's cap in a corner of a button: yellow for the keyboard, grey for the pad."""
+def keycap(name, label, color, anchor, x, action, pad):
+    """A key's cap in a corner of a button: yellow for the keyboard, grey for the pad; it
+    shows the action's binding."""
     w = max(28, 12 + 10 * len(label))
     return obj(name, [rect(anchor, anchor, (x * (w / 2 + 3), -14), (w, 22)), comp("UiImage", color=color)],
                [obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (w, 22)),
-                              comp("UiText", text=label, fontSize=14, color="#101820", alignment="middle-center")],
+                              comp("UiText", text=label, fontSize=14, color="#101820", alignment="middle-center"),
+                              comp("ActionLabel", action=action, pad=pad)],
                     layer="UI")], layer="UI")
 
 
-def ui_button(name, label, pos, size, bindings, color, id_=None, press=None, release=None, keys=None):
-    """keys: (keyboard key, gamepad button, its glyph) that click the button."""
+def ui_button(name, label, pos, size, bindings, color, id_=None, press=None, release=None, action=None):
+    """action: the action of the table (content/tables/actions.json) that clicks the button."""
     b = comp("UiButton", interactable=True, onClick=bindings or [])
     if press:
         b["fields"]["onPress"] = press
         b["fields"]["onRelease"] = release
     comps = [rect((1, 0), (1, 0), pos, size), comp("UiImage", color=color), b]
     caps = []
-    if keys:
-        key, pad, glyph = keys
-        comps.append(comp("ButtonKey", key=key, padKey="joystick " + pad))
-        caps = [keycap("Key", key, "#FFD54F", (1, 1), -1), keycap("Pad", glyph, "#90A4AE", (0, 1), 1)]
+    if action:
+        comps.append(comp("ButtonKey", action=action))
+        caps = [keycap("Key", actions_table.key(action), "#FFD54F", (1, 1), -1, action, False),
+                keycap("Pad", actions_table.glyph(action), "#90A4AE", (0, 1), 1, action, True)]
     o = obj(name, comps,
-            [obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (0, -4 if keys else 0), size),
+            [obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (0, -4 if action else 0), size),
                            comp("UiText", text=label, fontSize=24, color="#FFFFFF", alignment="middle-center")],
                  layer="UI")] + caps, layer="UI")
     if id_:
@@ -631,12 +634,12 @@ def fire_controls(form):
     if form == "robot":
         # The keys and pad buttons of the robot's weapons: the rocket where the vehicles fire.
         return [ui_button("FireButton1", "ROCKET", (-120, 120), (170, 90), [call("#robot", "WeaponController", "WeaponStart")],
-                          "#C62828", "robot_fire1", keys=("X", "a", "A")),
+                          "#C62828", "robot_fire1", action="rocket"),
                 ui_button("FireButton2", "CANNON", (-310, 120), (170, 90),
                           [call("#robot", "WeaponController", "Weapon2Start")], "#1565C0", "robot_fire2",
-                          keys=("Z", "x", "X")),
+                          action="cannon"),
                 ui_button("SmashButton", "SMASH", (-215, 230), (170, 80), [call("#robot", "neweffects", "Smash")],
-                          "#6D4C41", keys=("V", "b", "B"))]
+                          "#6D4C41", action="smash")]
     if form in ("car", "flyingcar", "tank"):
         return [ui_button("FireButton", "FIRE", (-130, 130), (190, 110), [], "#C62828",
                           press=[call("#" + form, "WeaponController", "WStart", "true")],

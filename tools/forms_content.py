@@ -15,6 +15,7 @@ import os
 import struct
 import zlib
 from scene_parts import comp, obj
+import actions_table
 
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
 
@@ -310,40 +311,42 @@ def rigs(g):
 
 # --- control panels --------------------------------------------------------------------------
 
-# Buttons of each form's panel: (label, the form it reaches, operation, key, gamepad button).
-# On the pad each form has its own button, which also turns it back into the robot: the
-# D-pad for the animal, the car, the toy and the tank, the left shoulder for the rickshaw,
-# the left stick's click between the car and the flying car.
+# Buttons of each form's panel: (label, the form it reaches, operation, action). The keys
+# and pad buttons are the action table's (content/tables/actions.json): from the robot the
+# digits and the D-pad, back to the robot R and the right stick's click, between the car and
+# the flying car F and the left stick's click.
 TRANSFORM_BUTTONS = {
-    "robot": [("ANIMAL", "animal", "RobotoTiger", "1", "dpup"), ("CAR", "car", "RobotoCar", "2", "dpright"),
-              ("TOY", "toy", "RobotoToy", "3", "dpdown"), ("TANK", "tank", "RobotoTank", "4", "dpleft"),
-              ("RICKSHAW", "rickshaw", "RobotoRikshaw", "5", "leftshoulder")],
-    "animal": [("ROBOT", "robot", "TigertoRobot", "R", "dpup")],
-    "car": [("ROBOT", "robot", "CartoRobot", "R", "dpright"), ("FLY", "flyingcar", "CartoFlyingCar", "F", "leftstick")],
-    "flyingcar": [("CAR", "car", "FlyingCartoCar", "F", "leftstick")],
-    "toy": [("ROBOT", "robot", "ToytoRobot", "R", "dpdown")],
-    "tank": [("ROBOT", "robot", "TanktoRobot", "R", "dpleft")],
-    "rickshaw": [("ROBOT", "robot", "Rikshaw_to_Robot", "R", "leftshoulder")],
+    "robot": [("ANIMAL", "animal", "RobotoTiger", "to-animal"), ("CAR", "car", "RobotoCar", "to-car"),
+              ("TOY", "toy", "RobotoToy", "to-toy"), ("TANK", "tank", "RobotoTank", "to-tank"),
+              ("RICKSHAW", "rickshaw", "RobotoRikshaw", "to-rickshaw")],
+    "animal": [("ROBOT", "robot", "TigertoRobot", "to-robot")],
+    "car": [("ROBOT", "robot", "CartoRobot", "to-robot"), ("FLY", "flyingcar", "CartoFlyingCar", "fly")],
+    "flyingcar": [("CAR", "car", "FlyingCartoCar", "fly")],
+    "toy": [("ROBOT", "robot", "ToytoRobot", "to-robot")],
+    "tank": [("ROBOT", "robot", "TanktoRobot", "to-robot")],
+    "rickshaw": [("ROBOT", "robot", "Rikshaw_to_Robot", "to-robot")],
 }
 
-# How a gamepad button is written on its grey cap.
-PAD_GLYPHS = {"dpup": "D^", "dpright": "D>", "dpdown": "Dv", "dpleft": "D<", "leftshoulder": "LB",
-              "rightshoulder": "RB", "leftstick": "L3", "rightstick": "R3", "back": "BACK", "start": "START",
-              "a": "A", "b": "B", "x": "X", "y": "Y"}
-
-# The colour swatches' keys and gamepad buttons, in scheme order: over the form buttons while
-# the colour menu is open (their ButtonKey's priority takes the D-pad from the form buttons).
-SWATCH_KEYS = [("6", "dpup"), ("7", "dpright"), ("8", "dpdown"), ("9", "dpleft"), ("0", "leftshoulder")]
-# The paint button's key and gamepad button.
-PAINT_KEY, PAINT_PAD = "P", "back"
+# The colour swatches' actions, in scheme order: over the form buttons while the colour menu
+# is open (their ButtonKey's priority takes the D-pad from the form buttons).
+SWATCH_ACTIONS = ["colour-%d" % (n + 1) for n in range(5)]
 
 
-def pad_cap(g, pad):
-    """The grey gamepad cap at the top left of a button."""
-    label = PAD_GLYPHS[pad]
+def pad_cap(g, action):
+    """The grey gamepad cap at the top left of a button, on the action's binding."""
+    label = actions_table.glyph(action)
     w = max(28, 12 + 10 * len(label))
+    text = g.text("Label", label, (0, 0), (w, 22), font=14, color="#101820")
+    text["components"].append(actions_table.label(comp, action, True))
     return obj("Pad", [g.rect((0, 1), (0, 1), (w / 2 + 2, -14), (w, 22)), comp("UiImage", color="#90A4AE")],
-               [g.text("Label", label, (0, 0), (w, 22), font=14, color="#101820")], layer="UI")
+               [text], layer="UI")
+
+
+def key_cap(g, action, w=28, h=24, x=-16, y=-14, font=16):
+    """The yellow key cap at the top right of a button, on the action's binding."""
+    text = g.text("Label", actions_table.key(action), (0, 0), (w, h), font=font, color="#101820")
+    text["components"].append(actions_table.label(comp, action))
+    return obj("Key", [g.rect((1, 1), (1, 1), (x, y), (w, h)), comp("UiImage", color="#FFD54F")], [text], layer="UI")
 
 
 def icon_path(form):
@@ -353,20 +356,19 @@ def icon_path(form):
 def transform_buttons(g, form):
     """A column on the left edge: each button shows the form it turns into, its name and key."""
     out = []
-    for i, (label, target, op, key, pad) in enumerate(TRANSFORM_BUTTONS[form]):
+    for i, (label, target, op, action) in enumerate(TRANSFORM_BUTTONS[form]):
         b = {"target": "#manager", "component": "levelmanager", "operation": op, "argument": ""}
         out.append(obj("To" + target.capitalize(), [
             g.rect((0, 0.5), (0, 0.5), (66, 150 - 88 * i), (108, 80)),
             comp("UiImage", color=[0.05, 0.1, 0.16, 0.72]),
             comp("UiButton", interactable=True, onClick=[b]),
-            comp("ButtonKey", key=key, padKey="joystick " + pad)], [
+            comp("ButtonKey", action=action)], [
             obj("Icon", [g.rect((0.5, 0.5), (0.5, 0.5), (0, 8), (52, 52)),
                          comp("UiImage", texture=icon_path(target), color=[1, 1, 1, 1], raycastTarget=False)],
                 layer="UI"),
             g.text("Label", label, (0, -29), (108, 20), font=14, color="#FFFFFF"),
-            obj("Key", [g.rect((1, 1), (1, 1), (-16, -14), (28, 24)), comp("UiImage", color="#FFD54F")],
-                [g.text("Label", key, (0, 0), (28, 24), font=16, color="#101820")], layer="UI"),
-            pad_cap(g, pad),
+            key_cap(g, action),
+            pad_cap(g, action),
         ], layer="UI"))
     return out
 
@@ -379,15 +381,14 @@ def colour_menu(g, form):
     swatches = []
     for n, c in enumerate(colours):
         b = {"target": "#manager", "component": "levelmanager", "operation": "rccolours", "argument": str(n)}
-        key, pad = SWATCH_KEYS[n]
+        action = SWATCH_ACTIONS[n]
         swatches.append(obj("Colour%d" % n, [g.rect((0, 0.5), (0, 0.5), (8 + 54 + 112 * n, 0), (108, 48)),
                                              comp("UiImage", color=c), comp("UiButton", interactable=True, onClick=[b]),
-                                             comp("ButtonKey", key=key, padKey="joystick " + pad, priority=1)],
+                                             comp("ButtonKey", action=action, priority=1)],
                             [g.text("Label", SCHEMES[n], (0, -6), (108, 48), font=16,
                                     color="#101820" if sum(rgb(c)) > 2.2 else "#FFFFFF"),
-                             obj("Key", [g.rect((1, 1), (1, 1), (-12, -11), (20, 20)), comp("UiImage", color="#FFD54F")],
-                                 [g.text("Label", key, (0, 0), (20, 20), font=13, color="#101820")], layer="UI"),
-                             pad_cap(g, pad)],
+                             key_cap(g, action, 20, 20, -12, -11, 13),
+                             pad_cap(g, action)],
                             layer="UI", active=False))
     n = len(colours)
     open_tracks = [{"path": "Colour%d" % i, "property": "active", "keys": [[0.06 * i, 1]]} for i in range(n)]
@@ -411,11 +412,10 @@ def colour_menu(g, form):
     paint = {"target": "#manager", "component": "levelmanager", "operation": "colormenu", "argument": ""}
     button = obj("PaintButton", [g.rect((1, 0.5), (1, 0.5), (-70, -18), (120, 52)), comp("UiImage", color="#5D4037"),
                                  comp("UiButton", interactable=True, onClick=[paint]),
-                                 comp("ButtonKey", key=PAINT_KEY, padKey="joystick " + PAINT_PAD)],
+                                 comp("ButtonKey", action="paint")],
                  [g.text("Label", "PAINT", (-8, -9), (100, 60), font=18),
-                  obj("Key", [g.rect((1, 1), (1, 1), (-14, -12), (24, 22)), comp("UiImage", color="#FFD54F")],
-                      [g.text("Label", PAINT_KEY, (0, 0), (24, 22), font=14, color="#101820")], layer="UI"),
-                  pad_cap(g, PAINT_PAD)], layer="UI")
+                  key_cap(g, "paint", 24, 22, -14, -12, 14),
+                  pad_cap(g, "paint")], layer="UI")
     return [menu, button], {"anim/forms/colourmenu_%s.json" % form: controller}
 
 

@@ -491,13 +491,35 @@ def settings_panel():
             text("Heading", "SETTINGS", (0, 160), (700, 60), font=48, color=GOLD),
             slider("MusicSlider", 50, "musicslider", "MusicSelector"),
             slider("SoundSlider", -50, "soundslider", "volumeSelector"),
-            button("CloseButton", "DONE", (0, -160), (260, 76), [menu("OnView"), show("#settingsdialog", False)],
-                   color=GREEN, font=32),
+            button("ControlsButton", "CONTROLS", (0, -122), (260, 56),
+                   [menu("OnView"), show("#settingsdialog", False), show("#controlspage", True)], color=BLUE, font=26),
+            button("CloseButton", "DONE", (0, -184), (260, 56), [menu("OnView"), show("#settingsdialog", False)],
+                   color=GREEN, font=28),
         ]),
     ], id="settingsdialog", active=False)
     # The volumes apply when the menu opens, so this object stays active; only its dialog hides.
     return ui("SettingsPanel", [full(), comp("settingscript", Musicslider="#musicslider", Soundslider="#soundslider",
                                               Sound="#menu", Music=["#music"])], [dialog], id="settings")
+
+
+def controls_page():
+    """CONTROLS: every action of the action table with its key and pad button (the rows are
+    made by the page), a rebinding on a choice of either, DEFAULTS and DONE."""
+    back = [menu("OnView"), show("#controlspage", False), show("#settingsdialog", True)]
+    return ui("ControlsPage", [full(), comp("UiImage", color=[0.02, 0.04, 0.08, 0.85]), comp("ActiveToggle"),
+                               comp("controlspage", rows="#controlrows", message="#controlsmessage")], [
+        ui("Card", [at((0, 0), (1220, 650)), comp("UiImage", color=CARD)], [
+            image("Accent", GOLD, (0, 321), (1220, 8)),
+            text("Heading", "CONTROLS", (0, 285), (700, 50), font=40, color=GOLD),
+            text("Hint", "yellow: the key    grey: the pad button", (0, 252), (1200, 26), font=17, color="#90A4AE"),
+            ui("Rows", [at((0, 10), (1180, 450))], id="controlrows"),
+            text("Message", "", (0, -238), (1100, 30), font=20, color="#CFD8DC", id="controlsmessage"),
+            button("DefaultsButton", "DEFAULTS", (-150, -285), (240, 50), [call("#controlspage", "controlspage",
+                                                                                 "RestoreDefaults")],
+                   color=ORANGE, font=24),
+            button("DoneButton", "DONE", (150, -285), (240, 50), back, color=GREEN, font=26, main=True),
+        ]),
+    ], id="controlspage", active=False)
 
 
 def rating_panel():
@@ -559,7 +581,7 @@ def menu_camera():
         comp("Camera", fieldOfView=50, clearColor=INK, farClip=200, depth=0),
         comp("AudioPlayer", playOnEnable=False, volume=1.0, essential=True),  # the menu's clicks
         comp("AnimationController", controller="anim/menus/menucamera.json"),
-        comp("MainMenu", settingp="#settingsdialog", quitp="#quit", mainmenu="#mainpanel", gunselection="#shop",
+        comp("MainMenu", settingp="#settingsdialog", controlsp="#controlspage", quitp="#quit", mainmenu="#mainpanel", gunselection="#shop",
              modeselection="#modes", levelselection="#levels", loadingpanel="#loading",
              buttonSound="audio/sfx/ui_click.wav", cashtext="#cashtext",
              Animals=["#show%s" % n.lower() for n, _, _ in ANIMALS], dino="#hero", animaltrans="#showcase",
@@ -578,7 +600,8 @@ def mainmenu_scene():
                 id="music")
     banner = obj("Banner", [comp("AdsController_ShowBanner", banner_position=0, banner_type=1)])
     canvas = ui("MenuCanvas", [comp("Canvas", sortOrder=1, navigation=True)], [
-        main_panel(), shop_panel(), mode_panel(), level_panel(), cash_display(), settings_panel(), rating_panel(),
+        main_panel(), shop_panel(), mode_panel(), level_panel(), cash_display(), settings_panel(), controls_page(),
+        rating_panel(),
         quit_panel(), loading_panel(),
     ])
     objects = showroom() + [hero_robot(), showcase, shop_stage(), menu_camera(), music, banner, canvas,

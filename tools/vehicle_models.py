@@ -202,16 +202,16 @@ def panel_buttons(g, form):
         return [g.obj("BoostButton", [g.rect((1, 0), (1, 0), (-65, 340), (110, 64)), g.comp("UiImage", color="#00838F"),
                                       g.comp("UiButton", interactable=True, onPress=[on, nos("Spdup")],
                                              onRelease=[off, nos("Spdup2")]),
-                                      g.comp("ButtonKey", key="N", padKey="joystick dpup")],
-                      [g.text("Label", "BOOST", (0, -6), (110, 64), font=22)] + vehicles_content.glyphs(g, None, "N", "D^"),
+                                      g.comp("ButtonKey", action="boost")],
+                      [g.text("Label", "BOOST", (0, -6), (110, 64), font=22)] + vehicles_content.action_glyphs(g, "boost"),
                       layer="UI")]
     if form == "rickshaw":
         honk = {"target": "#rickshaw_horn", "component": "playhorn", "operation": "playhorn1", "argument": ""}
         return [g.obj("HornButton", [g.rect((1, 0), (1, 0), (-305, 265), (130, 80)), g.comp("UiImage", color="#F9A825"),
                                      g.comp("UiButton", interactable=True, onClick=[honk]),
-                                     g.comp("ButtonKey", key="H", padKey="joystick dpup")],
+                                     g.comp("ButtonKey", action="horn")],
                       [g.text("Label", "HORN", (0, -6), (130, 80), font=22, color="#101820")] +
-                      vehicles_content.glyphs(g, None, "H", "D^"), layer="UI")]
+                      vehicles_content.action_glyphs(g, "horn"), layer="UI")]
     return []
 
 

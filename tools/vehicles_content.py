@@ -151,19 +151,32 @@ KEYCAP = "#FFD54F"   # a keyboard key, as on the forms' transformation buttons
 PADCAP = "#90A4AE"   # a gamepad control
 
 
-def glyphs(g, size, key, pad):
+def glyphs(g, size, key, pad, action=None):
     """The keyboard key (yellow, top right) and the gamepad control (grey, top left) that do
-    what the button does, so a desktop or gamepad player learns them from the screen."""
+    what the button does, so a desktop or gamepad player learns them from the screen. With an
+    action, the caps show its binding (the table's, or the player's own)."""
     out = []
     if key:
         w = max(28, 12 + 11 * len(key))
+        label = g.text("Label", key, (0, 0), (w, 24), font=15, color="#101820")
+        if action:
+            label["components"].append(g.comp("ActionLabel", action=action, pad=False))
         out.append(g.obj("Key", [g.rect((1, 1), (1, 1), (-w / 2 - 4, -15), (w, 24)), g.comp("UiImage", color=KEYCAP)],
-                         [g.text("Label", key, (0, 0), (w, 24), font=15, color="#101820")], layer="UI"))
+                         [label], layer="UI"))
     if pad:
         w = max(28, 12 + 11 * len(pad))
+        label = g.text("Label", pad, (0, 0), (w, 24), font=15, color="#101820")
+        if action:
+            label["components"].append(g.comp("ActionLabel", action=action, pad=True))
         out.append(g.obj("Pad", [g.rect((0, 1), (0, 1), (w / 2 + 4, -15), (w, 24)), g.comp("UiImage", color=PADCAP)],
-                         [g.text("Label", pad, (0, 0), (w, 24), font=15, color="#101820")], layer="UI"))
+                         [label], layer="UI"))
     return out
+
+
+def action_glyphs(g, action):
+    """The caps of an action of the table."""
+    import actions_table
+    return glyphs(g, None, actions_table.key(action), actions_table.glyph(action), action)
 
 
 def _pedal(g, name, label, anchor, pos, size, axis=None, value=1.0, action="axis", color="#37474F",
@@ -201,8 +214,6 @@ def drive_controls(g, form):
     return [g.obj("DriveControls", [g.full()], buttons, layer="UI")]
 
 
-# The fire button's key and gamepad button: held, they hold the button.
-FIRE_KEY, FIRE_PAD = "X", "joystick a"
 
 
 def shared_drive_controls(g):
@@ -230,8 +241,8 @@ def wire_fire_buttons(g, objects):
             for c in button["components"]:
                 if c["type"] == "UiButton":
                     c["fields"]["onPress"], c["fields"]["onRelease"] = press, release
-            button["components"].append(g.comp("ButtonKey", key=FIRE_KEY, padKey=FIRE_PAD, hold=True))
-            button.setdefault("children", []).extend(glyphs(g, None, FIRE_KEY, "A"))
+            button["components"].append(g.comp("ButtonKey", action="fire", hold=True))
+            button.setdefault("children", []).extend(action_glyphs(g, "fire"))
 
 
 # --- the follow camera ---------------------------------------------------------------------------
@@ -284,8 +295,8 @@ def view_controls(g, form):
                             g.comp("OrbitDragSurface", rig="#%s_cam" % form)], layer="UI"),
         g.obj("ViewButton", [g.rect((1, 0), (1, 0), (-180, 258), (110, 56)), g.comp("UiImage", color="#455A64"),
                              g.comp("UiButton", interactable=True, onClick=[b]),
-                             g.comp("ButtonKey", key="C", padKey="joystick x")],
-              [g.text("Label", "VIEW", (0, -6), (110, 56), font=22)] + glyphs(g, None, "C", "X"), layer="UI"),
+                             g.comp("ButtonKey", action="view")],
+              [g.text("Label", "VIEW", (0, -6), (110, 56), font=22)] + action_glyphs(g, "view"), layer="UI"),
     ]
 
 

@@ -148,7 +148,7 @@ struct Fight {
             battery.setPosition(Vec3(-250.0f + 25.0f * float(i), 2, 250));
             battery.setEulerAngles(Vec3(-35, 180, 0));
             auto& l = battery.addComponent<MissileLauncher>();
-            l.kind = "rocket";
+            l.kind = LaunchKind::Rocket;
             l.fireInterval = 0.5f;
             l.magazine = 0;
             l.poolSize = 12;

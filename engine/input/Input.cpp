@@ -152,6 +152,9 @@ float Input::axis(std::string_view name) {
 bool Input::keyHeld(std::string_view name) { return holds(st().held, name); }
 bool Input::keyPressed(std::string_view name) { return holds(st().pressed, name); }
 bool Input::focusLost() { return st().focusLost; }
+void Input::pressedNames(std::vector<std::string>& out) {
+    out.assign(st().pressed.begin(), st().pressed.end()); // a set: already in order
+}
 bool Input::keyReleased(std::string_view name) { return holds(st().released, name); }
 
 int Input::touchCount() { return int(st().touches.size()); }

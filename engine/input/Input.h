@@ -53,6 +53,9 @@ public:
     static bool keyHeld(std::string_view name);
     static bool keyPressed(std::string_view name);
     static bool keyReleased(std::string_view name);
+    /// The keys and pad buttons ("joystick a") that went down this frame, lower case, in name
+    /// order, into `out` (cleared first): what a rebinding screen waits for.
+    static void pressedNames(std::vector<std::string>& out);
     /// True in the frame the window lost the keyboard focus (another window took it).
     static bool focusLost();
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Register.h"
 
+#include "engine/ui/ActionLabel.h"
 #include "engine/ui/ActiveToggle.h"
 #include "engine/ui/GuiLabel.h"
 #include "engine/ui/UiDragMover.h"
@@ -32,6 +33,7 @@ void registerUiComponents() {
     registerComponent<UiDragMover>("UiDragMover");
     registerComponent<ActiveToggle>("ActiveToggle");
     registerComponent<UiShortcut>("UiShortcut");
+    registerComponent<ActionLabel>("ActionLabel");
 }
 
 void installUi(World& world, const EngineOptions& options) {

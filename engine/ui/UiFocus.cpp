@@ -7,6 +7,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiButton.h"
@@ -73,7 +74,10 @@ Vec2 unit(UiFocus::Direction d) {
     }
 }
 
-bool pressed(std::initializer_list<const char*> keys) {
+/// The action's keys and pad buttons (the player's own, or the table's) when the action table
+/// has it, else these keys.
+bool pressed(const char* action, std::initializer_list<const char*> keys) {
+    if (InputActions::find(action)) return InputActions::pressed(action);
     for (const char* k : keys)
         if (Input::keyPressed(k)) return true;
     return false;
@@ -177,10 +181,10 @@ void UiFocus::frame(World& world) {
         if (e.phase == TouchPhase::Began) visible_ = false;
 
     Direction key = Direction::None;
-    if (pressed({"up", "joystick dpup"})) key = Direction::Up;
-    else if (pressed({"down", "joystick dpdown"})) key = Direction::Down;
-    else if (pressed({"left", "joystick dpleft"})) key = Direction::Left;
-    else if (pressed({"right", "joystick dpright"})) key = Direction::Right;
+    if (pressed("up", {"up", "joystick dpup"})) key = Direction::Up;
+    else if (pressed("down", {"down", "joystick dpdown"})) key = Direction::Down;
+    else if (pressed("left", {"left", "joystick dpleft"})) key = Direction::Left;
+    else if (pressed("right", {"right", "joystick dpright"})) key = Direction::Right;
 
     // The stick (and the axes' keys) counts once per push past half way.
     const float h = Input::axis("horizontal"), v = Input::axis("vertical");
@@ -192,7 +196,7 @@ void UiFocus::frame(World& world) {
     stickDirection_ = stick;
     if (key == Direction::None) key = pushed;
 
-    const bool acceptPressed = pressed({"return", "keypad enter", "space", "joystick a"});
+    const bool acceptPressed = pressed("accept", {"return", "keypad enter", "space", "joystick a"});
     if (key == Direction::None && !acceptPressed) {
         if (visible_) refresh(world);
         return;

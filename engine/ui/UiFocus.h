@@ -27,6 +27,9 @@ class World;
 ///   (1 for whole numbers, a tenth of the range otherwise) instead.
 /// - Accept (Return, Keypad Enter, Space, the pad's A) clicks the focused button through the
 ///   same path as a tap: press down, release inside, click.
+/// - The directions and accept are the actions "up", "down", "left", "right" and "accept" of
+///   the action table (InputActions) when it has them, so a rebinding moves them too; the
+///   keys above are the table's defaults and the focus's own without a table.
 /// - Back (Escape, the pad's B) is not the focus's: the scenes handle it.
 /// - The focus starts on the panel's button marked `defaultFocus`, else on its first target
 ///   in reading order (top row first, left to right), and starts again there when the panel

@@ -11,6 +11,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
@@ -223,7 +224,10 @@ void CarCamera::ChangeCameraMode(int mode) {
 }
 
 bool CarCamera::lookingBack() const {
-    return Input::keyHeld("B") || Input::keyHeld("joystick y") || Input::axis("LookBack") > 0.5f;
+    // The action "look-back" (the player's binding) when the action table has it.
+    const bool keys = InputActions::find("look-back") ? InputActions::held("look-back")
+                                                      : Input::keyHeld("B") || Input::keyHeld("joystick y");
+    return keys || Input::axis("LookBack") > 0.5f;
 }
 
 void CarCamera::TPSStep() {

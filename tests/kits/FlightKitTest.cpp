@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Flight, Obstacle,
 TEST_F(Flight, TheFireInputsFireTheGunsAndTheRockets) {
     AircraftController& a = aircraft();
     a.controlEnabled = true;
-    auto launcher = [&](const char* name, const char* kind) {
+    auto launcher = [&](const char* name, LaunchKind kind) {
         SceneObject& g = world->createObject(name, &a.object());
         g.setLocalPosition(Vec3(0, 0, 4));
         auto& l = g.addComponent<MissileLauncher>();
@@ -211,8 +211,8 @@ TEST_F(Flight, TheFireInputsFireTheGunsAndTheRockets) {
         l.ejectShells = false;
         return Ref<MissileLauncher>(l);
     };
-    a.guns = {launcher("Gun", "bullet")};
-    a.rockets = {launcher("Pod", "rocket")};
+    a.guns = {launcher("Gun", LaunchKind::Bullet)};
+    a.rockets = {launcher("Pod", LaunchKind::Rocket)};
     step(2);
     Input::setKeyOverride("Space", true);
     int streaks = 0; // a streak shows for a few hundredths of a second

@@ -59,7 +59,7 @@ protected:
         shooter = &world->createObject("Shooter");
         shooter->addComponent<Target>(); // the shooter can be hit too, but not by itself
     }
-    MissileLauncher& launcher(const std::string& kind = "bullet") {
+    MissileLauncher& launcher(LaunchKind kind = LaunchKind::Bullet) {
         SceneObject& gun = world->createObject("Gun", shooter);
         gun.setLocalPosition(Vec3(0, 1, 0));
         auto& l = gun.addComponent<MissileLauncher>();
@@ -248,7 +248,7 @@ TEST_F(LauncherTest, TheSelectedLauncherLocksOnTheNearestTaggedTargetInItsCone) 
 }
 
 TEST_F(LauncherTest, ALockedRocketTurnsOntoItsTargetAndBursts) {
-    MissileLauncher& l = launcher("rocket");
+    MissileLauncher& l = launcher(LaunchKind::Rocket);
     l.damage = 200;
     l.speed = 30;
     l.turnRate = 180;
@@ -273,7 +273,7 @@ TEST_F(LauncherTest, FiringMakesNothingAfterTheLauncherIsCreated) {
     MissileLauncher& bullets = launcher();
     bullets.explosionRadius = 2;
     bullets.explosionDamage = 10;
-    MissileLauncher& rockets = launcher("rocket");
+    MissileLauncher& rockets = launcher(LaunchKind::Rocket);
     target(Vec3(0, 0, 15));
     step();
     const size_t objects = world->objectCount();

@@ -28,11 +28,11 @@ protected:
 };
 
 struct ModeCase {
-    const char* mode;
+    PathMode mode;
     float seconds;
     Vec3 expect;
 };
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.mode << " after " << c.seconds << " s"; }
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << enumNames(PathMode{}).names[size_t(c.mode)] << " after " << c.seconds << " s"; }
 
 
 class Modes : public PathTest, public ::testing::WithParamInterface<ModeCase> {};
@@ -40,17 +40,17 @@ class Modes : public PathTest, public ::testing::WithParamInterface<ModeCase> {}
 TEST_P(Modes, FollowTheWaypoints) {
     follower->mode = GetParam().mode;
     simulate(GetParam().seconds);
-    near(GetParam().expect, GetParam().mode);
+    near(GetParam().expect, enumNames(PathMode{}).names[size_t(GetParam().mode)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Modes,
-                         ::testing::Values(ModeCase{"loop", 1.5f, Vec3(10, 0, 5)},
-                                           ModeCase{"loop", 3.5f, Vec3(0, 0, 5)},   // closing side
-                                           ModeCase{"loop", 4.5f, Vec3(5, 0, 0)},   // round again
-                                           ModeCase{"pingpong", 3.5f, Vec3(5, 0, 10)}, // turned back
-                                           ModeCase{"pingpong", 5.5f, Vec3(5, 0, 0)},
-                                           ModeCase{"once", 1.5f, Vec3(10, 0, 5)},
-                                           ModeCase{"once", 9.0f, Vec3(0, 0, 10)}));
+                         ::testing::Values(ModeCase{PathMode::Loop, 1.5f, Vec3(10, 0, 5)},
+                                           ModeCase{PathMode::Loop, 3.5f, Vec3(0, 0, 5)},   // closing side
+                                           ModeCase{PathMode::Loop, 4.5f, Vec3(5, 0, 0)},   // round again
+                                           ModeCase{PathMode::PingPong, 3.5f, Vec3(5, 0, 10)}, // turned back
+                                           ModeCase{PathMode::PingPong, 5.5f, Vec3(5, 0, 0)},
+                                           ModeCase{PathMode::Once, 1.5f, Vec3(10, 0, 5)},
+                                           ModeCase{PathMode::Once, 9.0f, Vec3(0, 0, 10)}));
 
 TEST_F(PathTest, PausedAndResumedKeepsItsPlace) {
     simulate(0.5f);
@@ -92,7 +92,7 @@ TEST_F(PathTest, WaypointsFromAPathObjectsChildrenAndFacingTheWay) {
     route.setPosition(Vec3(0, 0, 50));
     for (Vec3 p : {Vec3(0, 0, 0), Vec3(0, 0, 10), Vec3(-10, 0, 10)}) world->createObject("P", &route).setLocalPosition(p);
     follower->path = Ref<SceneObject>(&route);
-    follower->mode = "once";
+    follower->mode = PathMode::Once;
     simulate(0.5f);
     near(Vec3(0, 0, 55), "heading along +z");
     EXPECT_NEAR(glm::dot(car->forward(), Vec3(0, 0, 1)), 1.0f, 1e-3f);

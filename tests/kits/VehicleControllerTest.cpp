@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "tests/support/EnumByName.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/EngineSound.h"
@@ -49,10 +50,10 @@ protected:
         bc.size = Vec3(1.8f, 0.6f, 4.0f);
         bc.center = Vec3(0, 0.8f, 0);
         auto& vc = o.addComponent<VehicleController>();
-        vc.kind = kind;
+        vc.kind = enumByName<VehicleKind>(kind);
         vc.wheelPositions = {Vec3(-0.95f, 0.75f, 1.3f), Vec3(0.95f, 0.75f, 1.3f), Vec3(-0.95f, 0.75f, -1.3f),
                              Vec3(0.95f, 0.75f, -1.3f)};
-        if (kind == "tank") vc.drive = "all";
+        if (kind == "tank") vc.drive = WheelDrive::All;
         return vc;
     }
     /// Settles the cars for 1 s, then drives them flat out for 2 s: how far the first went (m).

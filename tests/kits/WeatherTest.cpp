@@ -1,6 +1,7 @@
 // Weather around the camera and lightning over a stormy place.
 #include <gtest/gtest.h>
 
+#include "tests/support/EnumByName.h"
 #include "engine/core/Random.h"
 #include "engine/kits/effects/LightningFlash.h"
 #include "engine/kits/effects/WeatherEmitter.h"
@@ -57,7 +58,7 @@ TEST_F(Weather, KindsFallAtTheirOwnPaceAndOnlyRainSplashes) {
         world = std::make_unique<World>();
         world->createObject("Camera").addComponent<Camera>().object().setPosition({0, 1, 0});
         auto& w = world->createObject("Weather").addComponent<WeatherEmitter>();
-        w.kind = c.kind;
+        w.kind = enumByName<WeatherKind>(c.kind);
         w.wind = Vec3(0);
         step(50);
         ASSERT_FALSE(w.drops().empty()) << c.kind;

@@ -1,6 +1,6 @@
 // Every button and slider of every shipped scene can be reached without touch: by the focus
 // (arrows, D-pad, stick) from where it starts on the button's panel, or, on a HUD kept out of
-// the focus, by a keyboard key and a gamepad button of its own. The crawl shows each button's
+// the focus, by a keyboard key and a gamepad button of its own (its action's, in the table). The crawl shows each button's
 // panel in turn (its ancestors on, the panels beside them off), walks the focus from the
 // panel's start in the four directions, and names every button it cannot reach.
 #ifdef FORMSHIFT_CONTENT_DIR
@@ -14,6 +14,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/input/InputActions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiButton.h"
@@ -57,8 +58,13 @@ bool keyedBothWays(const SceneObject& o) {
         else if (!mouseKey(k)) keyboard = true;
     };
     for (auto* k : o.components<ButtonKey>()) {
-        note(k->key);
-        note(k->padKey);
+        if (k->action.empty()) {
+            note(k->key);
+            note(k->padKey);
+        } else if (const auto* a = InputActions::find(k->action)) { // the action table's
+            for (const auto& key : a->keys) note(key);
+            for (const auto& pad : a->padInputs) note(pad);
+        }
     }
     for (auto* s : o.components<UiShortcut>())
         for (const auto& k : s->keys) note(k);

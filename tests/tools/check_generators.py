@@ -60,6 +60,7 @@ HELPERS = {
                              "game, not content",
     "menu_screenshots.sh": "renders docs/ pictures of the menu through a built game, not content",
     "place_traffic.py": "the traffic's routes on each place's roads and their check; combat_content.py imports it",
+    "actions_table.py": "reads the action table (content/tables/actions.json) for the scenes' buttons; the gameplay scene's helpers import it",
     "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
     "scene_parts.py": "the object, component, primitive and UI builders and the JSON and PNG writers the scene "
                       "generators share",

@@ -37,7 +37,7 @@ void WeatherEmitter::fill() {
     Vec3 at = object().position();
     activeCamera(at);
     centre_ = at;
-    const Kind k = kindOf();
+    const Kind k = kind;
     filledKind_ = kind;
     const float fall = 2 * std::max(height, 1.0f) / fallSpeed(k);
     const int steady = std::min(kMaxDrops, int(std::max(rate, 0.0f) * fall));
@@ -45,16 +45,6 @@ void WeatherEmitter::fill() {
         drops_.emplace_back();
         spawn(drops_.back(), at, k, at.y - std::max(height, 1.0f) + 2 * std::max(height, 1.0f) * random01());
     }
-}
-
-WeatherEmitter::Kind WeatherEmitter::kindOf() const {
-    if (kind == "snow") return Kind::Snow;
-    if (kind == "leaves") return Kind::Leaves;
-    if (kind != "rain" && !unknownKindReported_) {
-        unknownKindReported_ = true;
-        Log::write("WeatherEmitter on " + object().path() + ": unknown kind \"" + kind + "\" (rain, snow, leaves); raining");
-    }
-    return Kind::Rain;
 }
 
 float WeatherEmitter::fallSpeed(Kind k) const { return k == Kind::Rain ? 14.0f : k == Kind::Snow ? 1.3f : 2.2f; }
@@ -103,7 +93,7 @@ void WeatherEmitter::onFrame() {
 
 void WeatherEmitter::simulate(float dt, Vec3 centre) {
     centre_ = centre;
-    const Kind k = kindOf();
+    const Kind k = kind;
     const float top = centre.y + std::max(height, 1.0f);
     const float ground = object().position().y;
     const float floor = std::max(ground, centre.y - std::max(height, 1.0f));
@@ -144,7 +134,7 @@ void WeatherEmitter::simulate(float dt, Vec3 centre) {
 }
 
 void WeatherEmitter::drawQuads(const EffectView& view, EffectSink& sink) const {
-    const Kind k = kindOf();
+    const Kind k = kind;
     static const Color leafTones[3] = {{0.55f, 0.32f, 0.12f, 1}, {0.8f, 0.45f, 0.1f, 1}, {0.55f, 0.6f, 0.15f, 1}};
     for (const Drop& d : drops_) {
         Vec3 c[4];

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/render/EffectSource.h"
 
 namespace engine {
@@ -18,13 +19,16 @@ namespace engine {
 /// their fall time, at most kMaxDrops. A drop the camera left behind (outside the column)
 /// starts again inside it at once.
 ///
-/// Kinds: "rain", "snow", "leaves"; any other is rain (and logged once). Drawn as the
+/// Kinds: "rain", "snow", "leaves". Drawn as the
 /// effects' flat (streaks, leaves) and round (flakes, splashes) quads. Random numbers come
 /// from the emitter's own generator, never the game's seeded sequence. Room for every drop
 /// is taken when the emitter is created: a steady frame allocates nothing.
+enum class WeatherKind { Rain, Snow, Leaves };
+constexpr EnumNames<3> enumNames(WeatherKind) { return {"weather kind", {"rain", "snow", "leaves"}}; }
+
 class WeatherEmitter : public EffectSource {
 public:
-    std::string kind = "rain";
+    WeatherKind kind = WeatherKind::Rain; ///< data: "rain", "snow" or "leaves"
     float rate = 1500;          ///< drops a second
     float radius = 25;          ///< metres around the camera
     float height = 18;          ///< metres above the camera where they start
@@ -61,8 +65,7 @@ public:
     Vec3 centre() const { return centre_; }
 
 private:
-    enum class Kind { Rain, Snow, Leaves };
-    Kind kindOf() const;
+    using Kind = WeatherKind;
     float fallSpeed(Kind k) const;
     float random01();
     void spawn(Drop& d, Vec3 centre, Kind k, float atHeight);
@@ -73,10 +76,9 @@ private:
     std::vector<Drop> drops_;
     std::vector<Splash> splashes_;
     Vec3 centre_{0};
-    std::string filledKind_; ///< the kind the column was filled with
+    WeatherKind filledKind_ = WeatherKind::Rain; ///< the kind the column was filled with
     float emitDebt_ = 0;
     uint64_t rng_ = 0x9e3779b97f4a7c15ull;
-    mutable bool unknownKindReported_ = false;
 };
 
 } // namespace engine

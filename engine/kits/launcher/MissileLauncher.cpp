@@ -107,7 +107,7 @@ SceneObject& part(World& w, const char* name, SceneObject& parent, const char* s
 void MissileLauncher::buildPools() {
     if (built_) return;
     built_ = true;
-    rocket_ = kind == "rocket";
+    rocket_ = kind == LaunchKind::Rocket;
     World& w = world();
     const int n = std::clamp(poolSize, 1, 64);
     SceneObject& root = w.createObject(object().name() + " rounds");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Math.h"
 #include "engine/kits/launcher/ObjectPool.h"
@@ -12,6 +13,10 @@ namespace engine {
 
 class AudioClip;
 class Damageable;
+
+/// What a MissileLauncher fires.
+enum class LaunchKind { Bullet, Rocket };
+constexpr EnumNames<2> enumNames(LaunchKind) { return {"launcher kind", {"bullet", "rocket"}}; }
 
 /// A weapon launcher: fires from its muzzle (its own object unless `muzzle` is set) along
 /// the muzzle's forward axis, or at its locked target.
@@ -33,7 +38,7 @@ class Damageable;
 ///   set up (its first frame), `poolSize` of each kind it uses: firing makes nothing.
 class MissileLauncher : public GameComponent {
 public:
-    std::string kind = "bullet";     ///< "bullet" (hit-scan) or "rocket"
+    LaunchKind kind = LaunchKind::Bullet; ///< data: "bullet" (hit-scan) or "rocket"
     int damage = 25;                 ///< points per hit
     float fireInterval = 0.15f;      ///< seconds between rounds
     int magazine = 30;               ///< rounds per load; 0 or less: never reloads

@@ -55,8 +55,6 @@ void PathFollower::place(const Vec3& at, const Vec3& dir) {
 
 void PathFollower::onFirstFrame() {
     gather();
-    if (mode != "loop" && mode != "pingpong" && mode != "once")
-        Log::write("PathFollower on " + object().path() + ": unknown mode \"" + mode + "\", following it as \"loop\"");
     if (pointCount() == 0) return;
     started_ = true;
     if (startAtFirstPoint) {
@@ -115,10 +113,10 @@ void PathFollower::onFrame() {
         travelled_ += dist;
         left -= dist;
         // Arrived at a waypoint: choose the next one.
-        if (mode == "pingpong") {
+        if (mode == PathMode::PingPong) {
             if (next_ + dir_ >= n || next_ + dir_ < 0) dir_ = -dir_;
             next_ += dir_;
-        } else if (mode == "once") {
+        } else if (mode == PathMode::Once) {
             if (next_ + 1 >= n) {
                 finished_ = true;
                 break;

@@ -2,9 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/GameComponent.h"
 
 namespace engine {
+
+/// How a PathFollower goes on at the end of its way.
+enum class PathMode { Loop, PingPong, Once };
+constexpr EnumNames<3> enumNames(PathMode) { return {"path mode", {"loop", "pingpong", "once"}}; }
 
 /// Moves its object along waypoints at a constant speed, on game time. The waypoints are
 /// the children of `path` (their world positions, read every frame so a moving path carries
@@ -16,7 +21,7 @@ public:
     Ref<SceneObject> path;
     std::vector<Vec3> points;
     float speed = 5.0f;              ///< units per second
-    std::string mode = "loop";
+    PathMode mode = PathMode::Loop;  ///< data: "loop", "pingpong" or "once"
     bool faceDirection = true;       ///< turn the forward axis along the way
     bool startAtFirstPoint = true;   ///< false: start from the first point as the next target
 

@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/VehicleBody.h"
@@ -71,10 +72,6 @@ void VehicleController::onCreate() {
     }
     body_ = object().component<VehicleBody>();
     if (!body_) body_ = &object().addComponent<VehicleBody>();
-    if (kind != "car" && kind != "tank" && kind != "flying") {
-        Log::write("VehicleController on " + object().name() + ": unknown kind \"" + kind + "\", driven as a car");
-        kind = "car";
-    }
     if (gearRatios.empty()) gearRatios = {1.0f};
 }
 
@@ -132,7 +129,12 @@ void VehicleController::readInput() {
     handbrake_ = scriptHandbrake_;
     if (!controlEnabled) return;
     const float p = Input::axis(throttleAxis), s = Input::axis(steerAxis);
-    const float l = Input::axis("Lift") + keyAxis("E", "Q") + keyAxis("joystick rightshoulder", "joystick leftshoulder");
+    // The lift's keys are the actions "climb" and "descend" when the action table has them
+    // (the player may have rebound them), else E / Q and the shoulders.
+    const float keys = InputActions::find("climb") && InputActions::find("descend")
+                           ? (InputActions::held("climb") ? 1.0f : 0.0f) - (InputActions::held("descend") ? 1.0f : 0.0f)
+                           : keyAxis("E", "Q") + keyAxis("joystick rightshoulder", "joystick leftshoulder");
+    const float l = Input::axis("Lift") + keys;
     if (p != 0) pedal_ = std::clamp(p, -1.0f, 1.0f);
     if (s != 0) steerIn_ = std::clamp(s, -1.0f, 1.0f);
     if (l != 0) lift_ = std::clamp(l, -1.0f, 1.0f);
@@ -146,9 +148,9 @@ void VehicleController::onPhysicsStep() {
     if (body_->wheelCount() != int(wheelPositions.size())) buildWheels();
     readInput();
     if (!engineRunning) pedal_ = lift_ = 0;
-    if (kind == "flying") stepFlight(dt);
+    if (kind == VehicleKind::Flying) stepFlight(dt);
     if (!flying_) {
-        if (kind == "tank") stepTank(dt);
+        if (kind == VehicleKind::Tank) stepTank(dt);
         else stepWheels(dt);
         keepUpright(dt);
     }
@@ -250,12 +252,12 @@ void VehicleController::stepWheels(float dt) {
     int driven = 0;
     for (int i = 0; i < count; ++i) {
         const bool front = body_->wheel(i).front;
-        if (drive == "all" || (drive == "front") == front) ++driven;
+        if (drive == WheelDrive::All || (drive == WheelDrive::Front) == front) ++driven;
     }
     applyAirDrag(forward);
     for (int i = 0; i < count; ++i) {
         const bool front = body_->wheel(i).front;
-        const bool isDriven = drive == "all" || (drive == "front") == front;
+        const bool isDriven = drive == WheelDrive::All || (drive == WheelDrive::Front) == front;
         // A wheel with drive on it takes no brake (the raycast vehicle's rule): off the pedal,
         // it gets none.
         body_->setEngineForce(i, isDriven && driven > 0 ? force / float(driven) : 0.0f);
@@ -377,7 +379,7 @@ void VehicleController::poseWheels() {
     for (int i = 0; i < n && i < int(wheelRest_.size()); ++i) {
         if (!wheelModels[size_t(i)]) continue;
         const WheelState s = body_->wheelState(i);
-        const float steer = kind == "tank" ? 0.0f : s.steering;
+        const float steer = kind == VehicleKind::Tank ? 0.0f : s.steering;
         wheelModels[size_t(i)]->setLocalRotation(math::angleAxis(steer, Vec3(0, 1, 0)) *
                                                  math::angleAxis(s.spin, Vec3(1, 0, 0)) * wheelRest_[size_t(i)]);
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/GameComponent.h"
 #include "engine/core/Math.h"
 
@@ -11,6 +12,13 @@ namespace engine {
 class EngineSound;
 class RigidBody;
 class VehicleBody;
+
+/// What a VehicleController drives as (see the class).
+enum class VehicleKind { Car, Tank, Flying };
+constexpr EnumNames<3> enumNames(VehicleKind) { return {"vehicle kind", {"car", "tank", "flying"}}; }
+/// The wheels the engine drives.
+enum class WheelDrive { Rear, Front, All };
+constexpr EnumNames<3> enumNames(WheelDrive) { return {"driven wheels", {"rear", "front", "all"}}; }
 
 /// Drives a VehicleBody (added on the same object if missing) from the named inputs:
 /// "Vertical" is the pedal (forward / brake, then reverse), "Horizontal" the steering, the
@@ -51,7 +59,7 @@ class VehicleBody;
 /// tank's idler wheels).
 class VehicleController : public GameComponent {
 public:
-    std::string kind = "car";             ///< "car", "tank" or "flying"
+    VehicleKind kind = VehicleKind::Car;  ///< data: "car", "tank" or "flying"
     bool controlEnabled = true;
     bool engineRunning = true;
     // Wheels (chassis axes, metres).
@@ -63,7 +71,7 @@ public:
     float suspensionDamping = 3.0f;       ///< per kg
     float grip = 2.2f;                    ///< wheel friction slip
     float rollInfluence = 0.05f;
-    std::string drive = "rear";           ///< driven wheels: "rear", "front" or "all"
+    WheelDrive drive = WheelDrive::Rear;  ///< data: "rear", "front" or "all"
     // Engine and gears.
     float maxTorque = 420.0f;             ///< N·m at the crank
     std::vector<float> gearRatios{3.3f, 2.1f, 1.5f, 1.15f, 0.92f};
