@@ -1,39 +1,55 @@
 #include "level/TrafficRoutes.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/MissingReference.h"
-
 #include "engine/kits/path/PathFollower.h"
 
 using namespace engine;
 
 void TrafficRoutes::describe(ClassBuilder<TrafficRoutes>& c) {
-    c.fields(FIELD(cars), FIELD(routepoints), FIELD(points), FIELD(counts));
+    c.fields(FIELD(cars), FIELD(routepoints), FIELD(points), FIELD(counts), FIELD(loopsperlevel), FIELD(carloops),
+             FIELD(carstarts));
 }
 
-int TrafficRoutes::placeCount() const { return cars.size() == 0 ? 0 : counts.size() / cars.size(); }
+int TrafficRoutes::levelCount() const {
+    const int n = cars.size();
+    if (n == 0 || loopsperlevel <= 0) return 0;
+    return std::min({counts.size() / loopsperlevel, carloops.size() / n, carstarts.size() / n});
+}
 
-void TrafficRoutes::drive(int place) {
-    if (place < 0 || place >= placeCount()) return;
-    size_t first = 0;
-    for (int k = 0; k < place * cars.size(); ++k) first += size_t(std::max(0, counts[k]));
-    for (int i = 0; i < cars.size(); ++i) {
-        const int n = std::max(0, counts[place * cars.size() + i]);
-        const size_t at = first;
-        first += size_t(n);
-        if (n == 0 || !cars[i]) continue;
+void TrafficRoutes::drive(int level) {
+    if (level < 1 || level > levelCount()) return;
+    const int n = cars.size();
+    // Where each loop of the level starts in `points`, and where the next one does.
+    std::vector<size_t> first(size_t(loopsperlevel) + 1, 0);
+    size_t at = 0;
+    for (int k = 0; k < (level - 1) * loopsperlevel; ++k) at += size_t(std::max(0, counts[k]));
+    for (int k = 0; k <= loopsperlevel; ++k) {
+        first[size_t(k)] = at;
+        if (k < loopsperlevel) at += size_t(std::max(0, counts[(level - 1) * loopsperlevel + k]));
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!cars[i]) continue;
         SceneObject& car = *cars[i];
-        if (first > points.size())
-            throw std::runtime_error(object().path() + ": the route of " + car.path() + " in place " +
-                                     std::to_string(place) + " runs past the " + std::to_string(points.size()) +
-                                     " points");
+        const int loop = carloops[(level - 1) * n + i], start = carstarts[(level - 1) * n + i];
+        auto fail = [&](const std::string& what) {
+            return std::runtime_error(object().path() + ": level " + std::to_string(level) + " gives " + car.path() +
+                                      " " + what);
+        };
+        if (loop < 0 || loop >= loopsperlevel) throw fail("loop " + std::to_string(loop) + " of " + std::to_string(loopsperlevel));
+        const size_t from = first[size_t(loop)], to = first[size_t(loop) + 1];
+        if (to > points.size()) throw fail("a loop past the " + std::to_string(points.size()) + " points");
+        if (start < 0 || size_t(start) >= to - from)
+            throw fail("waypoint " + std::to_string(start) + " of a loop of " + std::to_string(to - from));
         PathFollower* drives = car.component<PathFollower>();
         if (!drives) throw MissingReference(car.path() + " has no PathFollower");
         PathFollower& follower = *drives;
         follower.path = ObjectRef();
-        follower.points.assign(points.begin() + long(at), points.begin() + long(first));
+        follower.points.assign(points.begin() + long(from + size_t(start)), points.begin() + long(to));
+        follower.points.insert(follower.points.end(), points.begin() + long(from), points.begin() + long(from + size_t(start)));
         follower.restart();
         car.setPosition(follower.points.front());
         if (i < routepoints.size() && routepoints[i]) routepoints[i]->setPosition(follower.points.front());

@@ -5,11 +5,15 @@
 #include "engine/core/CheckedArray.h"
 #include "engine/core/ClassBuilder.h"
 
-/// The traffic's routes in each of the places: every car (`cars`, with the route point the
-/// traffic check wakes it by, `routepoints`, at the same index) has one closed route per place.
-/// The routes are `points`, one after another: entry `place * cars + car` of `counts` is how
-/// many points that car's route has in that place (place-major, a car's routes in car order).
-/// `drive(place)` puts every car on the first point of its route there and has it drive it.
+/// The traffic's routes of every level, on the roads of the level's place: each level has
+/// `loopsperlevel` closed loops, and each of the `cars` (with the route point the traffic
+/// check wakes it by, `routepoints`, at the same index) drives one of them from one of its
+/// waypoints.
+///
+/// The loops are `points`, one after another: `counts` holds how many points each loop has,
+/// level by level (`loopsperlevel` entries a level). Entry `(level - 1) * cars + car` of
+/// `carloops` is the loop that car drives in that level and the same entry of `carstarts`
+/// the waypoint of the loop it starts from.
 class TrafficRoutes : public engine::GameComponent {
 public:
     using ObjectRef = engine::Ref<engine::SceneObject>;
@@ -17,13 +21,16 @@ public:
     engine::CheckedArray<ObjectRef> routepoints;
     std::vector<engine::Vec3> points;
     engine::CheckedArray<int> counts;
+    int loopsperlevel = 0;
+    engine::CheckedArray<int> carloops;
+    engine::CheckedArray<int> carstarts;
 
     static void describe(engine::ClassBuilder<TrafficRoutes>& c);
 
-    /// How many places the routes are given for (whole rows of `counts` only).
-    int placeCount() const;
-    /// Sends the traffic along its routes in place `place` (0 to placeCount() - 1). A place
-    /// with no routes, or a car with no route in it, keeps what it drives; routes that ask for
-    /// more points than `points` holds throw, naming the car.
-    void drive(int place);
+    /// How many levels the routes are given for (whole rows only).
+    int levelCount() const;
+    /// Sends every car along its loop of level `level` (1 up), from its starting waypoint,
+    /// its route point with it. A level with no routes leaves the traffic as it is; a loop,
+    /// a start or points that are not there throw, naming the car.
+    void drive(int level);
 };

@@ -93,8 +93,8 @@ void levelmanager::onFirstFrame() {
     const int at = levelrules::placeIndex(selectedlevel);
     if (at < variants.size())
         place = ObjectRef(world().instantiate(require(variants[at], "place template"), Vec3(0, 0, 0), Quat(1, 0, 0, 0)));
-    // The traffic drives the roads of this place.
-    if (auto* routes = object().component<TrafficRoutes>()) routes->drive(at);
+    // The traffic drives the roads of this place, clear of the level's own route.
+    if (auto* routes = object().component<TrafficRoutes>()) routes->drive(selectedlevel);
 
     remaintargets = targets[selectedlevel - 1];
     cointextz();

@@ -650,26 +650,48 @@ def fire_controls(form):
 
 CARS_PER_ROUTE = 5
 ROUTES_PER_PLACE = 6   # 30 cars in every place
+# Levels whose traffic is walked with another seed: under the first walk level 26's bot
+# wedged its auto-rickshaw on a night-market stall at (-104, -177) for the rest of the clock.
+TRAFFIC_SEEDS = {26: 4}
 
 
-def place_routes():
-    """Per place (tools/places.py, in season order): the closed routes its traffic drives,
-    on its own roads (tools/place_traffic.py)."""
-    return [place_traffic.routes(places.built(season), ROUTES_PER_PLACE) for season in range(len(places.PLACES))]
+def level_traffic(level_file, season):
+    """A level's traffic: the closed loops of its place's roads (clear of the level's own
+    route where the place has roads enough without it) with their start waypoints put in,
+    and each car's (loop, waypoint); the armed cars (every third) take the two loops farthest
+    from the level's route."""
+    way = [level_file["start"]["position"]] + [leg["to"] for leg in level_file["route"]]
+    place = places.built(season)
+    loops = place_traffic.routes(place, ROUTES_PER_PLACE, away=way, seed=TRAFFIC_SEEDS.get(level_file["level"], 0))
+    loops, slots = place_traffic.spread(loops, CARS_PER_ROUTE)
+    count = ROUTES_PER_PLACE * CARS_PER_ROUTE
+    order = place_traffic.assign(loops, CARS_PER_ROUTE, [n % 3 == 2 for n in range(count)], way)
+    return loops, [slots[order[n]] for n in range(count)]
 
 
 def traffic():
-    """30 cars; every third carries a turret. In each place five cars share each of its six
-    routes, spread along it; each car's route point is the waypoint it starts from. The
-    cars hold the first place's routes and TrafficRoutes all four (the level manager picks
-    the season's)."""
+    """30 cars; every third carries a turret. In each level five cars share each of six
+    loops on its place's roads, spread along it; the loops keep clear of the level's own
+    route (its start marker and legs) where the place has roads enough without it, and the
+    armed cars take the two loops farthest from it. The cars hold level 1's routes and
+    TrafficRoutes every level's (the level manager sends the traffic along the level's).
+    Each car's route point is the waypoint it starts from."""
+    import level_files  # here: it builds on this module's own parts
+    count = ROUTES_PER_PLACE * CARS_PER_ROUTE
+    files = {d["level"]: d for d in level_files.read_all()}
+    flat, counts, carloops, carstarts, first = [], [], [], [], None
+    for level in sorted(files):
+        loops, cars_at = level_traffic(files[level], (level - 1) // 10)
+        for loop in loops:
+            flat += [list(p) for p in loop]
+            counts.append(len(loop))
+        carloops += [j for j, _ in cars_at]
+        carstarts += [k for _, k in cars_at]
+        if first is None:
+            first = [[list(p) for p in loops[j][k:] + loops[j][:k]] for j, k in cars_at]
     cars, points, car_ids, point_ids = [], [], [], []
-    every = place_routes()
-    own = []  # [place][car] -> the car's waypoints, from its start
-    for routes in every:
-        own.append([[list(p) for p in route] for route in place_traffic.spread(routes, CARS_PER_ROUTE)])
-    for n in range(ROUTES_PER_PLACE * CARS_PER_ROUTE):
-        pts = own[0][n]
+    for n in range(count):
+        pts = first[n]
         cid, pid = "traffic%02d" % n, "route%02d" % n
         turret = n % 3 == 2
         # Saloons (and the turret cars), vans and taxis in turn: a street of many shapes.
@@ -686,12 +708,8 @@ def traffic():
         points.append({"id": pid, "name": "Route%02d" % n, "position": pts[0]})
         car_ids.append("#" + cid)
         point_ids.append("#" + pid)
-    flat, counts = [], []
-    for place in own:
-        for pts in place:
-            flat += pts
-            counts.append(len(pts))
-    routes = comp("TrafficRoutes", cars=car_ids, routepoints=point_ids, points=flat, counts=counts)
+    routes = comp("TrafficRoutes", cars=car_ids, routepoints=point_ids, points=flat, counts=counts,
+                  loopsperlevel=ROUTES_PER_PLACE, carloops=carloops, carstarts=carstarts)
     group = obj("Traffic", [], cars + [obj("RoutePoints", [], points)])
     return group, car_ids, point_ids, routes
 

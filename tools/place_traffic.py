@@ -390,22 +390,80 @@ def start_box(route):
     return car_rect(x0, z0, x1 - x0, z1 - z0)
 
 
+def point_at(loop, distance):
+    """(segment index, metres along that segment, point) `distance` metres along the closed
+    route `loop`."""
+    left = distance % length(loop)
+    n = len(loop)
+    for k in range(n):
+        a, b = loop[k], loop[(k + 1) % n]
+        seg = math.dist(a, b)
+        if left < seg or k == n - 1:
+            t = min(1.0, left / seg) if seg > 0 else 0.0
+            return k, left, tuple(round(a[i] + (b[i] - a[i]) * t, 2) for i in range(3))
+        left -= seg
+    return n - 1, 0.0, tuple(loop[-1])
+
+
 def spread(loops, per_loop):
     """`per_loop` cars on each loop, evenly spaced along it, each moved on a few metres where
-    it would start on top of a car already placed (loops share lanes): a car's route is its
-    loop from its start."""
-    cars, boxes = [], []
-    for loop in loops:
+    it would start on top of a car already placed (loops share lanes). Returns the loops with
+    a waypoint put in where each car starts, and each car's (loop, waypoint) in loop order."""
+    boxes, out_loops, starts = [], [], []
+    for j, loop in enumerate(loops):
         total = length(loop)
+        at = []
         for k in range(per_loop):
             for shift in range(0, int(total / per_loop), 3):
-                route = starting_at(loop, (k * total / per_loop + shift) % total)
-                box = start_box(route)
+                d = (k * total / per_loop + shift) % total
+                box = start_box(starting_at(loop, d))
                 if not any(overlap(box, b) for b in boxes):
                     break
-            cars.append(route)
+            at.append(d)
             boxes.append(box)
-    return cars
+        # The starts become waypoints of the loop, in order along it.
+        marks = sorted(point_at(loop, d) + (c,) for c, d in enumerate(at))
+        pts, index = [], {}
+        for seg in range(len(loop)):
+            pts.append(tuple(loop[seg]))
+            for s_, _, p, c in marks:
+                if s_ == seg:
+                    if math.dist(p, pts[-1]) >= 0.01:
+                        pts.append(p)
+                    index[c] = len(pts) - 1
+        out_loops.append(pts)
+        starts += [(j, index[c]) for c in range(per_loop)]
+    return out_loops, starts
+
+
+def _samples(pts, closed, step=5.0):
+    out = []
+    pairs = list(zip(pts, pts[1:] + pts[:1])) if closed else list(zip(pts, pts[1:]))
+    for a, b in pairs:
+        n = max(1, int(math.dist(a, b) / step))
+        out += [(a[0] + (b[0] - a[0]) * k / n, a[2] + (b[2] - a[2]) * k / n) for k in range(n)]
+    return out + ([(pts[-1][0], pts[-1][2])] if not closed else [])
+
+
+def distance_to(loop, way):
+    """The least distance (m, over the ground) between the closed route `loop` and the open
+    polyline `way` (x, y, z points)."""
+    a, b = _samples(loop, True), _samples(way, False)
+    return min(math.hypot(p[0] - q[0], p[1] - q[1]) for p in a for q in b)
+
+
+def assign(loops, per_loop, armed, way):
+    """Which of the place's car routes (slot s drives loop s // per_loop) each car drives in a
+    level whose own route is `way`: the armed cars (`armed[car]`) take the loops farthest
+    from it, the others the rest, each in slot order."""
+    order = sorted(range(len(loops)), key=lambda j: (-distance_to(loops[j], way), j))
+    slots = [j * per_loop + k for j in order for k in range(per_loop)]
+    need = sum(1 for a in armed if a)
+    far, near = slots[:need], slots[need:]
+    out = []
+    for a in armed:
+        out.append(far.pop(0) if a else near.pop(0))
+    return out
 
 
 def length(loop):
@@ -431,11 +489,63 @@ def _simplify(pts):
     return out
 
 
-def routes(place, count, seed=0, tries=20):
+def _seg_point(p, a, b):
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    n = dx * dx + dz * dz
+    t = 0.0 if n < 1e-9 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / n))
+    return math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dz)
+
+
+def _near_way(pa, pb, way, clearance):
+    """The road from pa to pb comes within `clearance` of the polyline `way` ((x, z) points)."""
+    length = math.dist(pa, pb)
+    steps = max(1, int(length / 2.0))
+    for k in range(steps + 1):
+        p = (pa[0] + (pb[0] - pa[0]) * k / steps, pa[1] + (pb[1] - pa[1]) * k / steps)
+        if any(_seg_point(p, a, b) < clearance for a, b in zip(way, way[1:])) or \
+                (len(way) == 1 and math.dist(p, way[0]) < clearance):
+            return True
+    return False
+
+
+def _total(place, graph):
+    return sum(math.dist(place.nodes[u], place.nodes[v]) for u in graph for v in graph[u]) / 2
+
+
+def clear_of(place, graph, way, clearance=14.0, least=500.0):
+    """The graph without the roads that come within `clearance` of the polyline `way`
+    ((x, y, z) points: a level's start and legs), when what is left still holds a loop of
+    `least` metres of road; else the graph as it is."""
+    flat = [(p[0], p[2]) for p in way]
+    out = {u: [v for v in vs if not _near_way(place.nodes[u], place.nodes[v], flat, clearance)]
+           for u, vs in graph.items()}
+    out = {u: vs for u, vs in out.items() if vs}
+    # Dead ends left by the cut are pruned until only loops remain; what is left must be enough.
+    pruned = dict(out)
+    while True:
+        ends = [u for u, vs in pruned.items() if len(vs) < 2]
+        if not ends:
+            break
+        for u in ends:
+            for v in pruned.pop(u, []):
+                if v in pruned:
+                    pruned[v] = [w for w in pruned[v] if w != u]
+    return out if pruned and _total(place, pruned) >= least else graph
+
+
+_DRIVABLE = {}
+
+
+def routes(place, count, seed=0, tries=20, away=None):
     """`count` closed routes of (x, y, z) waypoints on the place's roads, each free of
-    `faults` (a route that is not is walked again)."""
-    obs = Obstacles(place)
-    graph = drivable(place, obs)
+    `faults` (a route that is not is walked again); with `away` (a polyline of (x, y, z)
+    points), on the roads clear of it where enough of them are."""
+    if place.name not in _DRIVABLE:
+        obs = Obstacles(place)
+        _DRIVABLE[place.name] = (obs, drivable(place, obs))
+    obs, graph = _DRIVABLE[place.name]
+    if away:
+        graph = clear_of(place, graph, away)
     rng = random.Random(place.season * 104729 + seed)
     out = []
     for _ in range(tries):

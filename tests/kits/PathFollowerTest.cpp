@@ -106,7 +106,7 @@ TEST_F(PathTest, WaypointsFromAPathObjectsChildrenAndFacingTheWay) {
 }
 
 TEST_F(PathTest, RestartTakesUpNewWaypointsFromTheirStartAndKeepsAPause) {
-    follower->mode = "once";
+    follower->mode = PathMode::Once;
     simulate(4.5f);
     ASSERT_TRUE(follower->finished());
     // A new route (the traffic of another place): the old place on the old square is gone.

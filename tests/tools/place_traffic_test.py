@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The traffic as the gameplay scene ships it: in every place each car's route keeps to the
-roads (tools/place_traffic.py's car box swept along it meets no collider or solid part, no
+"""The traffic as the gameplay scene ships it: in every level each loop keeps to the roads of
+its place (tools/place_traffic.py's car box swept along it meets no collider or solid part, no
 water without a deck, no climb off the ground), no two cars start on top of each other, and
 the check itself catches a route over the harbour's sea, one through a downtown shop and one
 floating over the wild lands."""
@@ -16,8 +16,9 @@ import place_traffic  # noqa: E402
 import places  # noqa: E402
 
 
-def shipped_routes():
-    """[place][car] -> the car's waypoints, from the scene's TrafficRoutes."""
+def shipped_traffic():
+    """[level - 1] -> (its loops, each car's (loop, start waypoint)), from the scene's
+    TrafficRoutes."""
     with open(os.path.join(ROOT, "content", "scenes", "gameplay.json")) as f:
         scene = json.load(f)
     found = []
@@ -32,46 +33,60 @@ def shipped_routes():
         walk(o)
     assert len(found) == 1, "the scene holds %d TrafficRoutes" % len(found)
     fields = found[0]
-    cars = len(fields["cars"])
+    cars, per = len(fields["cars"]), fields["loopsperlevel"]
     points, counts = fields["points"], fields["counts"]
-    out, at = [], 0
-    for p in range(len(counts) // cars):
-        out.append([])
-        for c in range(cars):
-            n = counts[p * cars + c]
-            out[-1].append([tuple(v) for v in points[at:at + n]])
-            at += n
+    loops, at = [], 0
+    for n in counts:
+        loops.append([tuple(v) for v in points[at:at + n]])
+        at += n
     assert at == len(points), "counts cover %d of %d points" % (at, len(points))
+    out = []
+    for level in range(len(counts) // per):
+        starts = list(zip(fields["carloops"][level * cars:(level + 1) * cars],
+                          fields["carstarts"][level * cars:(level + 1) * cars]))
+        out.append((loops[level * per:(level + 1) * per], starts))
     return out
 
 
 class ShippedTraffic(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.routes = shipped_routes()
+        cls.levels = shipped_traffic()
         cls.places = [places.build(name) for name in places.PLACES]
 
-    def test_every_place_has_a_route_for_every_car(self):
-        self.assertEqual(len(self.routes), len(places.PLACES))
-        for name, cars in zip(places.PLACES, self.routes):
-            for k, pts in enumerate(cars):
-                self.assertGreaterEqual(len(pts), 3, "%s car %d" % (name, k))
-                self.assertGreater(place_traffic.length(pts), 200, "%s car %d drives a short loop" % (name, k))
+    def place(self, level):
+        return self.places[(level - 1) // 10]
+
+    def test_every_level_has_loops_and_a_start_on_one_for_every_car(self):
+        self.assertEqual(len(self.levels), 40)
+        for level, (loops, starts) in enumerate(self.levels, 1):
+            for j, loop in enumerate(loops):
+                self.assertGreater(place_traffic.length(loop), 200, "level %d loop %d is short" % (level, j))
+            for car, (j, k) in enumerate(starts):
+                self.assertTrue(0 <= j < len(loops) and 0 <= k < len(loops[j]), "level %d car %d" % (level, car))
+            # The armed cars (every third) share two of the six loops.
+            self.assertEqual(len({starts[n][0] for n in range(2, len(starts), 3)}), 2, "level %d" % level)
 
     def test_no_car_drives_through_a_building_or_over_water(self):
-        for place, cars in zip(self.places, self.routes):
-            obs = place_traffic.Obstacles(place)
-            for k, pts in enumerate(cars):
-                with self.subTest(place=place.name, car=k):
-                    self.assertEqual(place_traffic.faults(place, pts, obs), [])
+        seen = set()
+        obstacles = {}
+        for level, (loops, _) in enumerate(self.levels, 1):
+            place = self.place(level)
+            obs = obstacles.setdefault(place.name, place_traffic.Obstacles(place))
+            for j, loop in enumerate(loops):
+                if (place.name, tuple(loop)) in seen:
+                    continue
+                seen.add((place.name, tuple(loop)))
+                with self.subTest(level=level, loop=j):
+                    self.assertEqual(place_traffic.faults(place, loop, obs), [])
 
     def test_no_two_cars_start_on_top_of_each_other(self):
-        for place, cars in zip(self.places, self.routes):
-            boxes = [place_traffic.start_box(route) for route in cars]
+        for level, (loops, starts) in enumerate(self.levels, 1):
+            boxes = [place_traffic.start_box(loops[j][k:] + loops[j][:k]) for j, k in starts]
             for i in range(len(boxes)):
                 for j in range(i):
                     self.assertFalse(place_traffic.overlap(boxes[i], boxes[j]),
-                                     "%s: cars %d and %d start at %s and %s" % (place.name, j, i, cars[j][0], cars[i][0]))
+                                     "level %d: cars %d and %d start at %s and %s" % (level, j, i, starts[j], starts[i]))
 
 
 class TheCheck(unittest.TestCase):
