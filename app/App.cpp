@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <cmath>
@@ -35,6 +36,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/core/World.h"
+#include "menus/services/FrameCap.h"
 
 namespace fs = std::filesystem;
 
@@ -243,6 +245,7 @@ int openContentAndStore(AppOptions& options, const ReplayFile& replay) {
     engine::SettingsStore::setBackgroundWrites(true);
     if (!eo.dataDir.empty()) engine::SettingsStore::open(fs::path(eo.dataDir) / "settings.json");
     applyStoreAssignments(options.sets);
+    framecap::apply(); // the player's frame-rate setting, before the first frame
     return kGoOn;
 }
 
@@ -328,6 +331,7 @@ int runFrames(engine::World& world, Platform& platform, const AppOptions& option
         return options.seconds && !options.fixedDt && elapsed >= *options.seconds;
     };
     platform.realDelta(); // start the real clock at the first frame, not at startup
+    const auto startedAt = std::chrono::steady_clock::now();
     // Lines before the script's first wait run on the loaded scene, before its first frame.
     const auto scriptEnded = [&] { return console && console->step() != AutomationConsole::State::Running; };
     bool ended = scriptEnded();
@@ -344,6 +348,14 @@ int runFrames(engine::World& world, Platform& platform, const AppOptions& option
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
+    {
+        // The pace the run kept (the frame cap's test reads it from the log).
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+        char line[96];
+        std::snprintf(line, sizeof line, "run: %llu frames in %.2f s of real time (%.1f fps)",
+                      static_cast<unsigned long long>(frames), wall, wall > 0 ? double(frames) / wall : 0.0);
+        engine::Log::debug(line); // the log file's, not the player's terminal
+    }
     if (recorder) {
         std::string recordError;
         if (!recorder->finish(world, frames, recordError)) {

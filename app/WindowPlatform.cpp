@@ -1,10 +1,12 @@
 // The platform of a run with a window (or an offscreen surface): SDL events, the real
 // clock, present and the frame limiter, pausing in the background, screenshots.
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "app/Platform.h"
 #include <SDL.h>
+#include <stb/stb_image.h>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -17,6 +19,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr const char* kIconFile = "textures/app_icon.png";
 
 class WindowPlatform final : public Platform {
 public:
@@ -104,9 +107,21 @@ private:
         engine::Device::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
     }
 
-    static int targetFrameRate() { return engine::Device::targetFrameRate(); }
+    /// The limiter's target: the frame cap, else with vsync on a real window's refresh rate
+    /// (some drivers, software GL among them, do not wait for it); 0 for none.
+    int targetFrameRate() const {
+        const int fps = engine::Device::targetFrameRate();
+        if (fps > 0) return fps;
+        return engine::Device::vsync() && !window_->offscreen() ? window_->refreshRate() : 0;
+    }
 
     void limitFrameRate() {
+        // The vsync setting reaches the swap interval when it changes (offscreen never waits).
+        const bool vsync = engine::Device::vsync() && !window_->offscreen();
+        if (vsync != vsyncApplied_) {
+            window_->setSwapInterval(vsync ? 1 : 0);
+            vsyncApplied_ = vsync;
+        }
         const int fps = targetFrameRate();
         const auto now = Clock::now();
         if (fps <= 0) {
@@ -122,11 +137,31 @@ private:
 
     std::unique_ptr<engine::Window> window_;
     bool toggleFullscreen_ = false;
+    bool vsyncApplied_ = true; ///< the window opens waiting for the refresh (offscreen: see limitFrameRate)
     bool heldInBackground_ = false; ///< the sounds were held while the app was away
     uint32_t holdSince_ = 0;
     Clock::time_point last_ = Clock::now();
     Clock::time_point nextFrame_ = Clock::now();
 };
+
+} // namespace
+
+namespace {
+
+/// The window's icon: the game's own (the packaging's 128 px icon, kept in the content). A
+/// missing or broken picture is one log line; the window keeps the system's icon.
+void setIcon(engine::Window& window, const std::string& contentDir) {
+    const std::string file = (std::filesystem::path(contentDir) / kIconFile).string();
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(0); // SDL's surfaces run top-down
+    stbi_uc* rgba = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!rgba) {
+        engine::Log::write("window icon " + file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable"));
+        return;
+    }
+    window.setIcon(rgba, w, h);
+    stbi_image_free(rgba);
+}
 
 } // namespace
 
@@ -137,5 +172,6 @@ std::unique_ptr<Platform> makeWindowPlatform(engine::World&, const engine::Engin
         engine::Log::write("no window (" + error + ")");
         return nullptr;
     }
+    setIcon(*window, options.contentDir); // offscreen too: the same picture, read the same way
     return std::make_unique<WindowPlatform>(std::move(window));
 }

@@ -26,13 +26,9 @@
 
 using namespace engine;
 
-int DamageManager::playerHP = 0;
+GameStatic<int> DamageManager::playerHP{0};
 
 namespace {
-const bool registered = [] {
-    StaticState::onReset([] { DamageManager::playerHP = 0; });
-    return true;
-}();
 
 /// A uniformly random rotation (Shoemake), from the seeded generator.
 Quat randomRotation() {
@@ -65,7 +61,7 @@ void DamageManager::onFirstFrame() {
         madeHP_ = HP;
         if (enemybar) madeBarScale_ = enemybar->localScale();
     }
-    HPmax = isPlayer() ? playerHP : HP;
+    HPmax = isPlayer() ? playerHP.value() : HP;
     prepareRemains();
     if (OnFireParticle) OnFireParticle->stop();
     if (!coinsimage && !isPlayer())
@@ -109,7 +105,7 @@ void DamageManager::ApplyDamage(int damage, SceneObject* killer) {
             enemybar->setLocalScale(s);
         }
     }
-    const int h = player ? playerHP : HP;
+    const int h = player ? playerHP.value() : HP;
     if (OnFireParticle && h < int(HPmax * 0.5)) OnFireParticle->play();
     if (h <= 0) {
         dead_ = true;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 #include "engine/core/CheckedArray.h"
 #include "engine/kits/launcher/Damageable.h"
 #include "engine/ui/UiBinding.h"
@@ -49,7 +50,7 @@ public:
     Array<ObjectRef> robo;                              ///< objects that go with this one
     int HP = 1000;
     /// Shared by every player form; the level sets it to 3000 at its start.
-    static int playerHP;
+    static engine::GameStatic<int> playerHP;
     int HPmax = 0;                                      ///< taken at the first frame
     engine::Ref<engine::ParticleSystem> OnFireParticle; ///< burns below half of HPmax
     engine::Ref<engine::UiSlider> healthbar;            ///< the HUD bar (player forms)

@@ -5,14 +5,7 @@
 
 using namespace engine;
 
-Ref<enemycounter> enemycounter::instance;
-
-namespace {
-const bool registered = [] {
-    StaticState::onReset([] { enemycounter::instance.reset(); });
-    return true;
-}();
-} // namespace
+GameStatic<Ref<enemycounter>> enemycounter::instance;
 
 void enemycounter::describe(ClassBuilder<enemycounter>& c) {
     c.fields(FIELD(counter), FIELD(extracounter), FIELD(enemies), FIELD(extras))

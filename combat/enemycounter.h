@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 #include "engine/core/CheckedArray.h"
 #include "menus/services/OpponentReport.h"
 
@@ -12,7 +13,7 @@ public:
     using ObjectRef = engine::Ref<engine::SceneObject>;
 
     /// The level's counter, set at its first frame.
-    static engine::Ref<enemycounter> instance;
+    static engine::GameStatic<engine::Ref<enemycounter>> instance;
 
     int counter = 0;      ///< index of the last enemy brought in
     int extracounter = 0; ///< index of the last "Extra" brought in

@@ -134,9 +134,23 @@ void LevelAutopilot::finish(const char* outcome) {
     std::snprintf(line, sizeof line,
                   "LevelAutopilot: level %d %s in %.1f s of %d s (%.0f%%), %d hit points left, %d kills, forms %s",
                   planned_, outcome, used, clock, clock > 0 ? 100.0 * used / clock : 0.0,
-                  std::max(DamageManager::playerHP, 0), kills, forms.c_str());
+                  std::max(DamageManager::playerHP.value(), 0), kills, forms.c_str());
     Log::write(line);
     if (ended) ended->setActive(true);
+}
+
+bool LevelAutopilot::inSight(const SceneObject& form, const SceneObject& other) {
+    const Vec3 eye(0, 1.5f, 0);
+    Vec3 from = form.position() + eye;
+    const Vec3 to = other.position() + eye;
+    RaycastHit hit;
+    for (int i = 0; i < 8 && Physics::lineCast(from, to, hit); ++i) {
+        const SceneObject* o = hit.object;
+        const bool theirs = o && (o == &form || o == &other || o->isDescendantOf(form) || o->isDescendantOf(other));
+        if (!hit.isTrigger && !hit.body && !theirs) return false; // a wall, a stack, a house
+        from = hit.point + glm::normalize(to - from) * 0.05f;
+    }
+    return true;
 }
 
 SceneObject* LevelAutopilot::nearestEnemy(SceneObject& form) const {
@@ -147,7 +161,7 @@ SceneObject* LevelAutopilot::nearestEnemy(SceneObject& form) const {
             auto* d = o->component<DamageManager>();
             if (!d || d->dead() || !o->activeInScene()) continue;
             const float dist = flatDistance(o->position(), form.position());
-            if (dist < bestD) {
+            if (dist < bestD && inSight(form, *o)) {
                 bestD = dist;
                 best = o;
             }
@@ -345,9 +359,10 @@ float LevelAutopilot::flightLift(SceneObject& form, const Vec3& goal, bool& stra
     const Vec3 at = form.position();
     const bool belowWet = overDeepWater(world(), at);
     if (!belowWet && !overDeepWater(world(), goal)) return vehicle->flying() ? -1.0f : 0.0f; // lands, or drives on
-    straight = true;
-    // Over the land it keeps above the stacks and roofs on its way; over the water it flies
-    // at the height of what it goes for, and never low enough to touch the surface.
+    // Over the land it keeps above the stacks and roofs on its way, straight for the water;
+    // over the water it flies at the height of what it goes for, never low enough to touch
+    // the surface, and round what stands in the water (a ship) by the mesh's walk.
+    straight = !belowWet;
     const float height = belowWet ? std::max(goal.y + 0.6f, 1.2f) : cruiseHeight;
     return std::clamp((height - at.y) * 0.5f, -1.0f, 1.0f);
 }

@@ -20,11 +20,11 @@ class levelmanager;
 /// nearest target of a target level (for a health pack first when its hit points run low),
 /// steers the form toward it (walkers by stick, vehicles by throttle and steering), passes
 /// the traffic cars that stop in its way, backs out when it is stuck, and faces and fires at
-/// enemies in range with the forms that carry weapons. The flying car takes to the air for
-/// what lies over deep water (a coin over the river): it climbs over what stands on the land,
-/// flies straight for it, holds its height over the water, and lands again once the goal and
-/// the ground below are dry. At the end it writes one log line, "LevelAutopilot: level N
-/// won|lost ...", with
+/// enemies in range and in sight with the forms that carry weapons. The flying car takes to
+/// the air for what lies over deep water (a coin over the river): it climbs over what stands
+/// on the land, flies straight for it, holds its height over the water, and lands again once
+/// the goal and the ground below are dry. At the end it writes one log line,
+/// "LevelAutopilot: level N won|lost ...", with
 /// its time against the clock, the hit points left, the kills and the forms used, and
 /// shows `ended`.
 class LevelAutopilot : public engine::GameComponent {
@@ -55,12 +55,15 @@ public:
     /// `to` (forms by roster name), or empty when `from` is `to`; every change goes through
     /// the robot except the car and flying car, which switch directly.
     static std::string stepToward(const std::string& from, const std::string& to);
-    /// Every solid box of the scene that does not move (buildings, walls, form places; not
-    /// the forms, traffic, opponents or trigger zones), and the ground they stand on, from
-    /// `lo` to `hi` (x, z): what the bot's navigation mesh is built from.
+    /// Whether `other` can be seen from `form`: no solid that stands still (a wall, a stack,
+    /// a house) is between them at a form's height. Only what is in sight is fought.
+    static bool inSight(const engine::SceneObject& form, const engine::SceneObject& other);
     /// Whether (x, z) of `p` lies over the deep water of the place being played: in one of
     /// its water areas with no ground or deck below (a pier or a bridge is dry).
     static bool overDeepWater(const engine::World& world, const engine::Vec3& p);
+    /// Every solid box of the scene that does not move (buildings, walls, form places; not
+    /// the forms, traffic, opponents or trigger zones), and the ground they stand on, from
+    /// `lo` to `hi` (x, z): what the bot's navigation mesh is built from.
     static void solidBoxes(const engine::World& world, std::vector<engine::NavMesh::Box>& boxes, engine::Vec2& lo,
                            engine::Vec2& hi);
 
@@ -82,7 +85,8 @@ private:
     engine::Vec3 waypoint(const engine::SceneObject& form, const engine::Vec3& goal);
     void drive(engine::SceneObject& form, const engine::Vec3& target, float speed);
     /// The flying car's lift toward `goal`: up, held or down (0 when it stays on the ground);
-    /// sets `straight` while it flies (it then steers for the goal, not the ground's walk).
+    /// sets `straight` while it flies over the land (it then steers for the goal, not the
+    /// ground's walk).
     float flightLift(engine::SceneObject& form, const engine::Vec3& goal, bool& straight) const;
     void fire(engine::SceneObject& form, bool on);
     void release();

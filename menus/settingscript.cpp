@@ -3,13 +3,15 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/core/ClassBuilder.h"
 #include "engine/ui/UiSlider.h"
+#include "engine/ui/UiText.h"
+#include "menus/services/FrameCap.h"
 #include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
 void settingscript::describe(ClassBuilder<settingscript>& c) {
-    c.fields(FIELD(Musicslider), FIELD(Soundslider), FIELD(Sound), FIELD(Music))
-        .ops(OP(MusicSelector), OP(volumeSelector));
+    c.fields(FIELD(Musicslider), FIELD(Soundslider), FIELD(Sound), FIELD(Music), FIELD(frameRateText))
+        .ops(OP(MusicSelector), OP(volumeSelector), OP(FrameRate));
 }
 
 void settingscript::onFirstFrame() {
@@ -23,6 +25,12 @@ void settingscript::onFirstFrame() {
     if (Musicslider) Musicslider->setValueWithoutNotify(Music[0]->volume);
     Sound->volume = progress::sound.get();
     if (Soundslider) Soundslider->setValueWithoutNotify(Sound->volume);
+    if (frameRateText) frameRateText->text = "FRAME RATE: " + framecap::label(framecap::current());
+}
+
+void settingscript::FrameRate() {
+    const int now = framecap::next();
+    if (frameRateText) frameRateText->text = "FRAME RATE: " + framecap::label(now);
 }
 
 void settingscript::MusicSelector() {

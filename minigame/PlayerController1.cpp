@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/RigidBody.h"
+#include "menus/services/FrameCap.h"
 #include "menus/services/ProgressKeys.h"
 #include "menus/services/SoundManager.h"
 #include "minigame/Ghost.h"
@@ -51,7 +52,7 @@ void PlayerController1::handleStick() {
 }
 
 void PlayerController1::onFirstFrame() {
-    Device::setTargetFrameRate(60);
+    framecap::apply(); // the player's frame-rate setting holds in the race too
     canMove = true;
 }
 

@@ -453,19 +453,21 @@ def bomb_zone(level, start, blocks):
     return bomb_zone_at(x, z)
 
 
-def bomb_zone_at(x, z, y=0):
-    """The striped square and its bomb spawner, centred at (x, z) on ground of height y."""
+def bomb_zone_at(x, z, y=0, index=1):
+    """The striped square and its bomb spawner, centred at (x, z) on ground of height y;
+    `index` numbers a level's second and later zones, so that each spawner finds its own."""
+    zid = "bombzone" if index == 1 else "bombzone%d" % index
     stripes = [mesh("Stripe%d" % k, "box", "#FBC02D" if k % 2 == 0 else "#212121", (-9 + 2 * k + 1, 0.03, 0),
                     (2, 0.02, 18)) for k in range(9)]
     zone = obj("BombZone", [], [mesh("Edge", "box", "#B71C1C", (0, 0.02, 0), (19.5, 0.02, 19.5))] + stripes + [
         obj("Sign", [], [mesh("Post", "cylinder", "#616161", (0, 1.2, 0), (0.15, 1.2, 0.15)),
                          mesh("Board", "box", "#FBC02D", (0, 2.6, 0), (1.6, 1.2, 0.08)),
                          mesh("Mark", "box", "#B71C1C", (0, 2.6, 0.05), (0.25, 0.8, 0.02))],
-            position=[-10.5, 0, -10.5])], id="bombzone", position=[x, y, z])
+            position=[-10.5, 0, -10.5])], id=zid, position=[x, y, z])
     spawner = obj("BombSpawner", [
         comp("MeshRenderer", mesh="cone", color="#B71C1C"),
         comp("Spawner", Objectman="templates/combat/bomb.json", timeSpawnMax=50, enemyCount=2, radiun=8),
-        comp("SpawnPointassigner", spawnpoint="#bombzone"),
+        comp("SpawnPointassigner", spawnpoint="#" + zid),
     ], position=[x, y, z])
     return [zone, spawner]
 

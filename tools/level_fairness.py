@@ -6,7 +6,8 @@
   its place;
 - reachable: every coin, pickup and target can be reached from the start by a form the level
   offers: on foot or on wheels over the ground (a walk over a 1 m grid of the place, its
-  solids grown by a form's half width), or by the flying car over water and low roofs;
+  solids grown by a form's half width), or by the flying car over water and low roofs, or
+  inside a form place whose form the route takes (the toy's shed behind its vent);
 - layout: no two levels share a layout (their placements, taken relative to the start and
   turned into its facing, mostly coincide);
 - idle: a player who stands still never wins: the coins within reach of the start marker
@@ -27,6 +28,7 @@ import os
 import re
 import sys
 
+import challenges_content
 import level_files
 import place_ground
 
@@ -50,9 +52,34 @@ def _yaw_box(center, size, yaw):
     return hx, hz
 
 
+SLICE = 2.0                # m: a box turned off the grid is cut into upright pieces this long
+
+
+def _upright_pieces(cx, cz, size, yaw, top):
+    """A box turned `yaw` degrees about y as upright boxes (x, z, half x, half z, top): itself
+    when it lies on the grid, else slices along its length, each in its own upright bounds, so
+    that a wall turned 45 degrees (the dam) does not fill the square around it."""
+    if abs(yaw / 90.0 - round(yaw / 90.0)) < 0.01:
+        hx, hz = _yaw_box(None, size, yaw)
+        return [(cx, cz, hx, hz, top)]
+    a = math.radians(yaw)
+    along_x = size[0] >= size[2]
+    length = size[0] if along_x else size[2]
+    n = max(1, int(math.ceil(length / SLICE)))
+    piece = (length / n, size[1], size[2]) if along_x else (size[0], size[1], length / n)
+    hx, hz = _yaw_box(None, piece, yaw)
+    out = []
+    for k in range(n):
+        t = (k + 0.5) / n * length - length / 2  # along the box's long local axis
+        lx, lz = (t, 0.0) if along_x else (0.0, t)
+        out.append((cx + math.cos(a) * lx + math.sin(a) * lz, cz - math.sin(a) * lx + math.cos(a) * lz, hx, hz, top))
+    return out
+
+
 def _solids(objects, parent=((0.0, 0.0, 0.0), 0.0, (1.0, 1.0, 1.0)), out=None):
     """Every solid box collider of a scene or template object list, as (x, z, half x, half z,
-    top y) in world metres (turns about y only; a tilted box counts as its upright bounds)."""
+    top y) in world metres (turns about y only; a tilted box counts as its upright bounds, a box
+    turned off the grid as upright slices of it)."""
     out = [] if out is None else out
     (px, py, pz), pyaw, (sx, sy, sz) = parent
     for o in objects:
@@ -78,8 +105,7 @@ def _solids(objects, parent=((0.0, 0.0, 0.0), 0.0, (1.0, 1.0, 1.0)), out=None):
             bottom = wy + cen[1] * scale[1] - size[1] / 2
             if top <= 0.3 or bottom > 2.5:
                 continue  # the ground itself, or a bridge deck the forms pass under
-            hx, hz = _yaw_box(None, size, yaw)
-            out.append((cx, cz, hx, hz, top))
+            out += _upright_pieces(cx, cz, size, yaw, top)
         _solids(o.get("children", []), ((wx, wy, wz), yaw, scale), out)
     return out
 
@@ -227,9 +253,35 @@ def check_inside(data, world):
 
 
 def _place_boxes(data):
-    """The form places' footprints: the ground rule walks round them (their insides are the
-    form's own reward)."""
-    return [(p["at"][0], p["at"][2], 6.0, 6.0) for p in data["places"]]
+    """The form places' pockets, from the gate to the back wall (the river's with its channel):
+    the ground rule walks round them; what lies inside is for the place's own form
+    (in_own_place)."""
+    out = []
+    for p in data["places"]:
+        _, width, depth = challenges_content.KINDS[p["kind"]][:3]
+        near = -6.0 if p["kind"] == "river" else 0.0  # the river's channel lies before its gate
+        a = math.radians(p["facing"])
+        mid = (near + depth) / 2
+        hx, hz = _yaw_box(None, (width + 1.0, 0, depth - near + 1.0), p["facing"])
+        out.append((p["at"][0] + math.sin(a) * mid, p["at"][2] + math.cos(a) * mid, hx, hz))
+    return out
+
+
+def in_own_place(data, p):
+    """Whether point p lies inside a form place whose form the level's route takes: a coin in
+    the vent's shed is the toy's to fetch when a leg of the route is played as the toy."""
+    forms = {leg["form"] for leg in data["route"]}
+    for place in data["places"]:
+        passes, width, depth = challenges_content.KINDS[place["kind"]][:3]
+        if not forms & set(passes):
+            continue
+        # Into the place's own frame: the gate at local z = 0, the pocket toward +z.
+        a = math.radians(place["facing"])
+        dx, dz = p[0] - place["at"][0], p[2] - place["at"][2]
+        lx, lz = math.cos(a) * dx - math.sin(a) * dz, math.sin(a) * dx + math.cos(a) * dz
+        if abs(lx) <= width / 2 and 0.0 <= lz <= depth:
+            return True
+    return False
 
 
 def check_reachable(data, world):
@@ -240,7 +292,7 @@ def check_reachable(data, world):
     items += [("pickups[%d]" % i, e["at"], PICKUP_REACH) for i, e in enumerate(data["pickups"])]
     items += [("targets[%d]" % i, e["at"], 6.0) for i, e in enumerate(data["targets"])]
     for what, p, radius in items:
-        if world.reached(seen, p[0], p[2], radius):
+        if world.reached(seen, p[0], p[2], radius) or in_own_place(data, p):
             continue
         hit = world.solid_at(p[0], p[2])
         if (world.wet(p[0], p[2]) or (hit and hit[4] < FLYING_CEILING and p[1] >= hit[4])) and p[1] < FLYING_CEILING:

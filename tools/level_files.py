@@ -19,7 +19,8 @@ it at its own position (world metres of the season's place; y up, facing in degr
     coins      [[x, y, z], ...]
     pickups    [{"kind": "token" | "health", "at": [x, y, z]}, ...]
     places     [{"kind": barricade | river | vent | alley | road, "at": [x, y, z], "facing": deg}]
-               the places only one form gets past, their open side facing `facing`
+               the places only one form gets past: the gate at `at`, the pocket behind it
+               toward `facing` (so its open side looks the other way: one walks in facing `facing`)
     enemies    in enemycounter order (the first stands at the start of play, each death
                brings in the next): [{"kind": "soldier" | "robot", "at", "facing", "hp",
                "damage", "reward", "patrol": [[x, y, z], ...]}]; an empty patrol stands guard
@@ -249,8 +250,8 @@ def _drone_pad(at, count, index):
     return drone_pad_at(at[0], at[2], count, y=at[1], pad_id="dronepad" if index == 0 else "dronepad%d" % (index + 1))
 
 
-def _bomb_zone(at):
-    return bomb_zone_at(at[0], at[2], y=at[1])
+def _bomb_zone(at, index):
+    return bomb_zone_at(at[0], at[2], y=at[1], index=index)
 
 
 def _opponents(data):
@@ -278,8 +279,8 @@ def _opponents(data):
         out.append(entry)
     for k, s in enumerate(data["spawners"]):
         out += _drone_pad(s["at"], s["count"], k)
-    for z in data["bombzones"]:
-        out += _bomb_zone(z["at"])
+    for i, z in enumerate(data["bombzones"]):
+        out += _bomb_zone(z["at"], i + 1)
     routes = obj("PatrolRoutes", [], paths)
     counter = obj("Opponents", [comp("enemycounter", enemies=enemy_ids, extras=extra_ids),
                                 comp("enemypaths", pathz=["#" + r["id"] for r in paths])], out + [routes])

@@ -84,8 +84,13 @@ def button(name, label, anchor, pos, size, target, component, operation, color="
     if keys:
         key, pad, glyph = keys
         extra.append(comp("ButtonKey", key=key, padKey="joystick " + pad))
-        children += [panel("Key", "#FFD54F", (1, 1), (-18, -12), (28, 20), [text("Label", key, (0, 0), (28, 20), 14, "#101820")]),
-                     panel("Pad", "#90A4AE", (0, 1), (18, -12), (28, 20), [text("Label", glyph, (0, 0), (28, 20), 14, "#101820")])]
+        caps = []
+        for cap, label, color, anchor, x, on_pad in (("Key", key, "#FFD54F", (1, 1), -18, False),
+                                                     ("Pad", glyph, "#90A4AE", (0, 1), 18, True)):
+            t = text("Label", label, (0, 0), (28, 20), 14, "#101820")
+            t["components"].append(comp("ActionLabel", action="", pad=on_pad))  # shown for the device used last
+            caps.append(panel(cap, color, anchor, (x, -12), (28, 20), [t]))
+        children += caps
     return panel(name, color, anchor, pos, size, children, extra=extra)
 
 

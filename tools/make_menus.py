@@ -231,6 +231,9 @@ CONSENT_TEXT = ("Formshift is free to play and shows advertisements. To choose t
                 "Your game progress stays on this device. You can read the full privacy policy at any time.")
 
 
+CONSENT_REMINDER = "The game starts once you accept."
+
+
 def consent_scene():
     camera = obj("Camera", [comp("Camera", fieldOfView=50, clearColor=INK, farClip=200)], tag="MainCamera",
                  position=[2.6, 2.2, -8.5], rotation=[8, 0, 0])
@@ -250,9 +253,13 @@ def consent_scene():
         text("Heading", "YOUR PRIVACY", (0, 205), (700, 60), font=44, color=GOLD),
         ui("Body", [at((0, 60), (660, 220)), comp("UiText", text=CONSENT_TEXT, fontSize=24, color="#E3E8EF",
                                                     alignment="middle-center", wrap=True)]),
+        # Back on the notice asks again: this line shows and the focus goes to ACCEPT & PLAY.
+        ui("Reminder", [at((0, -55), (700, 34)), comp("UiText", enabled=False, text=CONSENT_REMINDER, fontSize=22,
+                                                      color="#FFB74D", alignment="middle-center")],
+           id="consentreminder"),
         button("AcceptButton", "ACCEPT & PLAY", (0, -120), (380, 86),
                [call("#consent", "AdsConsentFirstController", "Okbutton")], color=GREEN, font=32,
-               extra=[comp("PulseTween", scale=1.06, period=1.4)]),
+               extra=[comp("PulseTween", scale=1.06, period=1.4)], id="acceptbutton"),
         button("PrivacyButton", "PRIVACY POLICY", (-170, -215), (300, 60),
                [call("#consent", "AdsConsentFirstController", "PrivacyOpen")], color=GREY, font=22),
         button("MoreButton", "MORE GAMES", (170, -215), (300, 60),
@@ -263,7 +270,8 @@ def consent_scene():
                 active=False)
     canvas = ui("Canvas", [comp("Canvas", sortOrder=1, navigation=True)], [splash, notice])
     controller = obj("ConsentController", [comp("AdsConsentFirstController", privacypolicy="#privacy",
-                                                 UserSplash="#splash", PrivacyLink=PRIVACY_LINK)], id="consent")
+                                                 UserSplash="#splash", PrivacyLink=PRIVACY_LINK,
+                                                 reminder="#consentreminder", accept="#acceptbutton")], id="consent")
     return {"scene": "consent", "objects": [stage, camera, robot, canvas, controller, fps_display()]}
 
 
@@ -485,21 +493,27 @@ def slider(name, y, value_id, op):
 
 
 def settings_panel():
+    frame_rate = button("FrameRateButton", "", (0, -70), (360, 56),
+                        [menu("OnView"), call("#settings", "settingscript", "FrameRate")], color=GREY, font=24)
+    frame_rate["children"][-1]["id"] = "frameratetext"  # its label, which shows the setting
+    frame_rate["children"][-1]["components"][-1]["fields"]["text"] = "FRAME RATE: VSYNC"
     dialog = ui("Dialog", [full(), comp("UiImage", color=[0.02, 0.04, 0.08, 0.7]), comp("ActiveToggle")], [
-        ui("Card", [at((0, 0), (820, 440)), comp("UiImage", color=CARD)], [
-            image("Accent", GOLD, (0, 216), (820, 8)),
-            text("Heading", "SETTINGS", (0, 160), (700, 60), font=48, color=GOLD),
-            slider("MusicSlider", 50, "musicslider", "MusicSelector"),
-            slider("SoundSlider", -50, "soundslider", "volumeSelector"),
-            button("ControlsButton", "CONTROLS", (0, -122), (260, 56),
+        ui("Card", [at((0, 0), (820, 540)), comp("UiImage", color=CARD)], [
+            image("Accent", GOLD, (0, 266), (820, 8)),
+            text("Heading", "SETTINGS", (0, 215), (700, 60), font=48, color=GOLD),
+            slider("MusicSlider", 120, "musicslider", "MusicSelector"),
+            slider("SoundSlider", 25, "soundslider", "volumeSelector"),
+            frame_rate,
+            button("ControlsButton", "CONTROLS", (0, -140), (360, 56),
                    [menu("OnView"), show("#settingsdialog", False), show("#controlspage", True)], color=BLUE, font=26),
-            button("CloseButton", "DONE", (0, -184), (260, 56), [menu("OnView"), show("#settingsdialog", False)],
+            button("CloseButton", "DONE", (0, -215), (260, 60), [menu("OnView"), show("#settingsdialog", False)],
                    color=GREEN, font=28),
         ]),
     ], id="settingsdialog", active=False)
     # The volumes apply when the menu opens, so this object stays active; only its dialog hides.
     return ui("SettingsPanel", [full(), comp("settingscript", Musicslider="#musicslider", Soundslider="#soundslider",
-                                              Sound="#menu", Music=["#music"])], [dialog], id="settings")
+                                              Sound="#menu", Music=["#music"], frameRateText="#frameratetext")],
+              [dialog], id="settings")
 
 
 def controls_page():

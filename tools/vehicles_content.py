@@ -153,21 +153,21 @@ PADCAP = "#90A4AE"   # a gamepad control
 
 def glyphs(g, size, key, pad, action=None):
     """The keyboard key (yellow, top right) and the gamepad control (grey, top left) that do
-    what the button does, so a desktop or gamepad player learns them from the screen. With an
-    action, the caps show its binding (the table's, or the player's own)."""
+    what the button does, so a desktop or gamepad player learns them from the screen; each
+    shows after its device was used, neither after a touch. With an action, the caps show
+    its binding (the table's, or the player's own)."""
     out = []
     if key:
         w = max(28, 12 + 11 * len(key))
         label = g.text("Label", key, (0, 0), (w, 24), font=15, color="#101820")
-        if action:
-            label["components"].append(g.comp("ActionLabel", action=action, pad=False))
+        # The binding (with an action) and the cap shown for the device used last.
+        label["components"].append(g.comp("ActionLabel", action=action or "", pad=False))
         out.append(g.obj("Key", [g.rect((1, 1), (1, 1), (-w / 2 - 4, -15), (w, 24)), g.comp("UiImage", color=KEYCAP)],
                          [label], layer="UI"))
     if pad:
         w = max(28, 12 + 11 * len(pad))
         label = g.text("Label", pad, (0, 0), (w, 24), font=15, color="#101820")
-        if action:
-            label["components"].append(g.comp("ActionLabel", action=action, pad=True))
+        label["components"].append(g.comp("ActionLabel", action=action or "", pad=True))
         out.append(g.obj("Pad", [g.rect((0, 1), (0, 1), (w / 2 + 4, -15), (w, 24)), g.comp("UiImage", color=PADCAP)],
                          [label], layer="UI"))
     return out

@@ -35,6 +35,7 @@ struct State {
     int tierW = 0, tierH = 0;
     bool sleepDisabled = false;
     int targetFps = -1;
+    bool vsync = true;
     bool quit = false;
     std::string host = "example.com";
     int port = 80;
@@ -174,6 +175,8 @@ void Device::setTargetFrameRate(int fps) {
     st().targetFps = fps; // the app's frame limiter reads it here
 }
 int Device::targetFrameRate() { return st().targetFps; }
+void Device::setVsync(bool on) { st().vsync = on; }
+bool Device::vsync() { return st().vsync; }
 
 Device::NetworkState Device::networkState() {
     using namespace std::chrono;

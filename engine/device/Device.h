@@ -40,6 +40,11 @@ public:
     /// Frames per second the app's frame limiter aims at; 0 or less = unlimited.
     static void setTargetFrameRate(int fps);
     static int targetFrameRate();
+    /// Whether a window waits for the display's refresh (on by default). With it on and no
+    /// target frame rate, a real window's limiter holds the display's rate too, for the
+    /// drivers that do not wait (a software renderer); offscreen never waits.
+    static void setVsync(bool on);
+    static bool vsync();
 
     /// What the last finished check said: whether the configured host accepts a TCP
     /// connection within 1.5 s.

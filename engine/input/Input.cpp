@@ -50,6 +50,7 @@ struct State {
     bool liveBlocked = false;                       ///< a replay feeds input, not the devices
     bool replaying = false;
     bool focusLost = false;                         ///< this frame
+    Input::Source lastSource = Input::Source::None;
 };
 
 // Keys are named by their place on the keyboard (the scancode), so WASD is WASD on every
@@ -187,13 +188,19 @@ void Input::setKeyOverride(std::string_view name, bool down) {
     if (down) {
         st().overrideHeld.insert(n);
         keyDown(n);
+        st().lastSource = n.rfind("joystick", 0) == 0 ? Source::Pad : Source::Keys;
     } else {
         st().overrideHeld.erase(n);
         keyUp(n);
     }
 }
 
-void Input::injectTouch(int id, Vec2 position, TouchPhase phase) { touchEvent(id, position, phase); }
+void Input::injectTouch(int id, Vec2 position, TouchPhase phase) {
+    if (phase == TouchPhase::Began) st().lastSource = Source::Touch;
+    touchEvent(id, position, phase);
+}
+
+Input::Source Input::lastSource() { return st().lastSource; }
 
 void Input::setScreenSize(int w, int h) {
     if (w > 0 && h > 0) {
@@ -250,7 +257,10 @@ void Input::handleEvent(const SDL_Event& e) {
     auto fingerPos = [&](float x, float y) { return Vec2(x * float(s.screenW), (1.0f - y) * float(s.screenH)); };
     switch (e.type) {
     case SDL_KEYDOWN:
-        if (!e.key.repeat) keyDown(keyName(e.key.keysym));
+        if (!e.key.repeat) {
+            keyDown(keyName(e.key.keysym));
+            s.lastSource = Source::Keys;
+        }
         break;
     case SDL_KEYUP: {
         const std::string n = keyName(e.key.keysym);
@@ -259,6 +269,7 @@ void Input::handleEvent(const SDL_Event& e) {
     }
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        s.lastSource = Source::Keys; // the desktop's pointer goes with its keyboard
         if (e.button.button == SDL_BUTTON_LEFT) {
             touchEvent(kMouseTouchId, mousePos(e.button.x, e.button.y), TouchPhase::Began);
             // a click the UI took is not also the game's "Mouse 0"
@@ -281,6 +292,7 @@ void Input::handleEvent(const SDL_Event& e) {
         }
         break;
     case SDL_FINGERDOWN:
+        s.lastSource = Source::Touch;
         touchEvent(int(e.tfinger.fingerId & 0x7fffffff), fingerPos(e.tfinger.x, e.tfinger.y), TouchPhase::Began);
         break;
     case SDL_FINGERMOTION:
@@ -291,6 +303,7 @@ void Input::handleEvent(const SDL_Event& e) {
         break;
     case SDL_CONTROLLERAXISMOTION: {
         const float v = float(e.caxis.value) / 32767.0f;
+        if (std::fabs(v) > 0.5f) s.lastSource = Source::Pad; // a push, not a stick's drift
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.stick.x = std::clamp(v, -1.0f, 1.0f);
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) s.stick.y = std::clamp(-v, -1.0f, 1.0f); // SDL's y points down
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) s.lookStick.x = std::clamp(v, -1.0f, 1.0f);
@@ -299,6 +312,7 @@ void Input::handleEvent(const SDL_Event& e) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
         keyDown(padButtonName(e.cbutton.button));
+        s.lastSource = Source::Pad;
         break;
     case SDL_CONTROLLERBUTTONUP:
         keyUp(padButtonName(e.cbutton.button));

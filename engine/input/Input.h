@@ -53,6 +53,11 @@ public:
     static bool keyHeld(std::string_view name);
     static bool keyPressed(std::string_view name);
     static bool keyReleased(std::string_view name);
+    /// The device the player used last: a key or a mouse button (Keys), a pad button or a
+    /// stick pushed past half way (Pad), a finger (Touch); None before any. The on-screen
+    /// buttons show their key caps, their pad caps or none by it.
+    enum class Source { None, Keys, Pad, Touch };
+    static Source lastSource();
     /// The keys and pad buttons ("joystick a") that went down this frame, lower case, in name
     /// order, into `out` (cleared first): what a rebinding screen waits for.
     static void pressedNames(std::vector<std::string>& out);

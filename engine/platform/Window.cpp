@@ -71,6 +71,8 @@ std::unique_ptr<Window> Window::open(const EngineOptions& options, std::string& 
     SDL_GL_MakeCurrent(window, context);
     // Offscreen frames are for reading back, not for a display to pace.
     SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+    // A real window is never made smaller than the small screen class the layout is made for.
+    if (!offscreen) SDL_SetWindowMinimumSize(window, kMinWidth, kMinHeight);
     SDL_DisableScreenSaver(); // the game keeps the screen on while it runs
     return w;
 }
@@ -168,6 +170,21 @@ void Window::setSize(int width, int height, bool fullscreen) {
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 void Window::setSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
+void Window::setIcon(const uint8_t* rgba, int width, int height) {
+    if (!window_ || !rgba || width <= 0 || height <= 0) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
 void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 

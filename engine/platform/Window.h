@@ -54,8 +54,14 @@ public:
     bool offscreen() const { return offscreen_; }
     void setSize(int width, int height, bool fullscreen);
     void setTitle(const std::string& title);
+    /// The smallest a real window can be made (the small screen class).
+    static constexpr int kMinWidth = 800, kMinHeight = 480;
     /// 1 waits for the display's refresh, 0 does not.
     void setSwapInterval(int interval);
+    /// The refresh rate of the display the window is on (Hz); 60 when SDL does not know.
+    int refreshRate() const;
+    /// The window's icon, from RGBA pixels (rows top first); nothing without a window.
+    void setIcon(const uint8_t* rgba, int width, int height);
 
     void makeCurrent();
     void swap();

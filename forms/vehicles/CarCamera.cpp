@@ -18,13 +18,9 @@
 
 using namespace engine;
 
-std::vector<CarCamera::SpawnListener> CarCamera::OnCameraSpawned;
+GameStatic<std::vector<CarCamera::SpawnListener>> CarCamera::OnCameraSpawned;
 
 namespace {
-const bool registered = [] {
-    StaticState::onReset([] { CarCamera::OnCameraSpawned.clear(); });
-    return true;
-}();
 
 float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
@@ -67,7 +63,7 @@ void CarCamera::onCreate() {
 }
 
 void CarCamera::onActivate() {
-    for (auto& listener : OnCameraSpawned) listener(object());
+    for (auto& listener : OnCameraSpawned.value()) listener(object());
     lastFollowerPosition = object().position();
     lastTargetPosition = object().position();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 #include "engine/kits/vehicle/HoodCameraMount.h"
 #include "engine/kits/vehicle/WheelCameraMount.h"
 #include "engine/physics/LayerMask.h"
@@ -60,7 +61,7 @@ public:
     std::string playerLayer = "Player";
 
     using SpawnListener = std::function<void(engine::SceneObject&)>;
-    static std::vector<SpawnListener> OnCameraSpawned;
+    static engine::GameStatic<std::vector<SpawnListener>> OnCameraSpawned;
 
     static void describe(engine::ClassBuilder<CarCamera>& c);
 

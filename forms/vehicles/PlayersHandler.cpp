@@ -11,17 +11,10 @@
 
 using namespace engine;
 
-Ref<PlayersHandler> PlayersHandler::_instance;
-int PlayersHandler::currentplayerindex = 0;
+GameStatic<Ref<PlayersHandler>> PlayersHandler::_instance;
+GameStatic<int> PlayersHandler::currentplayerindex{0};
 
 namespace {
-const bool registered = [] {
-    StaticState::onReset([] {
-        PlayersHandler::_instance = Ref<PlayersHandler>();
-        PlayersHandler::currentplayerindex = 0;
-    });
-    return true;
-}();
 
 template <class T>
 T& need(SceneObject& o, const char* what) {

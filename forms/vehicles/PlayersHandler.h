@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/GameComponent.h"
+#include "engine/core/GameStatic.h"
 
 #include "engine/kits/vehicle/MobileDriveControls.h"
 
@@ -12,10 +13,10 @@
 /// camera and form under control follow the vehicle driven.
 class PlayersHandler : public engine::GameComponent {
 public:
-    static engine::Ref<PlayersHandler> _instance;
+    static engine::GameStatic<engine::Ref<PlayersHandler>> _instance;
     /// The entry of `Players` the next switch activates. It outlives scenes: a restarted or
     /// another level goes on with the cycle, and the zones' previews read the same value.
-    static int currentplayerindex;
+    static engine::GameStatic<int> currentplayerindex;
 
     std::vector<engine::Ref<engine::SceneObject>> Players;
     engine::Ref<engine::MobileDriveControls> Mobilebutton;

@@ -97,7 +97,8 @@ TEST_F(SkylineStreets, AWalkUpAnOpenStreetIsTheStreet) {
 }
 
 // The levels designed so far (docs/levels.md); the rest join as they are designed.
-INSTANTIATE_TEST_SUITE_P(Designed, LevelNavigation, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14),
+INSTANTIATE_TEST_SUITE_P(Designed, LevelNavigation,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 21, 22, 23, 24, 25),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
 
 } // namespace

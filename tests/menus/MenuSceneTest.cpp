@@ -22,6 +22,7 @@
 #include "menus/settingscript.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiText.h"
 #include "tests/menus/MenuFixture.h"
 
 using namespace engine;
@@ -403,6 +404,29 @@ TEST_F(ShippedScene, AfterAWithdrawalTheNoticeShowsAgain) {
     world->findFirst<AdsConsentFirstController>(true)->On_withdraw();
     load("consent");
     EXPECT_TRUE(active("/Canvas/PrivacyPolicy"));
+}
+
+// Back on the notice (the keyboard's Escape or the pad's B) asks again: the notice stays, the
+// reminder shows and the focus stands on ACCEPT & PLAY, which Return then presses.
+TEST_F(ShippedScene, BackOnTheNoticeAsksAgain) {
+    for (const char* back : {"Escape", "Joystick b"}) {
+        SCOPED_TRACE(back);
+        SettingsStore::deleteAll();
+        load("consent");
+        ASSERT_TRUE(active("/Canvas/PrivacyPolicy"));
+        auto* reminder = at("/Canvas/PrivacyPolicy/Card/Reminder").component<UiText>();
+        EXPECT_FALSE(reminder->enabled());
+        pressKey(back);
+        EXPECT_TRUE(active("/Canvas/PrivacyPolicy"));
+        EXPECT_EQ(world->sceneName(), "consent");
+        EXPECT_TRUE(reminder->enabled());
+        auto& focus = world->system<UiSystem>()->focus();
+        ASSERT_NE(focus.focused(), nullptr);
+        EXPECT_EQ(focus.focused()->object().name(), "AcceptButton");
+        EXPECT_TRUE(focus.visible());
+        pressKey("Return");
+        EXPECT_EQ(SettingsStore::getInt("ConsentAd"), 1);
+    }
 }
 
 TEST_F(ShippedScene, EveryShippedSceneHasAFrameRateLine) {

@@ -2,7 +2,7 @@
 """The fairness rules of tools/level_fairness.py, each shown failing on a small broken level
 file in a small walled yard, and a sound file keeping them all; the level file reader naming
 the field of a bad file; what a level places put on the ground of a hilly place; the level
-template of a file with several drone pads."""
+template of a file with several drone pads and bomb zones."""
 import copy
 import os
 import sys
@@ -79,6 +79,22 @@ class Rules(unittest.TestCase):
                 found = faults([d])
                 self.assertTrue(any(expected in f for f in found), "%s: %s" % (name, found))
 
+    def test_a_coin_inside_a_form_place_is_the_places_form_to_fetch(self):
+        # A vent's shed in the open yard, its gate at z = 10 and its pocket north of it.
+        for route_form, facing, coin, fault in (
+                ("toy", 0, [0, 0, 16], False),     # the toy's leg fetches it
+                ("car", 0, [0, 0, 16], True),      # no leg is played as the toy
+                ("toy", 90, [6, 0, 10], False),    # the pocket turned east with its place
+                ("toy", 0, [0, 0, 6], False)):     # in front of the gate: open ground
+            with self.subTest((route_form, facing, coin)):
+                d = copy.deepcopy(sound())
+                d["places"] = [{"kind": "vent", "at": [0, 0, 10], "facing": facing}]
+                d["route"] = [{"to": [0, 0, 16], "form": route_form}]
+                d["coins"][3] = coin
+                d["mission"] = "Collect the coins past the soldier."
+                found = [f for f in faults([d]) if "reachable: coins[3]" in f]
+                self.assertEqual(bool(found), fault, found)
+
     def test_a_copied_layout_is_caught_wherever_it_starts_and_faces(self):
         a = sound(3)
         b = copy.deepcopy(sound(4))
@@ -95,6 +111,22 @@ class Rules(unittest.TestCase):
         c = copy.deepcopy(sound(5))
         c["coins"] = [[x, 0, 25] for x in (-20, -10, 0, 10, 20)]
         self.assertFalse([f for f in faults([a, c]) if "layout" in f], "a different layout passes")
+
+
+class Solids(unittest.TestCase):
+    def test_a_wall_turned_off_the_grid_fills_only_its_own_strip(self):
+        # A dam-like wall 40 m long and 6 m thick, turned -45 degrees: its length runs
+        # along (1, 1), its upright square would reach 17.7 m each way.
+        wall = {"name": "Wall", "position": [0, 5, 0], "rotation": [0, -45, 0], "scale": [40, 10, 6],
+                "components": [{"type": "BoxCollider"}]}
+        world = fair.World(fair._solids([wall]), [-50, -50, 50, 50])
+        for (x, z), inside in (((0, 0), True), ((12, 12), True), ((-13, -13), True),   # on the wall
+                               ((8, -8), False), ((-10, 10), False),                  # either side of it
+                               ((15, 3), False), ((22, 22), False)):                  # in its square, off it
+            with self.subTest((x, z)):
+                self.assertEqual(world.solid_at(x, z) is not None, inside)
+        # On the grid, a box stays one box.
+        self.assertEqual(len(fair._solids([dict(wall, rotation=[0, 90, 0])])), 1)
 
 
 class Reader(unittest.TestCase):
@@ -180,9 +212,10 @@ class Ground(unittest.TestCase):
 
 
 class Template(unittest.TestCase):
-    def test_every_drone_pad_of_a_level_has_its_own_id_and_spawner(self):
+    def test_every_drone_pad_and_bomb_zone_of_a_level_has_its_own_id_and_spawner(self):
         d = copy.deepcopy(sound())
         d["spawners"] = [{"kind": "drones", "at": [x, 0, 20], "count": 1} for x in (-20, 0, 20)]
+        d["bombzones"] = [{"at": [x, 0, -20]} for x in (-20, 20)]
         ids, spawns = [], []
 
         def walk(o):
@@ -196,8 +229,8 @@ class Template(unittest.TestCase):
 
         walk(level_files.template(level_files.check(d), challenges_content.challenge)["template"])
         self.assertEqual(len(ids), len(set(ids)), "duplicate ids: %s" % sorted(ids))
-        self.assertEqual(len(spawns), 3)
-        self.assertEqual(len(set(spawns)), 3, "each spawner points at its own pad: %s" % spawns)
+        self.assertEqual(len(spawns), 5)
+        self.assertEqual(len(set(spawns)), 5, "each spawner points at its own pad or zone: %s" % spawns)
         self.assertTrue(all(s[1:] in ids for s in spawns), spawns)
 
 
