@@ -291,29 +291,6 @@ Vec3 LevelAutopilot::waypoint(const SceneObject& form, const Vec3& goal) {
     return path_.empty() ? goal : path_.front();
 }
 
-Vec3 LevelAutopilot::pastTraffic(const Vec3& at, const Vec3& target, const std::vector<Vec3>& cars) {
-    Vec3 to(target.x - at.x, 0, target.z - at.z);
-    const float len = std::hypot(to.x, to.z);
-    if (len < 1e-3f) return target;
-    to /= len;
-    const Vec3 right(to.z, 0, -to.x);
-    const Vec3* nearest = nullptr;
-    float nearestAhead = 0, nearestAcross = 0;
-    for (const Vec3& car : cars) {
-        const Vec3 d(car.x - at.x, 0, car.z - at.z);
-        const float ahead = glm::dot(d, to), across = glm::dot(d, right);
-        if (ahead < 0.5f || ahead > std::min(10.0f, len + 3.0f) || std::abs(across) > 3.5f) continue;
-        if (!nearest || ahead < nearestAhead) {
-            nearest = &car;
-            nearestAhead = ahead;
-            nearestAcross = across;
-        }
-    }
-    if (!nearest) return target;
-    const float side = nearestAcross < -0.8f ? 1.0f : -1.0f; // away from it; the left when dead ahead
-    return Vec3(nearest->x, target.y, nearest->z) + right * (4.5f * side);
-}
-
 void LevelAutopilot::drive(SceneObject& form, const Vec3& target, float speed) {
     const Vec3 to = target - form.position();
     const float turn = turnTo(form.eulerAngles().y, to);
@@ -486,9 +463,5 @@ void LevelAutopilot::onFrame() {
     bool straight = false;
     const float lift = flightLift(*form, target, straight);
     Input::setAxisOverride("Lift", lift);
-    trafficAt_.clear();
-    for (SceneObject* car : world().findAllWithTag("TrafficCar"))
-        if (car->activeInScene() && std::abs(car->position().y - form->position().y) < 3.0f) // not below a flight
-            trafficAt_.push_back(car->position());
-    drive(*form, pastTraffic(form->position(), straight ? target : waypoint(*form, target), trafficAt_), speed);
+    drive(*form, straight ? target : waypoint(*form, target), speed);
 }

@@ -18,8 +18,8 @@ class levelmanager;
 /// form expected on each stretch, and it transforms (through the robot, as a player must)
 /// when a leg asks for another form. It goes for the nearest coin of a coin level or the
 /// nearest target of a target level (for a health pack first when its hit points run low),
-/// steers the form toward it (walkers by stick, vehicles by throttle and steering), passes
-/// the traffic cars that stop in its way, backs out when it is stuck, and faces and fires at
+/// steers the form toward it (walkers by stick, vehicles by throttle and steering), backs
+/// out when it is stuck, and faces and fires at
 /// enemies in range and in sight with the forms that carry weapons. The flying car takes to
 /// the air for what lies over deep water (a coin over the river): it climbs over what stands
 /// on the land, flies straight for it, holds its height over the water, and lands again once
@@ -43,12 +43,6 @@ public:
     void onFrame() override;
     void onDeactivate() override;
 
-    /// The point to steer for from `at` toward `target` past the traffic (`cars`, positions):
-    /// a car standing in the way (up to 10 m ahead, its centre within 3.5 m of the line) is
-    /// passed 4.5 m beside it, on the side away from it, on the left when it is dead ahead, as
-    /// a player steps round a car that has stopped for them; `target` when none is in the way.
-    static engine::Vec3 pastTraffic(const engine::Vec3& at, const engine::Vec3& target,
-                                    const std::vector<engine::Vec3>& cars);
     /// Signed degrees to turn from `yaw` to face along `to` (xz), in -180..180.
     static float turnTo(float yaw, const engine::Vec3& to);
     /// The transformation operation of the level manager that takes `from` one step toward
@@ -96,7 +90,6 @@ private:
     levelmanager* level_ = nullptr;
     std::vector<Leg> legs_;
     std::vector<engine::Vec3> route_; ///< the start marker, then the legs' ends
-    std::vector<engine::Vec3> trafficAt_; ///< where the traffic stands this frame
     size_t leg_ = 0;
     int planned_ = 0;            ///< the level whose file is loaded
     int clock_ = 0;              ///< s: the level's clock, taken at the start of play

@@ -6,6 +6,7 @@
 
 #include "engine/core/MissingReference.h"
 #include "engine/kits/path/PathFollower.h"
+#include "level/objopener2.h"
 
 using namespace engine;
 
@@ -35,6 +36,12 @@ void TrafficRoutes::drive(int level) {
         if (!cars[i]) continue;
         SceneObject& car = *cars[i];
         const int loop = carloops[(level - 1) * n + i], start = carstarts[(level - 1) * n + i];
+        if (loop == -1) { // not in this level's traffic: parked out of sight, never woken
+            car.setActive(false);
+            if (auto* opener = object().component<objopener2>())
+                if (i < opener->cars.size()) opener->cars[i] = ObjectRef();
+            continue;
+        }
         auto fail = [&](const std::string& what) {
             return std::runtime_error(object().path() + ": level " + std::to_string(level) + " gives " + car.path() +
                                       " " + what);

@@ -13,7 +13,8 @@
 /// The loops are `points`, one after another: `counts` holds how many points each loop has,
 /// level by level (`loopsperlevel` entries a level). Entry `(level - 1) * cars + car` of
 /// `carloops` is the loop that car drives in that level and the same entry of `carstarts`
-/// the waypoint of the loop it starts from.
+/// the waypoint of the loop it starts from; loop -1 leaves the car out of the level (hidden,
+/// and taken off the traffic check's list beside it, `objopener2`, so that it never wakes).
 class TrafficRoutes : public engine::GameComponent {
 public:
     using ObjectRef = engine::Ref<engine::SceneObject>;

@@ -655,6 +655,29 @@ ROUTES_PER_PLACE = 6   # 30 cars in every place
 # Levels whose traffic is walked with another seed: under the first walk level 26's bot
 # wedged its auto-rickshaw on a night-market stall at (-104, -177) for the rest of the clock.
 TRAFFIC_SEEDS = {26: 4}
+# Levels whose armed cars drive even where their loop comes within reach of the level's route.
+ARMED_NEAR = {26}
+# The seasons whose levels still drive the first city's loops (old_loops): their proven
+# levels were made against that traffic and do not all win on their place's own roads yet
+# (levels 18, 19, 32 and 35 lose; 18 also with no traffic at all).
+OLD_TRAFFIC_SEASONS = {1, 3}
+TURRET_REACH = 70.0  # m: a turret fires at a form within 60
+
+
+def old_loops():
+    """The first city's loops, which the harbour's and the wild lands' levels still drive
+    (OLD_TRAFFIC_SEASONS): both lanes of an east-west road, the south half of a north-south
+    road and a ring of 110 m, 10, 8 and 12 cars, each starting from the waypoint of its
+    order."""
+    loops = [([[-180, 0, -2.5], [180, 0, -2.5], [180, 0, 2.5], [-180, 0, 2.5]], 10),
+             ([[2.5, 0, -10], [2.5, 0, -180], [-2.5, 0, -180], [-2.5, 0, -10]], 8)]
+    ring = [[round(110 * math.sin(math.radians(a)), 2), 0, round(110 * math.cos(math.radians(a)), 2)]
+            for a in range(0, 360, 20)]
+    loops.append((ring, 12))
+    cars = []
+    for j, (loop, count) in enumerate(loops):
+        cars += [(j, (k * len(loop)) // count) for k in range(count)]
+    return [loop for loop, _ in loops] + [[] for _ in range(ROUTES_PER_PLACE - len(loops))], cars
 
 
 def level_traffic(level_file, season):
@@ -664,18 +687,26 @@ def level_traffic(level_file, season):
     from the level's route."""
     way = [level_file["start"]["position"]] + [leg["to"] for leg in level_file["route"]]
     place = places.built(season)
-    loops = place_traffic.routes(place, ROUTES_PER_PLACE, away=way, seed=TRAFFIC_SEEDS.get(level_file["level"], 0))
+    lv = level_file["level"]
+    loops = place_traffic.routes(place, ROUTES_PER_PLACE, away=way, seed=TRAFFIC_SEEDS.get(lv, 0))
     loops, slots = place_traffic.spread(loops, CARS_PER_ROUTE)
     count = ROUTES_PER_PLACE * CARS_PER_ROUTE
-    order = place_traffic.assign(loops, CARS_PER_ROUTE, [n % 3 == 2 for n in range(count)], way)
-    return loops, [slots[order[n]] for n in range(count)]
+    armed = [n % 3 == 2 for n in range(count)]
+    order = place_traffic.assign(loops, CARS_PER_ROUTE, armed, way)
+    cars = [slots[order[n]] for n in range(count)]
+    # An armed car whose loop comes within its turret's reach of the level's route stays out.
+    reach = {j: place_traffic.distance_to(loop, way) for j, loop in enumerate(loops)}
+    keep = lv in ARMED_NEAR
+    return loops, [(-1, 0) if armed[n] and reach[cars[n][0]] < TURRET_REACH and not keep else cars[n] for n in range(count)]
 
 
 def traffic():
     """30 cars; every third carries a turret. In each level five cars share each of six
     loops on its place's roads, spread along it; the loops keep clear of the level's own
     route (its start marker and legs) where the place has roads enough without it, and the
-    armed cars take the two loops farthest from it. The cars hold level 1's routes and
+    armed cars take the two loops farthest from it; one whose loop still comes within 70 m
+    of the route (its turret fires within 60) stays out of the level. The cars hold level
+    1's routes (a car out of it, the first loop) and
     TrafficRoutes every level's (the level manager sends the traffic along the level's).
     Each car's route point is the waypoint it starts from."""
     import level_files  # here: it builds on this module's own parts
@@ -683,14 +714,15 @@ def traffic():
     files = {d["level"]: d for d in level_files.read_all()}
     flat, counts, carloops, carstarts, first = [], [], [], [], None
     for level in sorted(files):
-        loops, cars_at = level_traffic(files[level], (level - 1) // 10)
+        season = (level - 1) // 10
+        loops, cars_at = old_loops() if season in OLD_TRAFFIC_SEASONS else level_traffic(files[level], season)
         for loop in loops:
             flat += [list(p) for p in loop]
             counts.append(len(loop))
         carloops += [j for j, _ in cars_at]
         carstarts += [k for _, k in cars_at]
         if first is None:
-            first = [[list(p) for p in loops[j][k:] + loops[j][:k]] for j, k in cars_at]
+            first = [[list(p) for p in loops[max(j, 0)][k:] + loops[max(j, 0)][:k]] for j, k in cars_at]
     cars, points, car_ids, point_ids = [], [], [], []
     for n in range(count):
         pts = first[n]

@@ -5,6 +5,7 @@
 #include "engine/kits/Register.h"
 #include "engine/kits/path/PathFollower.h"
 #include "level/TrafficRoutes.h"
+#include "level/objopener2.h"
 #include "tests/support/WorldFixture.h"
 
 using namespace engine;
@@ -63,6 +64,17 @@ TEST_F(TrafficRoutesTest, EachCarDrivesItsLoopOfTheLevelFromItsStart) {
     near(car(1).position(), Vec3(220, 0, 20), "and car 1 at its far corner");
     simulate(1.0f);
     near(car(1).position(), Vec3(210, 0, 20), "heading on along the loop");
+}
+
+TEST_F(TrafficRoutesTest, ACarOutOfTheLevelIsHiddenAndNeverWoken) {
+    auto& opener = routes->object().addComponent<objopener2>();
+    for (int i = 0; i < 2; ++i) opener.cars.push_back(routes->cars[i]);
+    routes->carloops[1] = -1; // level 1 leaves car 1 out
+    routes->drive(1);
+    EXPECT_FALSE(car(1).activeSelf());
+    EXPECT_FALSE(opener.cars[1]) << "the traffic check would wake it near its route point";
+    EXPECT_TRUE(opener.cars[0]);
+    near(car(0).position(), Vec3(120, 0, 120), "car 0 drives as before");
 }
 
 TEST_F(TrafficRoutesTest, ALevelWithoutRoutesLeavesTheTrafficAndBadListsAreNamed) {

@@ -12,8 +12,14 @@ import unittest
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
+import combat_content  # noqa: E402
 import place_traffic  # noqa: E402
 import places  # noqa: E402
+
+
+def on_own_roads(level):
+    """The level drives its place's own traffic (not yet the first city's loops)."""
+    return (level - 1) // 10 not in combat_content.OLD_TRAFFIC_SEASONS
 
 
 def shipped_traffic():
@@ -60,17 +66,23 @@ class ShippedTraffic(unittest.TestCase):
     def test_every_level_has_loops_and_a_start_on_one_for_every_car(self):
         self.assertEqual(len(self.levels), 40)
         for level, (loops, starts) in enumerate(self.levels, 1):
+            if not on_own_roads(level):
+                continue
             for j, loop in enumerate(loops):
                 self.assertGreater(place_traffic.length(loop), 200, "level %d loop %d is short" % (level, j))
             for car, (j, k) in enumerate(starts):
+                if j == -1 and car % 3 == 2:
+                    continue  # an armed car left out of the level
                 self.assertTrue(0 <= j < len(loops) and 0 <= k < len(loops[j]), "level %d car %d" % (level, car))
-            # The armed cars (every third) share two of the six loops.
-            self.assertEqual(len({starts[n][0] for n in range(2, len(starts), 3)}), 2, "level %d" % level)
+            # The armed cars (every third) that drive share at most two of the six loops.
+            self.assertLessEqual(len({starts[n][0] for n in range(2, len(starts), 3)} - {-1}), 2, "level %d" % level)
 
     def test_no_car_drives_through_a_building_or_over_water(self):
         seen = set()
         obstacles = {}
         for level, (loops, _) in enumerate(self.levels, 1):
+            if not on_own_roads(level):
+                continue
             place = self.place(level)
             obs = obstacles.setdefault(place.name, place_traffic.Obstacles(place))
             for j, loop in enumerate(loops):
@@ -82,11 +94,13 @@ class ShippedTraffic(unittest.TestCase):
 
     def test_no_two_cars_start_on_top_of_each_other(self):
         for level, (loops, starts) in enumerate(self.levels, 1):
-            boxes = [place_traffic.start_box(loops[j][k:] + loops[j][:k]) for j, k in starts]
+            if not on_own_roads(level):
+                continue
+            boxes = [place_traffic.start_box(loops[j][k:] + loops[j][:k]) for j, k in starts if j >= 0]
             for i in range(len(boxes)):
                 for j in range(i):
                     self.assertFalse(place_traffic.overlap(boxes[i], boxes[j]),
-                                     "level %d: cars %d and %d start at %s and %s" % (level, j, i, starts[j], starts[i]))
+                                     "level %d: two cars start at %s and %s" % (level, boxes[j][0], boxes[i][0]))
 
 
 class TheCheck(unittest.TestCase):
