@@ -20,6 +20,7 @@
 #include "forms/Register.h"
 #include "level/Register.h"
 #include "menus/MenuRules.h"
+#include "menus/services/QualitySetting.h"
 #include "menus/Register.h"
 #include "menus/services/ProgressKeys.h"
 #include "menus/services/Register.h"
@@ -68,10 +69,7 @@ void installAllSystems(engine::World& world, const engine::EngineOptions& option
     // The renderer's quality by the device's tier, the same rule as the menu's resolution:
     // the low tier draws the 3D view smaller with a cheaper shadow map. On a screen the
     // frame-time governor holds 60 fps; offscreen frames (pictures, checks) stay alike.
-    if (auto* render = world.system<engine::RenderSystem>()) {
-        const menurules::Resolution tier = menurules::screenTier(engine::Device::systemMemoryMB(), engine::Device::graphicsMemoryMB());
-        engine::RenderQuality quality = tier.width >= 1280 ? engine::RenderQuality::high() : engine::RenderQuality::low();
-        quality.governor = quality.governor && !options.offscreen;
-        render->setQuality(quality);
-    }
+    // The player's QUALITY setting (menus/services/QualitySetting) can hold either instead.
+    const menurules::Resolution tier = menurules::screenTier(engine::Device::systemMemoryMB(), engine::Device::graphicsMemoryMB());
+    qualitysetting::apply(world, options.offscreen, tier.width >= 1280);
 }

@@ -35,7 +35,7 @@ public:
         });
     }
 
-    bool processEvents(engine::World&) override {
+    bool processEvents(engine::World& world) override {
         auto seen = window_->pollEvents();
         if (seen.quit || quitRequested()) return false;
         if (toggleFullscreen_) {
@@ -61,6 +61,10 @@ public:
                 if (seen.quit || quitRequested()) return false;
                 if (seen.resized) tellScreenSize();
                 if (seen.gainedFocus) break;
+                // Uncovered or resized while away: the last frame is shown again rather than
+                // whatever the system left in the window.
+                if (seen.exposed || seen.resized)
+                    if (auto* rs = world.system<engine::RenderSystem>()) rs->present();
             }
             engine::Log::write("app resumed");
             last_ = Clock::now(); // the paused time is not game time

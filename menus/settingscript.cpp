@@ -2,16 +2,19 @@
 
 #include "engine/audio/AudioPlayer.h"
 #include "engine/core/ClassBuilder.h"
+#include "engine/core/World.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
 #include "menus/services/FrameCap.h"
+#include "menus/services/QualitySetting.h"
 #include "menus/services/ProgressKeys.h"
 
 using namespace engine;
 
 void settingscript::describe(ClassBuilder<settingscript>& c) {
-    c.fields(FIELD(Musicslider), FIELD(Soundslider), FIELD(Sound), FIELD(Music), FIELD(frameRateText))
-        .ops(OP(MusicSelector), OP(volumeSelector), OP(FrameRate));
+    c.fields(FIELD(Musicslider), FIELD(Soundslider), FIELD(Sound), FIELD(Music), FIELD(frameRateText),
+             FIELD(qualityText))
+        .ops(OP(MusicSelector), OP(volumeSelector), OP(FrameRate), OP(Quality));
 }
 
 void settingscript::onFirstFrame() {
@@ -26,6 +29,12 @@ void settingscript::onFirstFrame() {
     Sound->volume = progress::sound.get();
     if (Soundslider) Soundslider->setValueWithoutNotify(Sound->volume);
     if (frameRateText) frameRateText->text = "FRAME RATE: " + framecap::label(framecap::current());
+    if (qualityText) qualityText->text = "QUALITY: " + qualitysetting::label(qualitysetting::current());
+}
+
+void settingscript::Quality() {
+    const int now = qualitysetting::next(world());
+    if (qualityText) qualityText->text = "QUALITY: " + qualitysetting::label(now);
 }
 
 void settingscript::FrameRate() {

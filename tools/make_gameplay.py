@@ -29,6 +29,7 @@ import math
 import os
 import sys
 
+import actions_table
 import challenges_content
 import forms_content as forms
 import vehicle_models
@@ -385,6 +386,41 @@ def control_panel(slot):
                id=form + "_controls", layer="UI", active=True)
 
 
+# The pause panel's table of the controls: (what, action or a fixed key, pad, touch).
+CONTROLS_TABLE = [
+    ("MOVE", "WASD", "L STICK", "stick, pedals"),
+    ("FIRE / ROCKET", "fire", "fire", "FIRE, ROCKET"),
+    ("CANNON, SMASH", "cannon", "cannon", "CANNON, SMASH"),
+    ("TO THE ROBOT", "to-robot", "to-robot", "ROBOT"),
+    ("VIEW, LOOK BACK", "view", "view", "VIEW, BACK"),
+    ("PAUSE", "pause", "pause", "II"),
+]
+
+
+def controls_table():
+    """The controls, keyboard / pad / touch, on the pause panel: the action table's keys,
+    written by ActionLabel so that the player's own bindings show."""
+    rows = [obj("Plate", [centered((0, -78), (960, 190)), comp("UiImage", color=[0.02, 0.04, 0.08, 0.88],
+                                                                 raycastTarget=False)], layer="UI"),
+            obj("Head", [centered((0, 0), (900, 26))], [
+        text("What", "", (-330, 0), (240, 26), font=17),
+        text("Key", "KEYBOARD", (-110, 0), (180, 26), font=17, color="#FFD54F"),
+        text("Pad", "GAMEPAD", (60, 0), (160, 26), font=17, color="#90A4AE"),
+        text("Touch", "TOUCH", (270, 0), (240, 26), font=17, color="#E0E0E0")], layer="UI")]
+    for i, (what, key, pad, touch) in enumerate(CONTROLS_TABLE):
+        cells = [text("What", what, (-330, 0), (240, 26), font=17, color="#E0E0E0")]
+        for name, value, x, w, on_pad in (("Key", key, -110, 180, False), ("Pad", pad, 60, 160, True)):
+            action = value if value.islower() else None
+            shown = (actions_table.glyph(action) if on_pad else actions_table.key(action)) if action else value
+            cell = text(name, shown, (x, 0), (w, 26), font=17, color="#FFFFFF")
+            if action:
+                cell["components"].append(comp("ActionLabel", action=action, pad=on_pad, followDevice=False))
+            cells.append(cell)
+        cells.append(text("Touch", touch, (270, 0), (240, 26), font=17, color="#E0E0E0"))
+        rows.append(obj("Row%d" % i, [centered((0, -26 * (i + 1)), (900, 26))], cells, layer="UI"))
+    return obj("ControlsTable", [centered((0, -172), (900, 26))], rows, layer="UI")
+
+
 def gameplay_canvas():
     controls_row = [control_panel(i) for i in range(len(FORMS))]
     coin_counter = obj("CoinCounter", [rect((0, 1), (0, 1), (170, -50), (300, 60)), comp("UiImage", color=[0, 0, 0, 0.45])],
@@ -429,6 +465,7 @@ def gameplay_canvas():
     pause = panel("PausePanel", "pausedpanel", "PAUSED", [
         button("ResumeButton", "RESUME", (0, 20), (300, 90), "Resume", main=True),
         button("HomeButton", "HOME", (0, -100), (300, 90), "Home", color="#1565C0"),
+        controls_table(),
     ])
     success = panel("SuccessPanel", "successpanel", "MISSION COMPLETE", [
         text("Reward", "+1000 CASH", (0, 90), (600, 60), font=40, color="#FFF176"),

@@ -492,27 +492,34 @@ def slider(name, y, value_id, op):
     ])
 
 
+def setting_button(name, y, op, shown, text_id):
+    """A button that steps a setting, its label showing the setting (the settings script writes it)."""
+    b = button(name, "", (0, y), (380, 54), [menu("OnView"), call("#settings", "settingscript", op)], color=GREY,
+               font=24)
+    b["children"][-1]["id"] = text_id
+    b["children"][-1]["components"][-1]["fields"]["text"] = shown
+    return b
+
+
 def settings_panel():
-    frame_rate = button("FrameRateButton", "", (0, -70), (360, 56),
-                        [menu("OnView"), call("#settings", "settingscript", "FrameRate")], color=GREY, font=24)
-    frame_rate["children"][-1]["id"] = "frameratetext"  # its label, which shows the setting
-    frame_rate["children"][-1]["components"][-1]["fields"]["text"] = "FRAME RATE: VSYNC"
     dialog = ui("Dialog", [full(), comp("UiImage", color=[0.02, 0.04, 0.08, 0.7]), comp("ActiveToggle")], [
-        ui("Card", [at((0, 0), (820, 540)), comp("UiImage", color=CARD)], [
-            image("Accent", GOLD, (0, 266), (820, 8)),
-            text("Heading", "SETTINGS", (0, 215), (700, 60), font=48, color=GOLD),
-            slider("MusicSlider", 120, "musicslider", "MusicSelector"),
-            slider("SoundSlider", 25, "soundslider", "volumeSelector"),
-            frame_rate,
-            button("ControlsButton", "CONTROLS", (0, -140), (360, 56),
+        ui("Card", [at((0, 0), (820, 600)), comp("UiImage", color=CARD)], [
+            image("Accent", GOLD, (0, 296), (820, 8)),
+            text("Heading", "SETTINGS", (0, 250), (700, 60), font=48, color=GOLD),
+            slider("MusicSlider", 160, "musicslider", "MusicSelector"),
+            slider("SoundSlider", 75, "soundslider", "volumeSelector"),
+            setting_button("FrameRateButton", -10, "FrameRate", "FRAME RATE: VSYNC", "frameratetext"),
+            setting_button("QualityButton", -75, "Quality", "QUALITY: AUTO", "qualitytext"),
+            button("ControlsButton", "CONTROLS", (0, -140), (380, 54),
                    [menu("OnView"), show("#settingsdialog", False), show("#controlspage", True)], color=BLUE, font=26),
-            button("CloseButton", "DONE", (0, -215), (260, 60), [menu("OnView"), show("#settingsdialog", False)],
-                   color=GREEN, font=28),
+            button("CloseButton", "DONE", (0, -230), (260, 64), [menu("OnView"), show("#settingsdialog", False)],
+                   color=GREEN, font=30),
         ]),
     ], id="settingsdialog", active=False)
     # The volumes apply when the menu opens, so this object stays active; only its dialog hides.
     return ui("SettingsPanel", [full(), comp("settingscript", Musicslider="#musicslider", Soundslider="#soundslider",
-                                              Sound="#menu", Music=["#music"], frameRateText="#frameratetext")],
+                                              Sound="#menu", Music=["#music"], frameRateText="#frameratetext",
+                                              qualityText="#qualitytext")],
               [dialog], id="settings")
 
 

@@ -112,7 +112,6 @@ public:
     /// Where the listener is; the audio system sets it every frame.
     void setListener(const Vec3& position, const Quat& rotation);
     const Vec3& listenerPosition() const { return listenerPosition_; }
-    const Quat& listenerRotation() const { return listenerRotation_; }
 
     /// Ends finished voices, works the mix out again (settings, duck, distance, voice
     /// limit), follows the time scale for game-time voices. Called by the audio system once

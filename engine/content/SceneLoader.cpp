@@ -134,13 +134,6 @@ bool SceneLoader::readBuildList() {
 
 const std::vector<std::string>& SceneLoader::sceneNames() { return st().names; }
 
-int SceneLoader::indexOf(std::string_view name) {
-    auto& n = st().names;
-    for (size_t i = 0; i < n.size(); ++i)
-        if (n[i] == name) return int(i);
-    return -1;
-}
-
 void SceneLoader::setWorld(World* world) { st().world = world; }
 
 bool SceneLoader::loadFileNow(World& world, std::string_view contentPath, std::string& error) {

@@ -43,8 +43,6 @@ public:
     /// Reads content/build.json under the content root; false (with a log line) if broken.
     static bool readBuildList();
     static const std::vector<std::string>& sceneNames();
-    /// Build index of a scene name; -1 if it is not in the build list.
-    static int indexOf(std::string_view name);
 
     /// Loads at the end of this frame.
     static void loadScene(std::string_view name);

@@ -36,12 +36,6 @@ bool decodeNumberArray(const Json& j, float* out, int n, DecodeContext& ctx, con
     return true;
 }
 
-Json floatArray(const float* v, int n) {
-    Json a = Json::array();
-    for (int i = 0; i < n; ++i) a.push_back(v[i]);
-    return a;
-}
-
 SceneObject* decodeObjectRef(const Json& j, DecodeContext& ctx, bool& ok) {
     ok = true;
     if (j.is_null()) return nullptr;

@@ -26,7 +26,6 @@ struct FieldTraits; // no traits for this type: add a specialisation below or in
 
 namespace detail {
 bool decodeNumberArray(const Json& j, float* out, int n, DecodeContext& ctx, const char* what);
-Json floatArray(const float* v, int n);
 std::string describe(const Json& j);
 SceneObject* decodeObjectRef(const Json& j, DecodeContext& ctx, bool& ok);
 /// A value of a named enum: an index in 0..count-1 or one of the names.

@@ -46,6 +46,4 @@ void HandleTable::remove(Handle h) {
     --live_;
 }
 
-uint32_t HandleTable::liveCount() { return live_; }
-
 } // namespace engine

@@ -24,8 +24,6 @@ public:
         const Slot& s = slots_[handle.index];
         return s.generation == handle.generation ? s.object : nullptr;
     }
-    /// Live objects in the table (for leak checks in tests).
-    static uint32_t liveCount();
 
 private:
     struct Slot {

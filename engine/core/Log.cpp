@@ -8,7 +8,6 @@ struct LogState {
     std::vector<std::string> lines;
     bool echo = true;
     bool debugEcho = true;
-    std::function<void(const std::string&)> sink;
     std::function<void(std::string_view, bool)> fileSink;
 };
 // A long session must not grow without bound: keep the most recent lines.
@@ -36,7 +35,6 @@ void keep(std::string_view line, bool debug) {
         std::fputc('\n', stderr);
     }
     if (s.fileSink) s.fileSink(line, debug);
-    if (s.sink) s.sink(s.lines.back());
 }
 } // namespace
 
@@ -62,7 +60,6 @@ std::string Log::excerpt(std::string_view text, size_t max) {
 void Log::clear() { state().lines.clear(); }
 void Log::setEcho(bool echo) { state().echo = echo; }
 void Log::setDebugEcho(bool echo) { state().debugEcho = echo; }
-void Log::setSink(std::function<void(const std::string&)> sink) { state().sink = std::move(sink); }
 void Log::setFileSink(std::function<void(std::string_view, bool)> sink) { state().fileSink = std::move(sink); }
 
 } // namespace engine

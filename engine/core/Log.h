@@ -24,8 +24,6 @@ public:
     static void setEcho(bool echo);
     /// Whether debug() lines go to stderr too (the app turns it off unless --verbose).
     static void setDebugEcho(bool echo);
-    /// An extra sink, e.g. the debug overlay's console; empty function removes it.
-    static void setSink(std::function<void(const std::string&)> sink);
     /// Where every line is filed (the app's log file): the line and whether it is a trace.
     static void setFileSink(std::function<void(std::string_view, bool debug)> sink);
     /// A bad value as a log line quotes it: whole when short, else its first `max` bytes (cut

@@ -58,12 +58,6 @@ uint64_t ClassInfo::nameHash() const {
     return nameHash_;
 }
 
-bool ClassInfo::isA(const ClassInfo& other) const {
-    for (const ClassInfo* c = this; c; c = c->base)
-        if (c == &other) return true;
-    return false;
-}
-
 ComponentRegistry& ComponentRegistry::get() {
     static ComponentRegistry r;
     return r;

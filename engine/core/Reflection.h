@@ -77,7 +77,6 @@ struct ClassInfo {
     };
     std::vector<HashedField>& hashPlan() const;
     uint64_t nameHash() const;
-    bool isA(const ClassInfo& other) const;
 
 private:
     mutable std::vector<HashedField> hashPlan_;

@@ -82,8 +82,6 @@ void RoutineFramePool::give(void* frame, std::size_t bytes) noexcept {
     ++t_lists.idle;
 }
 
-std::size_t RoutineFramePool::idleFrames() { return t_lists.idle; }
-
 std::size_t RoutineFramePool::unpooledReuses() { return g_unpooledReuses.load(std::memory_order_relaxed); }
 
 } // namespace engine

@@ -15,8 +15,6 @@ public:
 
     static void* take(std::size_t bytes);
     static void give(void* frame, std::size_t bytes) noexcept;
-    /// Frames waiting on this thread's free lists (for tests and the debug overlay).
-    static std::size_t idleFrames();
     /// In a sanitizer build: how many frames this process took from the heap that the pool
     /// would have served from a free list (it keeps the counts a pool would); 0 elsewhere.
     /// Allocation counts of steady play leave these out, so that they say what a player's

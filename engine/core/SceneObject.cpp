@@ -10,6 +10,7 @@ namespace engine {
 SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
+    if (writeListed_) world_->transformWrites().forget(*this);
     // Children first, then components: handles to any of them are empty from here on.
     children_.clear();
     for (auto& c : components_)
@@ -24,6 +25,7 @@ void SceneObject::setLayer(int layer) {
     }
     layer_ = layer;
     ownHash_ = 0;
+    if (watched_) noteWrite();
 }
 
 std::string SceneObject::path() const {
@@ -125,8 +127,11 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     if (attached_) world_->refreshActivity(*this);
 }
 
+void SceneObject::noteWrite() { world_->transformWrites().note(*this); }
+
 void SceneObject::touchTransform() {
     ++transformVersion_;
+    if (watched_ && !writeListed_) noteWrite();
     for (auto& c : children_) c->touchTransform();
 }
 

@@ -113,6 +113,10 @@ public:
     /// Bumped on every transform write to this object or an ancestor; systems compare it
     /// with the value they last synced to see game-code writes.
     uint32_t transformVersion() const { return transformVersion_; }
+    /// From now on, a write to this object's transform or layer (or to an ancestor's
+    /// transform) lists it in its world's transformWrites() until the list is cleared.
+    void watchTransform() { watched_ = true; }
+    bool transformWatched() const { return watched_; }
 
     // --- components -------------------------------------------------------------------
     template <class T, class... Args>
@@ -171,6 +175,8 @@ private:
     friend class World;
     friend class GameComponent;
     friend class StateHash;
+    friend class TransformWrites;
+    void noteWrite();
     void attachComponent(std::unique_ptr<GameComponent> c, const struct ClassInfo* info);
     template <class T>
     static const ClassInfo* classInfoFor();
@@ -189,6 +195,8 @@ private:
     bool destroyed_ = false;  ///< destruction requested or under way
     bool kept_ = false;       ///< survives scene loads (roots only)
     uint32_t transformVersion_ = 1;
+    bool watched_ = false;      ///< see watchTransform()
+    bool writeListed_ = false;  ///< in the world's TransformWrites now
     /// The state hash of this object's own data (name, tag, layer, active flag, local
     /// transform), kept by StateHash; 0 once any of them is set.
     mutable uint64_t ownHash_ = 0;

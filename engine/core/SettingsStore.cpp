@@ -433,8 +433,6 @@ void SettingsStore::setBackgroundWrites(bool on) {
     s.background = on;
 }
 
-bool SettingsStore::backgroundWrites() { return state().background; }
-
 bool SettingsStore::waitForWrites() {
     collectOutcomes(true);
     return !state().failing;

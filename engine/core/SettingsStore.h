@@ -90,7 +90,6 @@ public:
     /// save() and close() still write at once, after any background save has finished.
     /// Off by default (tests read the file right after a flush); the app turns it on.
     static void setBackgroundWrites(bool on);
-    static bool backgroundWrites();
     /// Waits for a background save under way and reports its outcome; true unless the last
     /// save failed.
     static bool waitForWrites();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/GameTime.h"
@@ -524,11 +525,20 @@ template <class F>
 void World::forLive(uint8_t hook, F&& f) {
     // Components made during the pass are appended and join in the next frame; ones destroyed
     // or deactivated during it have their flags cleared at once.
+    // Eight flags at a time: a scene of many components that take no part in this hook
+    // (a settled pile of crates) costs a load per eight.
     const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!(runFlags_[i] & hook)) continue;
-        f(*components_[i]);
+    const uint64_t spread = 0x0101010101010101ull * hook;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, runFlags_.data() + i, sizeof eight);
+        if (!(eight & spread)) continue;
+        for (size_t k = i; k < i + 8; ++k)
+            if (runFlags_[k] & hook) f(*components_[k]);
     }
+    for (; i < n; ++i)
+        if (runFlags_[i] & hook) f(*components_[i]);
 }
 
 void World::runImmediateGui() {

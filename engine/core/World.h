@@ -13,6 +13,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/ScratchVectors.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TransformWrites.h"
 
 namespace engine {
 
@@ -146,6 +147,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
+    /// The watched objects written since their reader last looked (see TransformWrites).
+    TransformWrites& transformWrites() { return transformWrites_; }
     /// Runs onImmediateGui on every live component (for the GUI system, inside its frame).
     void runImmediateGui();
 
@@ -195,6 +198,7 @@ private:
     // Lent to the subtree walks, so activating and destroying objects do not allocate.
     mutable ScratchVectors<SceneObject*> scratchObjects_;
     ScratchVectors<Ref<SceneObject>> scratchRefs_;
+    TransformWrites transformWrites_; ///< before the objects: they leave it as they go
     std::vector<std::unique_ptr<SceneObject>> roots_;  ///< scene roots and kept roots
     std::vector<std::unique_ptr<SceneObject>> graveyard_; ///< destroyed, freed at the end of the frame
     std::vector<GameComponent*> components_;           ///< creation order; null = gone

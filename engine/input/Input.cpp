@@ -170,12 +170,6 @@ const Touch& Input::touch(int index) {
 
 const std::vector<TouchEvent>& Input::touchEvents() { return st().events; }
 
-bool Input::touchOverUi() {
-    for (const auto& t : st().touches)
-        if (t.overUi) return true;
-    return false;
-}
-
 void Input::setAxisOverride(std::string_view name, float value) {
     if (!std::isfinite(value)) return;
     st().axisOverrides[lower(name)] = std::clamp(value, -1000.0f, 1000.0f);

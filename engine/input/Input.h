@@ -67,8 +67,6 @@ public:
     static int touchCount();
     /// Touch i of this frame; throws MissingReference when out of range.
     static const Touch& touch(int index);
-    /// True when some touch of this frame began on the UI (the game should ignore it).
-    static bool touchOverUi();
     /// Touch changes of this frame in arrival order.
     static const std::vector<TouchEvent>& touchEvents();
 

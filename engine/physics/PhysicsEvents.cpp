@@ -55,7 +55,10 @@ void PhysicsWorld::collectPairs() {
     Impl& im = *impl_;
     im.current.clear();
     im.details.clear();
-    const int manifolds = im.dispatcher.getNumManifolds();
+    // Nothing awake (no dynamic body awake, no mover, and nothing built since they
+    // were listed): every manifold rests, and none is read.
+    const bool nothingAwake = im.awakeNow.empty() && im.movers.empty() && im.placementsAtMovers == im.placements;
+    const int manifolds = nothingAwake ? 0 : im.dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
@@ -115,8 +118,25 @@ void PhysicsWorld::collectPairs() {
     const bool entriesKnown = im.placementsAtCollect == im.placements;
     auto resting = [&im, entriesKnown](const Collider* c, int known) {
         const int e = entriesKnown ? known : c->entry_;
-        return e >= 0 && e < int(im.awake.size()) && !im.awake[size_t(e)];
+        if (e < 0 || e >= int(im.entries.size())) return false;
+        const PhysicsEntry& en = im.entries[size_t(e)];
+        return en.inBullet && !en.co->isActive();
     };
+    if (im.current.empty() && im.goneThisStep == 0 && entriesKnown && im.touchingCounted) {
+        // Nothing read, no collider placed anew: every touching pair rests unless an awake
+        // entry touches something (the touching counts are the last dispatch's).
+        bool all = true;
+        for (const std::vector<int>* list : {&im.awakeNow, &im.movers})
+            for (int e : *list)
+                if (e >= 0 && size_t(e) < im.touching.size() && im.touching[size_t(e)] > 0) all = false;
+        if (all) {
+            im.allResting = true;
+            if (!im.detailsCleared)
+                for (PhysicsPair& p : im.previous) p.detail = -1;
+            im.detailsCleared = true;
+            return;
+        }
+    }
     if (im.current.empty() && im.goneThisStep == 0) {
         // Nothing read (a settled scene): if every touching pair rests, the touching state
         // stays where it is, with no copy, sort or merge.
@@ -230,7 +250,7 @@ void PhysicsWorld::dispatch() {
         // still says goodbye to what it touched.
         im.allResting = false;
         im.dispatching = true;
-        for (size_t i = 0; i < prev.size(); ++i) {
+        for (size_t i = 0; im.zonePairs > 0 && i < prev.size(); ++i) {
             PhysicsPair& p = prev[i];
             if (p.gone || !p.zone) continue;
             send(p, Event::ZoneStay);
@@ -241,6 +261,7 @@ void PhysicsWorld::dispatch() {
         if (im.goneThisStep == 0) return;
         im.goneThisStep = 0;
         eraseGone(prev);
+        countTouching();
         return;
     }
     for (size_t i = 0, j = 0; i < prev.size() || j < cur.size();) {
@@ -288,9 +309,29 @@ void PhysicsWorld::dispatch() {
     ++im.stamp;
     prev.swap(cur);
     cur.clear();
-    if (im.goneThisStep == 0) return;
-    im.goneThisStep = 0;
-    eraseGone(prev);
+    if (im.goneThisStep != 0) {
+        im.goneThisStep = 0;
+        eraseGone(prev);
+    }
+    countTouching();
+}
+
+void PhysicsWorld::countTouching() {
+    Impl& im = *impl_;
+    std::fill(im.touching.begin(), im.touching.end(), 0);
+    im.zonePairs = 0;
+    im.touchingCounted = true;
+    im.detailsCleared = false;
+    for (const PhysicsPair& p : im.previous) {
+        if (p.zone) ++im.zonePairs;
+        for (int e : {p.ea, p.eb}) {
+            if (e < 0 || size_t(e) >= im.touching.size()) {
+                im.touchingCounted = false; // an entry out of reach: the shortcut is off
+                continue;
+            }
+            ++im.touching[size_t(e)];
+        }
+    }
 }
 
 } // namespace engine

@@ -104,6 +104,7 @@ void PhysicsWorld::rebuild(int index) {
     Impl& im = *impl_;
     PhysicsEntry& e = im.entries[size_t(index)];
     e.dirty = false;
+    ++im.placements; // its collision object may change: the pairs look their entries up again
     if (e.kind == Kind::Free) return;
     eraseValue(e.colliders, static_cast<Collider*>(nullptr));
     if (e.kind != Kind::Body && e.colliders.empty()) {
@@ -369,6 +370,17 @@ void PhysicsWorld::enterWorld(int index) {
     }
     e.inBullet = true;
     e.syncedVersion = e.object->transformVersion();
+    // Game code's writes to these objects are what the next polls visit.
+    auto watch = [&im](SceneObject& o) {
+        if (o.transformWatched()) return;
+        o.watchTransform();
+        ++im.watched;
+        o.world().transformWrites().reserve(im.watched);
+    };
+    watch(*e.object);
+    for (Collider* c : e.colliders)
+        if (c) watch(c->object());
+    noteTouched(im, index);
 }
 
 void PhysicsWorld::applyBodySettings(int index) {
@@ -457,19 +469,87 @@ void PhysicsWorld::pollCollider(Collider& c, PhysicsEntry& e) {
     }
 }
 
+void PhysicsWorld::gatherVisits(bool stepping) {
+    Impl& im = *impl_;
+    const size_t n = im.entries.size();
+    im.visit.clear();
+    if (im.visitMark.size() < n) im.visitMark.resize(n, 0);
+    if (++im.visitPass == 0) { // wrapped: old marks could match again
+        std::fill(im.visitMark.begin(), im.visitMark.end(), 0);
+        im.visitPass = 1;
+    }
+    const uint32_t pass = im.visitPass;
+    auto add = [&](int i) {
+        if (i < 0 || size_t(i) >= n || im.visitMark[size_t(i)] == pass) return;
+        im.visitMark[size_t(i)] = pass;
+        im.visit.push_back(i);
+    };
+    TransformWrites* writes = im.scene ? &im.scene->transformWrites() : nullptr;
+    // Also read by the pair pass: kept up to date in every world.
+    if (im.placementsAtMovers != im.placements) {
+        im.movers.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (const PhysicsEntry& e = im.entries[i]; e.kind == Kind::Controller || (e.kind == Kind::Trigger && e.follows) ||
+                                                       (e.kind == Kind::Body && e.co && e.co->isKinematicObject()))
+                im.movers.push_back(int(i));
+        im.placementsAtMovers = im.placements;
+    }
+    if (im.visitAll || n <= kSweepEntries) {
+        // A small world (or a world-wide change): every entry, as simple as it gets.
+        im.visitAll = false;
+        for (size_t i = 0; i < n; ++i) im.visit.push_back(int(i));
+        if (writes) writes->clear();
+        im.touched.clear();
+        return;
+    }
+    // Moved by game code: the watched objects written since the last poll.
+    if (writes) {
+        for (SceneObject* o : writes->objects())
+            for (auto& comp : o->allComponents()) {
+                if (auto* c = dynamic_cast<Collider*>(comp.get())) add(c->entry_);
+                else if (auto* b = dynamic_cast<RigidBody*>(comp.get())) add(b->entry_);
+            }
+        writes->clear();
+    }
+    // Awake after the last step, or the one before (fell asleep then: its velocity goes to 0).
+    // Kinematic bodies are not among them (Bullet counts a body of no mass as static): they
+    // are movers.
+    for (int i : im.awakeNow) add(i);
+    for (int i : im.awakeBefore) add(i);
+    for (int i : im.movers) add(i);
+    // Built or entered since (a body put in asleep among them), or written through its body.
+    for (int i : im.touched) add(i);
+    im.touched.clear();
+    // Fields (sizes, mass, flags) written on resting bodies and still colliders, which no
+    // write to a transform reports: a slice of every entry each step, all of them within
+    // kSweepSteps steps.
+    const size_t slice = std::max<size_t>(kSweepEntries, (n + kSweepSteps - 1) / kSweepSteps);
+    for (size_t k = 0; k < slice && k < n; ++k) add(int((im.sweepCursor + k) % n));
+    if (stepping) im.sweepCursor = (im.sweepCursor + slice) % n;
+    // Index order, as a pass over every entry would go (the order of rebuilds is Bullet's
+    // order of objects, which the simulation depends on).
+    std::sort(im.visit.begin(), im.visit.end());
+}
+
 void PhysicsWorld::pollAndSync(bool stepping) {
-    // One pass over the entries: every object, collider and body is read once per step.
+    Impl& im = *impl_;
+    gatherVisits(stepping);
+    for (int i : im.visit) pollEntry(i, stepping);
+}
+
+void PhysicsWorld::pollEntry(int index, bool stepping) {
     Impl& im = *impl_;
     const float dt = GameTime::kFixedStep;
-    for (size_t i = 0; i < im.entries.size(); ++i) {
+    {
+        const size_t i = size_t(index);
         PhysicsEntry& e = im.entries[i];
-        if (e.kind == Kind::Free) continue;
+        if (e.kind == Kind::Free) return;
         for (size_t k = 0; k < e.colliders.size(); ++k)
             if (Collider* c = e.colliders[k]; c && !c->pending_) pollCollider(*c, e);
-        if (!e.inBullet) continue;
+        if (!e.inBullet) return;
         if (e.object->layer() != e.layer) {
             markDirty(im, int(i)); // rebuilt before the step, so the new layer filters it
-            continue;
+            return;
         }
         const uint32_t v = e.object->transformVersion();
         if (e.kind == Kind::Body) {
@@ -481,7 +561,7 @@ void PhysicsWorld::pollAndSync(bool stepping) {
                                    (sleepingAllowed_ ? 128u : 0u);
             if (b.isKinematic != b.appliedKinematic_) {
                 markDirty(im, int(i));
-                continue;
+                return;
             }
             if (flags != b.appliedFlags_ || b.mass != b.appliedMass_ || b.collisionDetection != b.appliedDetection_)
                 applyBodySettings(int(i));
@@ -495,7 +575,7 @@ void PhysicsWorld::pollAndSync(bool stepping) {
                 im.world.updateSingleAabb(rb);
                 e.syncedVersion = v;
             }
-            if (!stepping) continue;
+            if (!stepping) return;
             if (b.isKinematic) {
                 e.preVelocity = bt::vec(rb->getWorldTransform().getOrigin() - rb->getInterpolationWorldTransform().getOrigin()) / dt;
             } else if (rb->isActive()) {
@@ -517,12 +597,13 @@ void PhysicsWorld::pollAndSync(bool stepping) {
 
 void PhysicsWorld::writeBack() {
     Impl& im = *impl_;
-    im.awake.resize(im.entries.size());
-    for (size_t i = 0; i < im.entries.size(); ++i) {
-        PhysicsEntry& e = im.entries[i];
-        const bool active = !e.inBullet || e.co->isActive();
-        im.awake[i] = active;
-        if (e.kind != Kind::Body || !e.inBullet || !active || e.body->isKinematic) continue;
+    // Only the bodies Bullet kept awake this step moved; in index order, as ever.
+    std::sort(im.awakeNow.begin(), im.awakeNow.end());
+    TransformWrites* writes = im.scene ? &im.scene->transformWrites() : nullptr;
+    for (int i : im.awakeNow) {
+        if (i < 0 || size_t(i) >= im.entries.size()) continue;
+        PhysicsEntry& e = im.entries[size_t(i)];
+        if (e.kind != Kind::Body || !e.inBullet || !e.co->isActive() || e.body->isKinematic) continue;
         auto* rb = static_cast<btRigidBody*>(e.co.get());
         const btTransform& t = rb->getWorldTransform(); // a body's shape sits at its origin
         const Vec3 p = bt::vec(t.getOrigin());
@@ -538,7 +619,11 @@ void PhysicsWorld::writeBack() {
             rb->setAngularVelocity(btVector3(0, 0, 0));
             continue;
         }
+        // Our own write needs no report, unless objects below move with it (a body on a body).
+        const bool mute = writes && e.object->childCount() == 0;
+        if (mute) writes->setMuted(true);
         e.object->setPositionAndRotation(p, q);
+        if (mute) writes->setMuted(false);
         e.syncedVersion = e.object->transformVersion();
         for (Collider* c : e.colliders)
             if (c) c->placedVersion_ = c->object().transformVersion();

@@ -47,6 +47,7 @@ PhysicsWorld::Impl::Impl() {
         for (size_t i = 1; i < standIns.size(); ++i) pairCache.removeOverlappingPair(&standIns[0], &standIns[i], &dispatcher);
     }
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.awake = &awakeNow;
     // Static objects move only when game code moves them; their boxes are updated then.
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -97,6 +98,7 @@ void PhysicsWorld::setGravity(const Vec3& g) {
         return;
     }
     impl_->world.setGravity(bt::vec(g));
+    impl_->visitAll = true;
     for (RigidBody* b : impl_->bodies)
         if (auto* rb = bulletBody(*b)) {
             rb->setGravity(b->useGravity ? bt::vec(g) : btVector3(0, 0, 0));
@@ -106,6 +108,7 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 
 void PhysicsWorld::setSleepingAllowed(bool allowed) {
     sleepingAllowed_ = allowed;
+    impl_->visitAll = true;
     for (RigidBody* b : impl_->bodies) b->appliedFlags_ = ~0u; // re-applied at the next sync
 }
 
@@ -113,6 +116,12 @@ btRigidBody* PhysicsWorld::bulletBody(const RigidBody& b) const {
     if (b.entry_ < 0 || b.entry_ >= int(impl_->entries.size())) return nullptr;
     const PhysicsEntry& e = impl_->entries[size_t(b.entry_)];
     return e.inBullet ? asBody(e.co.get()) : nullptr;
+}
+
+btRigidBody* PhysicsWorld::bulletBodyToWrite(const RigidBody& b) {
+    btRigidBody* rb = bulletBody(b);
+    if (rb) noteTouched(*impl_, b.entry_);
+    return rb;
 }
 
 btRigidBody* PhysicsWorld::keptBulletBody(const RigidBody& b) const {
@@ -159,7 +168,19 @@ int newEntry(PhysicsWorld::Impl& im, Kind kind) {
     return i;
 }
 
+namespace {
+/// The poll's lists hold at most every entry: room for that, made as the world grows.
+void reservePollLists(PhysicsWorld::Impl& im) {
+    const size_t room = im.entries.capacity();
+    for (auto* list : {&im.awakeNow, &im.awakeBefore, &im.visit, &im.touched})
+        if (list->capacity() < room) list->reserve(room);
+    if (im.visitMark.size() < room) im.visitMark.resize(room, 0);
+    if (im.touching.size() < room) im.touching.resize(room, 0);
+}
+} // namespace
+
 void keepSpareEntries(PhysicsWorld::Impl& im) {
+    reservePollLists(im);
     const size_t low = im.entries.size() / 8 + 8;
     if (im.freeEntries.size() >= low) return;
     // Below the low mark: up to twice as many, so that a run of new entries in play (racers
@@ -178,6 +199,7 @@ void keepSpareEntries(PhysicsWorld::Impl& im) {
     }
     // Handed out from the back: the lowest first, as a growing list would.
     std::reverse(im.freeEntries.end() - std::ptrdiff_t(add), im.freeEntries.end());
+    reservePollLists(im);
 }
 
 void removeFromBullet(PhysicsWorld::Impl& im, PhysicsEntry& e) {
@@ -250,6 +272,7 @@ void PhysicsWorld::markPending(Collider& c) {
 
 void PhysicsWorld::colliderAdded(Collider& c) {
     Impl& im = *impl_;
+    im.scene = &c.world();
     if (c.serial_ == 0) c.serial_ = im.nextSerial++;
     if (c.listIndex_ < 0) {
         c.listIndex_ = int(im.colliders.size());
@@ -391,6 +414,7 @@ void PhysicsWorld::colliderRemoved(Collider& c) {
 void PhysicsWorld::bodyAdded(RigidBody& b) {
     Impl& im = *impl_;
     if (b.listIndex_ >= 0) return;
+    im.scene = &b.world();
     b.listIndex_ = int(im.bodies.size());
     im.bodies.push_back(&b);
     im.pendingBodies.push_back(&b);
@@ -465,6 +489,7 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     pollAndSync(true);
     processPending();
     for (VehicleBody* v : im.vehicles) v->prepareStep(*this, dt);
+    std::swap(im.awakeBefore, im.awakeNow); // the step lists the awake ones anew
     im.world.stepSimulation(dt, 0, dt);
     ++steps_;
     writeBack();

@@ -35,6 +35,14 @@ struct PhysicsEntry;
 ///      then contact begins and zone entries, then zone stays (pairs ordered by the
 ///      colliders' creation order). Each event goes to the live components of the
 ///      collider's object and, when it is a child of a body, of the body's object too.
+///
+/// The passes of 1 and 3 visit only what may have changed: bodies awake after the last two
+/// steps, controllers and triggers riding on bodies, entries just built, bodies game code
+/// wrote to (velocity, forces, sleep), and objects whose transform or layer game code wrote
+/// (the world's TransformWrites). Fields of resting bodies and of still colliders (sizes,
+/// centres, mass, gravity, freezes) are read by a sweep: every entry in a small world, and
+/// in a large one (over kSweepEntries) a slice each step, all of them within kSweepSteps
+/// steps; a write to the object's transform, or wakeUp(), has them read at the next step.
 /// A collider that leaves the simulation (deactivated, disabled or destroyed) while touching
 /// sends the leave / end events to the other side at that moment, naming itself as the
 /// other collider; it receives none itself. docs/engine-physics.md has the whole story.
@@ -71,6 +79,13 @@ public:
     btDiscreteDynamicsWorld& bullet();
     /// The Bullet body of a rigid body in the world, or nullptr.
     btRigidBody* bulletBody(const RigidBody& body) const;
+    /// The same, for game code writing to it (velocity, forces, sleep): the body is polled
+    /// at the next step, awake or not.
+    btRigidBody* bulletBodyToWrite(const RigidBody& body);
+    /// Every entry in a world of at most this many is polled each step; above it, the
+    /// fields of resting entries are swept within kSweepSteps steps.
+    static constexpr size_t kSweepEntries = 32;
+    static constexpr size_t kSweepSteps = 32;
 
     // --- called by the components -------------------------------------------------------
     void colliderAdded(Collider& c);
@@ -119,6 +134,11 @@ private:
     void applyBodySettings(int entry);
     /// Sees what game code changed (fields, transforms, layers) and brings it to Bullet.
     void pollAndSync(bool stepping);
+    /// Lists in impl_->visit the entries this poll reads (see the class comment).
+    void gatherVisits(bool stepping);
+    void pollEntry(int index, bool stepping);
+    /// Per entry, the touching pairs of the last dispatch (for the resting shortcut).
+    void countTouching();
     void pollCollider(Collider& c, PhysicsEntry& e);
     void writeBack();
     void collectPairs();

@@ -91,9 +91,21 @@ struct PhysicsPair {
 
 /// Bullet's world, with one change: the predictive contacts of continuous detection are
 /// released without freeing their list, so a step with fast bodies allocates nothing.
+///
+/// It also lists, at the end of each step, the dynamic rigid bodies that are awake (their entry
+/// indices, in `awake`): the write-back and the next step's poll visit those and no others.
+/// Our bodies have no motion states, so Bullet's own pass over every body here did nothing.
 class SteppedWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    std::vector<int>* awake = nullptr;
+
+    void synchronizeMotionStates() override {
+        if (!awake) return;
+        awake->clear();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (const btRigidBody* b = m_nonStaticRigidBodies[i]; b->isActive()) awake->push_back(b->getUserIndex());
+    }
 
 protected:
     void createPredictiveContacts(btScalar timeStep) override {
@@ -144,11 +156,28 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> subtree; ///< reused by bodyAdded/bodyRemoved: a body joining or leaving allocates nothing
     std::vector<int> dirty;
     uint32_t nextSerial = 1;
+    World* scene = nullptr;               ///< the world of the components (whose transform writes are read)
+
+    // What the per-step passes visit (not every entry: a settled pile costs nothing).
+    std::vector<int> awakeNow;            ///< rigid bodies awake after the last step (SteppedWorld)
+    std::vector<int> awakeBefore;         ///< ... and after the one before: those that fell asleep
+    std::vector<int> movers;              ///< kinematic bodies, controllers, triggers riding on bodies: always polled
+    uint64_t placementsAtMovers = ~0ull;
+    std::vector<int> touched;             ///< entries whose body game code wrote to since the last poll
+    std::vector<int> visit;               ///< this poll's entries, in index order
+    std::vector<uint32_t> visitMark;      ///< per entry: the poll that listed it
+    uint32_t visitPass = 0;
+    size_t sweepCursor = 0;               ///< where the next field sweep starts
+    bool visitAll = true;                 ///< the next poll visits every entry (world-wide settings changed)
+    std::vector<int> touching;            ///< per entry: touching pairs of the last dispatch
+    int zonePairs = 0;                    ///< zone pairs among them
+    bool touchingCounted = false;
+    bool detailsCleared = false;          ///< every pair of `previous` says it was not read this step
+    size_t watched = 0;                   ///< objects this world watches the transform of
 
     std::vector<PhysicsPair> previous, current;
     std::vector<PhysicsPair> merged;          ///< scratch of the pair collection
     std::vector<PairDetail> details;          ///< this step's, by PhysicsPair::detail
-    std::vector<uint8_t> awake;               ///< per entry, after the step (compact, for the pair pass)
     uint64_t placements = 0;                  ///< bumped whenever a collider changes entry
     uint32_t stamp = 1;                       ///< this dispatch's; moves on after it, so old marks lapse
     int goneThisStep = 0;                     ///< pairs a leaving collider ended since the last dispatch
@@ -185,6 +214,12 @@ void parkEntry(PhysicsWorld::Impl& im, int i, std::unique_ptr<PhysicsEntry>& kep
 /// rebuild re-adds them if nothing that shaped them changed.
 void takeKept(PhysicsWorld::Impl& im, int i, PhysicsEntry& kept);
 void markDirty(PhysicsWorld::Impl& im, int i);
+/// Has the next poll visit entry i; a list full beyond its room has it visit every entry
+/// instead, so that noting allocates nothing.
+inline void noteTouched(PhysicsWorld::Impl& im, int i) {
+    if (im.touched.size() < im.touched.capacity()) im.touched.push_back(i);
+    else im.visitAll = true;
+}
 void collectSubtreeColliders(SceneObject& o, std::vector<Collider*>& out);
 template <class T>
 void eraseValue(std::vector<T>& v, const T& x) {

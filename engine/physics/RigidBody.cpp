@@ -26,6 +26,11 @@ btRigidBody* bodyOf(const RigidBody& b) {
     auto* pw = b.world().system<PhysicsWorld>();
     return pw ? pw->bulletBody(b) : nullptr;
 }
+/// For writes: the physics world polls the body at the next step, asleep or not.
+btRigidBody* bodyToWrite(const RigidBody& b) {
+    auto* pw = b.world().system<PhysicsWorld>();
+    return pw ? pw->bulletBodyToWrite(b) : nullptr;
+}
 } // namespace
 
 bool RigidBody::checkFinite(const Vec3& v, const char* what) const {
@@ -45,7 +50,7 @@ void RigidBody::setVelocity(const Vec3& v) {
     // Set moving, it is awake, also when the body is rebuilt before the next step (made
     // dynamic again after a sleep(): a thrown axe used to stay asleep and drop).
     if (v != Vec3(0)) wantSleep_ = false;
-    if (btRigidBody* b = bodyOf(*this)) {
+    if (btRigidBody* b = bodyToWrite(*this)) {
         b->setLinearVelocity(bt::vec(v));
         if (v != Vec3(0)) b->activate();
     }
@@ -62,7 +67,7 @@ Vec3 RigidBody::angularVelocity() const {
 void RigidBody::setAngularVelocity(const Vec3& w) {
     if (!checkFinite(w, "angular velocity")) return;
     angularVelocity_ = w;
-    if (btRigidBody* b = bodyOf(*this)) {
+    if (btRigidBody* b = bodyToWrite(*this)) {
         b->setAngularVelocity(bt::vec(w));
         if (w != Vec3(0)) b->activate();
     }
@@ -73,7 +78,7 @@ void RigidBody::addForce(const Vec3& force, ForceMode mode) {
     if (isKinematic) return;
     // Made dynamic since the last step: the body in the world is still the kinematic one
     // (it is rebuilt before the next step), so the push is kept for the rebuilt body.
-    btRigidBody* b = appliedKinematic_ ? nullptr : bodyOf(*this);
+    btRigidBody* b = appliedKinematic_ ? nullptr : bodyToWrite(*this);
     const float m = mass > 0 && std::isfinite(mass) ? mass : 1.0f;
     switch (mode) {
     case ForceMode::Force:
@@ -97,7 +102,7 @@ void RigidBody::addForce(const Vec3& force, ForceMode mode) {
 
 void RigidBody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
     if (!checkFinite(force, "force") || !checkFinite(worldPoint, "force position")) return;
-    btRigidBody* b = bodyOf(*this);
+    btRigidBody* b = bodyToWrite(*this);
     if (!b || isKinematic) {
         addForce(force, mode);
         return;
@@ -115,7 +120,7 @@ void RigidBody::addRelativeForce(const Vec3& localForce, ForceMode mode) {
 
 void RigidBody::addTorque(const Vec3& torque, ForceMode mode) {
     if (!checkFinite(torque, "torque")) return;
-    btRigidBody* b = bodyOf(*this);
+    btRigidBody* b = bodyToWrite(*this);
     if (isKinematic) return;
     if (!b) {
         if (mode == ForceMode::Force || mode == ForceMode::Acceleration) pendingTorque_ += torque;
@@ -133,7 +138,7 @@ void RigidBody::addTorque(const Vec3& torque, ForceMode mode) {
 
 void RigidBody::sleep() {
     wantSleep_ = true;
-    if (btRigidBody* b = bodyOf(*this)) {
+    if (btRigidBody* b = bodyToWrite(*this)) {
         b->setLinearVelocity(btVector3(0, 0, 0));
         b->setAngularVelocity(btVector3(0, 0, 0));
         if (b->getActivationState() != DISABLE_DEACTIVATION) b->setActivationState(ISLAND_SLEEPING);
@@ -142,7 +147,7 @@ void RigidBody::sleep() {
 
 void RigidBody::wakeUp() {
     wantSleep_ = false;
-    if (btRigidBody* b = bodyOf(*this)) b->activate(true);
+    if (btRigidBody* b = bodyToWrite(*this)) b->activate(true);
 }
 
 bool RigidBody::isSleeping() const {

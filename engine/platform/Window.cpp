@@ -107,6 +107,7 @@ Window::EventSummary Window::handle(const SDL_Event& e, EventSummary s) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: s.resized = true; break;
+        case SDL_WINDOWEVENT_EXPOSED: s.exposed = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED: s.lostFocus = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:

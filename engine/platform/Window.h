@@ -39,6 +39,7 @@ public:
         bool resized = false;
         bool lostFocus = false;    ///< focus lost or going to the background
         bool gainedFocus = false;  ///< focus back or returned to the foreground
+        bool exposed = false;      ///< part of the window came back into view: draw it again
     };
     /// Drains the SDL queue, hands every event to the listeners and reports what it saw.
     EventSummary pollEvents();

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-void ActionLabel::describe(ClassBuilder<ActionLabel>& c) { c.fields(FIELD(action), FIELD(pad)); }
+void ActionLabel::describe(ClassBuilder<ActionLabel>& c) { c.fields(FIELD(action), FIELD(pad), FIELD(followDevice)); }
 
 void ActionLabel::onActivate() {
     write();
@@ -19,6 +19,7 @@ void ActionLabel::onActivate() {
 
 void ActionLabel::onFrame() {
     if (written_ != InputActions::revision()) write();
+    if (!followDevice) return;
     const Input::Source source = Input::lastSource();
     show(source == Input::Source::None || source == (pad ? Input::Source::Pad : Input::Source::Keys));
 }

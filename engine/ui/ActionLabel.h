@@ -18,6 +18,7 @@ class ActionLabel : public GameComponent {
 public:
     std::string action;
     bool pad = false;
+    bool followDevice = true; ///< off: always shown (a table of the controls)
 
     static void describe(ClassBuilder<ActionLabel>& c);
     void onActivate() override;

@@ -84,7 +84,10 @@ float Canvas::scaleFactor(Vec2 screen, Vec2 reference, float match) {
     match = std::clamp(match, 0.0f, 1.0f);
     const float lw = std::log2(screen.x / reference.x);
     const float lh = std::log2(screen.y / reference.y);
-    return std::exp2(lw + (lh - lw) * match);
+    // A tall or square window would squeeze the layout's width below what it was made for
+    // (the menu's PLAY ran into QUIT at 640 x 960): the width always holds kMinWidthShare of
+    // the reference.
+    return std::min(std::exp2(lw + (lh - lw) * match), screen.x / (reference.x * kMinWidthShare));
 }
 
 float Canvas::scaleFactor(Vec2 screen) const { return scaleFactor(screen, referenceResolution, matchWidthOrHeight); }

@@ -12,13 +12,17 @@ namespace engine {
 /// Root of a UI tree. It covers the whole screen and scales its content from a reference
 /// resolution: the scale factor blends (in log space) the width ratio and the height ratio
 /// by `matchWidthOrHeight` (0 = width, 1 = height), so a 1280 x 720 layout keeps its
-/// proportions on any phone. Canvases draw in `sortOrder` (then creation order), later on top.
+/// proportions on any phone; on a tall or square screen the scale is held down so that the
+/// canvas stays at least `kMinWidthShare` of the reference wide (its width is what a
+/// landscape layout cannot do without), and the spare height goes to the anchors. Canvases draw in `sortOrder` (then creation order), later on top.
 ///
 /// With `safeArea` (the default) the content lays out inside the safe area: the screen less
 /// the strips that something else reserves (an ad banner, a phone's notch), so that no
 /// button or HUD text sits under them. The scale still follows the whole screen.
 class Canvas : public GameComponent {
 public:
+    static constexpr float kMinWidthShare = 0.9f;
+
     int sortOrder = 0;
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;

@@ -16,7 +16,6 @@ public:
     /// Fades the alpha of `color` to `alpha` over `seconds` of game time (at once for 0).
     void fadeTo(float alpha, float seconds);
     float alpha() const { return color.a; }
-    bool fading() const { return fadeLeft_ > 0; }
 
     /// A multiplier set by a button's transition (normal, pressed, disabled).
     void setTint(Color tint) { tint_ = tint; }

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
 #include "menus/AdsConsentFirstController.h"
 #include "menus/MainMenu.h"
@@ -481,6 +482,29 @@ TEST_F(ShippedScene, TheArrowsReachEveryButtonOfTheFrontPanel) {
     pressKey("Return");
     step(5);
     EXPECT_TRUE(active("/MenuCanvas/SettingsPanel/Dialog"));
+}
+
+// On a tall or square window as on the phone's landscape, no two buttons of the front panel
+// lie over each other (PLAY ran into QUIT at 640 x 960).
+TEST_F(ShippedScene, TheFrontPanelsButtonsNeverOverlapOnTallWindows) {
+    load("mainmenu");
+    step(5);
+    const Vec2 before = Canvas::screenSize();
+    for (Vec2 screen : {Vec2(1280, 720), Vec2(800, 480), Vec2(900, 900), Vec2(640, 960), Vec2(720, 1600)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
+        Canvas::setScreenSize(screen);
+        const auto targets = UiFocus::targets(*world);
+        ASSERT_EQ(targets.size(), 6u);
+        for (size_t i = 0; i < targets.size(); ++i)
+            for (size_t j = i + 1; j < targets.size(); ++j) {
+                const ScreenRect& a = targets[i].rect;
+                const ScreenRect& b = targets[j].rect;
+                const bool over = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+                EXPECT_FALSE(over) << targets[i].component->object().name() << " over "
+                                   << targets[j].component->object().name();
+            }
+    }
+    Canvas::setScreenSize(before);
 }
 
 // Return on PLAY opens the shop with the focus on SELECT, the panel's main button (not on

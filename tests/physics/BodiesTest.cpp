@@ -312,3 +312,72 @@ TEST_F(PhysicsFixture, ConvexHullAndTriangleMeshColliders) {
     EXPECT_NEAR(crate.position().y, 0.5f, 0.06f);
     EXPECT_TRUE(Log::contains("MeshCollider on /Crate: a triangle mesh cannot move with a body"));
 }
+
+TEST_F(PhysicsFixture, InACrowdedWorldRestingBodiesStillHearGameCode) {
+    // Past a few dozen entries, a step polls only what woke, moved or was written to: each
+    // write below must still reach Bullet at the next step, on a crate asleep among a
+    // hundred others; and a field written on a resting crate within the sweep's steps.
+    ground();
+    std::vector<RigidBody*> all;
+    for (int i = 0; i < 100; ++i)
+        all.push_back(&body(box("Filler", Vec3(2.0f * float(i % 10) - 40, 0.5f, 2.0f * float(i / 10) + 10))));
+    SceneObject& holder = world->createObject("Holder");
+    SceneObject& otherHolder = world->createObject("OtherHolder");
+    otherHolder.setPosition(Vec3(0, 6, 0));
+    struct Case {
+        const char* what;
+        bool underHolder;
+        void (*write)(SceneObject& crate, SceneObject& holder, SceneObject& otherHolder);
+        /// Given Bullet's body after the step (nullptr: out of the world) and the crate's.
+        bool (*applied)(const btRigidBody* rb, RigidBody& b);
+    };
+    constexpr auto lifted = [](const btRigidBody* rb, RigidBody& b) {
+        return rb && rb->getWorldTransform().getOrigin().y() > 4.9f && rb->isActive() && !b.isSleeping();
+    };
+    const Case cases[] = {
+        {"moved", false, [](SceneObject& c, SceneObject&, SceneObject&) { c.setPosition(c.position() + Vec3(0, 5, 0)); },
+         lifted},
+        {"parent moved", true, [](SceneObject&, SceneObject& h, SceneObject&) { h.setPosition(Vec3(0, 5, 0)); }, lifted},
+        {"reparented", false, [](SceneObject& c, SceneObject&, SceneObject& o) { c.setParent(&o, false); }, lifted},
+        {"deactivated", false, [](SceneObject& c, SceneObject&, SceneObject&) { c.setActive(false); },
+         [](const btRigidBody* rb, RigidBody&) { return rb == nullptr; }},
+        {"relayered", false, [](SceneObject& c, SceneObject&, SceneObject&) { c.setLayer(5); },
+         [](const btRigidBody* rb, RigidBody&) {
+             return rb && rb->getBroadphaseHandle()->m_collisionFilterGroup == 1 << 5;
+         }},
+        {"pushed", false,
+         [](SceneObject& c, SceneObject&, SceneObject&) { c.component<RigidBody>()->setVelocity(Vec3(0, 3, 0)); },
+         [](const btRigidBody* rb, RigidBody& b) { return rb && rb->isActive() && b.velocity().y > 2.5f; }},
+    };
+    std::vector<RigidBody*> crates;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SceneObject* parent = cases[i].underHolder ? &holder : nullptr;
+        crates.push_back(&body(box(cases[i].what, Vec3(3.0f * float(i), 0.5f, 0), Vec3(1), parent)));
+        all.push_back(crates.back());
+    }
+    SceneObject& resized = box("Resized", Vec3(-3, 0.5f, 0));
+    RigidBody& resizedBody = body(resized);
+    all.push_back(&resizedBody);
+    SceneObject& wall = box("Wall", Vec3(0, 1, -5));
+    step();
+    for (RigidBody* b : all) b->sleep();
+    step(3);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_TRUE(crates[i]->isSleeping()) << cases[i].what;
+        cases[i].write(crates[i]->object(), holder, otherHolder);
+    }
+    wall.setPosition(Vec3(0, 7, -5));
+    resized.component<BoxCollider>()->size = Vec3(2);
+    physics->fixedStep(*world, GameTime::kFixedStep);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(cases[i].applied(physics->bulletBody(*crates[i]), *crates[i])) << cases[i].what;
+    const btCollisionObject* wallObject = physics->collisionObjectOf(*wall.component<BoxCollider>());
+    ASSERT_NE(wallObject, nullptr);
+    EXPECT_NEAR(wallObject->getWorldTransform().getOrigin().y(), 7.0f, 1e-4f); // a still collider moved
+
+    for (size_t k = 0; k < PhysicsWorld::kSweepSteps; ++k) physics->fixedStep(*world, GameTime::kFixedStep);
+    const btRigidBody* rb = physics->bulletBody(resizedBody);
+    ASSERT_NE(rb, nullptr);
+    auto* shape = static_cast<const btBoxShape*>(rb->getCollisionShape());
+    EXPECT_NEAR(shape->getHalfExtentsWithMargin().x(), 1.0f, 1e-4f);
+}

@@ -33,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CanvasScale,
                                            ScaleCase{{2560, 720}, 1.0f, 1.0f},      // match height
                                            ScaleCase{{2560, 720}, 0.5f, 1.41421f},  // log blend
                                            ScaleCase{{0, 0}, 0.5f, 1.0f},           // no screen yet
-                                           ScaleCase{{640, 360}, 2.0f, 0.5f}));     // match clamps to 1
+                                           ScaleCase{{640, 360}, 2.0f, 0.5f},       // match clamps to 1
+                                           ScaleCase{{800, 480}, 0.5f, 0.64550f},   // the small tier: the blend
+                                           ScaleCase{{900, 900}, 0.5f, 0.78125f},   // square: 90 % of the width
+                                           ScaleCase{{640, 960}, 0.5f, 0.55556f})); // tall: the same
 
 struct RectCase {
     const char* name;

@@ -36,8 +36,6 @@ public:
 
     /// This frame's flash strength, 0 between strikes, up to 1.
     float strength() const { return strength_; }
-    /// Seconds until the next strike begins.
-    float untilNext() const { return untilNext_; }
 
 private:
     float nextInterval() const;

@@ -98,8 +98,6 @@ public:
     void onFrame() override;
     void onContact(const struct Contact& contact) override;
     void onContactEnd(const struct Contact& contact) override;
-    /// Touching scenery (a world collider, not another body or a damageable) at this step.
-    bool touchingWorld() const { return !touching_.empty(); }
 
     /// One step of the flight model on its own (no body): the new pitch, bank, heading and
     /// speed after `dt` seconds with these inputs at height `y`. Exposed for the controller's

@@ -46,7 +46,6 @@ public:
     /// that implements it: it tells a stale entry (a world torn down without hooks) apart.
     void enlist(GameComponent& component);
     void withdraw();
-    bool enlisted() const { return index_ >= 0; }
 
     struct Entry {
         Damageable* target = nullptr;

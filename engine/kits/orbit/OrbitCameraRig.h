@@ -38,7 +38,6 @@ public:
 
     void setFollowTarget(SceneObject* target) { followTarget = Ref<SceneObject>(target); }
     void setMinTilt(float degrees) { minTilt = degrees; }
-    void setMaxTilt(float degrees) { maxTilt = degrees; }
     /// Turns the view by these degrees (yaw right, tilt down), within the tilt limits.
     void Orbit(float yawDegrees, float tiltDegrees);
     /// Puts the pivot on the target at once (after a cut).

@@ -39,8 +39,6 @@ public:
     bool paused() const { return paused_; }
     /// True once a "once" path has reached its last point.
     bool finished() const { return finished_; }
-    /// The waypoint being headed for.
-    int targetIndex() const { return next_; }
     /// Distance travelled along the path since the start (units).
     double travelled() const { return travelled_; }
 
