@@ -36,6 +36,7 @@ void TrafficRoutes::drive(int level) {
         if (!cars[i]) continue;
         SceneObject& car = *cars[i];
         const int loop = carloops[(level - 1) * n + i], start = carstarts[(level - 1) * n + i];
+        if (loop == -2) continue; // the level keeps what the car drives in the scene
         if (loop == -1) { // not in this level's traffic: parked out of sight, never woken
             car.setActive(false);
             if (auto* opener = object().component<objopener2>())

@@ -14,7 +14,8 @@
 /// level by level (`loopsperlevel` entries a level). Entry `(level - 1) * cars + car` of
 /// `carloops` is the loop that car drives in that level and the same entry of `carstarts`
 /// the waypoint of the loop it starts from; loop -1 leaves the car out of the level (hidden,
-/// and taken off the traffic check's list beside it, `objopener2`, so that it never wakes).
+/// and taken off the traffic check's list beside it, `objopener2`, so that it never wakes),
+/// loop -2 leaves it driving what the scene gave it.
 class TrafficRoutes : public engine::GameComponent {
 public:
     using ObjectRef = engine::Ref<engine::SceneObject>;

@@ -652,15 +652,14 @@ def fire_controls(form):
 
 CARS_PER_ROUTE = 5
 ROUTES_PER_PLACE = 6   # 30 cars in every place
-# Levels whose traffic is walked with another seed: under the first walk level 26's bot
-# wedged its auto-rickshaw on a night-market stall at (-104, -177) for the rest of the clock.
-TRAFFIC_SEEDS = {26: 4}
-# Levels whose armed cars drive even where their loop comes within reach of the level's route.
-ARMED_NEAR = {26}
-# The seasons whose levels still drive the first city's loops (old_loops): their proven
-# levels were made against that traffic and do not all win on their place's own roads yet
-# (levels 18, 19, 32 and 35 lose; 18 also with no traffic at all).
-OLD_TRAFFIC_SEASONS = {1, 3}
+# Levels whose traffic is walked with another seed, and levels whose armed cars drive even
+# where their loop comes within reach of the level's route (none yet).
+TRAFFIC_SEEDS = {}
+ARMED_NEAR = set()
+# The seasons (0 to 3) whose levels still drive the first city's loops (old_loops): their
+# proven levels were made against that traffic and not all of them win on their place's own
+# roads yet (levels 18, 19, 26, 32 and 35 lost; 18 also with no traffic at all).
+OLD_TRAFFIC_SEASONS = {1, 2, 3}
 TURRET_REACH = 70.0  # m: a turret fires at a form within 60
 
 
@@ -705,8 +704,8 @@ def traffic():
     loops on its place's roads, spread along it; the loops keep clear of the level's own
     route (its start marker and legs) where the place has roads enough without it, and the
     armed cars take the two loops farthest from it; one whose loop still comes within 70 m
-    of the route (its turret fires within 60) stays out of the level. The cars hold level
-    1's routes (a car out of it, the first loop) and
+    of the route (its turret fires within 60) stays out of the level. The cars hold the
+    first city's loops (old_loops), which the levels of OLD_TRAFFIC_SEASONS keep, and
     TrafficRoutes every level's (the level manager sends the traffic along the level's).
     Each car's route point is the waypoint it starts from."""
     import level_files  # here: it builds on this module's own parts
@@ -715,14 +714,17 @@ def traffic():
     flat, counts, carloops, carstarts, first = [], [], [], [], None
     for level in sorted(files):
         season = (level - 1) // 10
-        loops, cars_at = old_loops() if season in OLD_TRAFFIC_SEASONS else level_traffic(files[level], season)
+        if season in OLD_TRAFFIC_SEASONS:  # the scene's own routes: the first city's loops
+            loops, cars_at = [[] for _ in range(ROUTES_PER_PLACE)], [(-2, 0)] * count
+        else:
+            loops, cars_at = level_traffic(files[level], season)
         for loop in loops:
             flat += [list(p) for p in loop]
             counts.append(len(loop))
         carloops += [j for j, _ in cars_at]
         carstarts += [k for _, k in cars_at]
-        if first is None:
-            first = [[list(p) for p in loops[max(j, 0)][k:] + loops[max(j, 0)][:k]] for j, k in cars_at]
+    old, old_cars = old_loops()
+    first = [[list(p) for p in old[j][k:] + old[j][:k]] for j, k in old_cars]
     cars, points, car_ids, point_ids = [], [], [], []
     for n in range(count):
         pts = first[n]
