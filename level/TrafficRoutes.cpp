@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/MissingReference.h"
 #include "engine/kits/path/PathFollower.h"
 #include "level/objopener2.h"

@@ -1,9 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/GameComponent.h" // before ClassBuilder: its field traits need it complete
 #include "engine/core/CheckedArray.h"
-#include "engine/core/ClassBuilder.h"
+#include "engine/core/GameComponent.h"
 
 /// The traffic's routes of every level, on the roads of the level's place: each level has
 /// `loopsperlevel` closed loops, and each of the `cars` (with the route point the traffic
