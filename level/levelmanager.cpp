@@ -21,6 +21,7 @@
 #include "level/missions.h"
 #include "level/mygamemanager.h"
 #include "menus/services/ProgressKeys.h"
+#include "menus/services/QualitySetting.h"
 
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -87,8 +88,11 @@ void levelmanager::onFirstFrame() {
         progress::selectedlevel.set(selectedlevel);
     }
 
-    // The season's place, in the variant the device can afford.
-    const bool light = levelrules::lightVariant(Device::systemMemoryMB(), Device::graphicsMemoryMB());
+    // The season's place, in the variant the device can afford, or the one the player's
+    // QUALITY asks for (LOW: the light place, HIGH: the full one).
+    const int quality = qualitysetting::current();
+    const bool light = quality == 1 || (quality == 0 && levelrules::lightVariant(Device::systemMemoryMB(),
+                                                                                Device::graphicsMemoryMB()));
     auto& variants = light ? placeslight : places;
     const int at = levelrules::placeIndex(selectedlevel);
     if (at < variants.size())

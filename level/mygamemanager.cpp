@@ -8,6 +8,7 @@
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/ui/CanvasGroup.h"
 #include "level/LevelRules.h"
 #include "level/TimeController.h"
@@ -57,7 +58,11 @@ bool mygamemanager::inPlay() const {
 void mygamemanager::onFrame() {
     const bool escape = Input::keyPressed("Escape") || Input::keyPressed("AC Back");
     const bool start = Input::keyPressed("Joystick Start");
-    const bool back = escape || start;
+    // The pause: the action table's "pause" (the player may have rebound it), a phone's back
+    // key, else Escape and the pad's start.
+    const bool pause = InputActions::find("pause") ? InputActions::pressed("pause") || Input::keyPressed("AC Back")
+                                                   : escape || start;
+    const bool back = escape || start || pause;
     const bool padBack = Input::keyPressed("Joystick b"); // on a panel: the pad's back
     // The panel must have been up a frame already: the Escape that skipped the intro and
     // brought it up is not also its back.
@@ -69,7 +74,7 @@ void mygamemanager::onFrame() {
         // Back goes to the menu; the pad's start starts the mission, as START does.
         if (escape || padBack) Home();
         else if (start) Startmission();
-    } else if ((back || Input::focusLost()) && inPlay()) {
+    } else if ((pause || Input::focusLost()) && inPlay()) {
         Paused();
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/kits/ads/AdsService.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiImage.h"
@@ -72,6 +73,11 @@ void MainMenu::onFirstFrame() {
 void MainMenu::onFrame() {
     UpdateCash();
     answerLink();
+    // The action table's "back" (the player's binding) when it has one, else these keys.
+    if (InputActions::find("back")) {
+        if (InputActions::pressed("back")) backKey();
+        return;
+    }
     for (const char* key : kBackKeys)
         if (Input::keyPressed(key)) {
             backKey();

@@ -420,14 +420,6 @@ def check_files(files, world_of):
     return faults
 
 
-def _levels(text):
-    out = []
-    for part in text.split(","):
-        a, _, b = part.partition("-")
-        out += list(range(int(a), int(b or a) + 1))
-    return out
-
-
 def main():
     parser = argparse.ArgumentParser(description="Checks the level files for fairness.")
     parser.add_argument("--levels", default="1-40", help="levels of content/levels to check, as 1-10,12")
@@ -443,7 +435,7 @@ def main():
                     level = json.load(f).get("level", 1)
                 files.append((os.path.abspath(p), level, level_files.read(p)))
         else:
-            levels = _levels(args.levels)
+            levels = level_files.numbers(args.levels)
             if args.proven:
                 levels = [l for l in range(1, level_files.LEVELS + 1)
                           if level_files.read(level_files.path_of(l), l).get("proven")]

@@ -67,6 +67,15 @@ class LevelFileError(Exception):
     pass
 
 
+def numbers(text):
+    """Level numbers written as on a command line: "1-10,12" is 1 to 10 and 12."""
+    out = []
+    for part in text.split(","):
+        a, _, b = part.partition("-")
+        out += list(range(int(a), int(b or a) + 1))
+    return out
+
+
 def path_of(level):
     return os.path.join(FOLDER, "level%02d.json" % level)
 

@@ -355,7 +355,7 @@ def story():
     canvas = obj("StoryCanvas", [comp("Canvas", sortOrder=5, navigation=True)], [
         # From the first second: a tap anywhere, Escape or the pad's start ends the intro.
         obj("SkipAnywhere", [full(), comp("UiImage", color=[0, 0, 0, 0]), comp("UiButton", onClick=[skip]),
-                             comp("UiShortcut", keys=["Escape", "Joystick Start"], onPressed=[skip])], [
+                             comp("UiShortcut", action="skip", keys=["Escape", "Joystick Start"], onPressed=[skip])], [
             text("Hint", "Tap to skip", (-130, 36), (240, 40), font=22, color=[1, 1, 1, 0.75], anchor=(1, 0))],
             id="skipanywhere", layer="UI"),
         obj("StoryPanel", [full()], [

@@ -5,12 +5,17 @@
 // without heap allocations once the level runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Systems.h"
 #include "combat/DamageManager.h"
+#include "combat/enemycounter.h"
 #include "bench/support/FrameLoop.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/AssetCache.h"
@@ -146,6 +151,95 @@ void B_LevelFrameForms(benchmark::State& state) {
     engine::StaticState::resetAll();
 }
 BENCHMARK(B_LevelFrameForms)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The heaviest level through its waves: level 40, the finale, holds the most opponents (thirteen
+// enemies brought in one after another and a heavy walker), the bombardment zone's falling bombs,
+// four form places and the traffic. The form drives on over its coins while, every 200 frames of
+// the timed run, the player's shot downs the opponent in front of the counter, so that each of the
+// fourteen comes on, fights and falls in turn within it, as in play. The timed frames are the world's tick, the game's logic
+// and its physics (the benchmark draws nothing): their mean and 99th percentile, and the heap
+// allocations (Bullet's blocks counted). The aims: 2 ms mean, 3 ms at the 99th percentile, no
+// allocation; the benchmark prints the figures and fails on an allocation.
+void B_HeaviestLevelWaves(benchmark::State& state) {
+    auto world = makeWorld();
+    progress::selectedlevel.set(int(state.range(0)));
+    std::string error;
+    if (!engine::SceneLoader::loadNow(*world, "gameplay", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const float dt = 1.0f / 60.0f;
+    world->tick(dt);
+    auto* level = levelmanager::instance.get();
+    level->StartGamePlay();
+    world->tick(dt);
+    level->object().component<mygamemanager>()->Startmission();
+    DamageManager::playerHP = 2000000000; // the form stands the run: play, not the failure panel
+    engine::Input::setAxisOverride("Vertical", 0.3f);
+    auto* list = level->currentlevelz ? level->currentlevelz->componentInChildren<enemycounter>(true) : nullptr;
+    if (!list) {
+        state.SkipWithError("level 40 has no enemy counter");
+        return;
+    }
+    // The next opponent down: the enemy the counter has brought in, else the walker.
+    auto downOne = [&] {
+        for (auto* group : {&list->enemies, &list->extras})
+            for (int i = 0; i < group->size(); ++i) {
+                engine::SceneObject* o = (*group)[i].get();
+                auto* d = o ? o->component<DamageManager>() : nullptr;
+                if (d && o->activeInScene() && !d->dead()) {
+                    d->ApplyDamage(d->HP + 1, level->currentplayer.get());
+                    return;
+                }
+            }
+    };
+    int frame = 0;
+    auto tick = [&] {
+        if (++frame % 200 == 0) downOne();
+        world->tick(dt);
+    };
+    // Ten seconds of driving first: the first enemy in sight, the bombs falling, the pools out.
+    for (int i = 0; i < 600; ++i) world->tick(dt);
+
+    std::vector<double> ms;
+    ms.reserve(size_t(state.max_iterations));
+    const bool trace = std::getenv("FORMSHIFT_ALLOC_TRACE") != nullptr;
+    uint64_t allocations = 0, allocatingFrames = 0;
+    for (auto _ : state) {
+        bench::setAllocationTrace(trace);
+        bench::AllocationScope scope;
+        const auto t0 = std::chrono::steady_clock::now();
+        tick();
+        const auto t1 = std::chrono::steady_clock::now();
+        const uint64_t n = scope.count();
+        bench::setAllocationTrace(false);
+        allocations += n;
+        allocatingFrames += n ? 1 : 0;
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    double sum = 0;
+    for (double m : ms) sum += m;
+    std::sort(ms.begin(), ms.end());
+    const double mean = ms.empty() ? 0 : sum / double(ms.size());
+    const double p99 = ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    int down = list->counter + list->extracounter;
+    std::printf("level %d through its waves: %.3f ms mean, %.3f ms p99 a frame, %llu heap allocations in %llu of %zu "
+                "frames, %d opponents brought in\n",
+                int(state.range(0)), mean, p99, (unsigned long long)allocations, (unsigned long long)allocatingFrames,
+                ms.size(), down);
+    state.counters["mean_ms"] = mean;
+    state.counters["p99_ms"] = p99;
+    state.counters["allocs_per_frame"] = double(allocations) / double(ms.empty() ? 1 : ms.size());
+    if (allocations > 0) {
+        const std::string what = std::to_string(allocations) + " heap allocations in " + std::to_string(allocatingFrames) +
+                                 " of " + std::to_string(ms.size()) + " frames (FORMSHIFT_ALLOC_TRACE=1 under a debugger shows them)";
+        state.SkipWithError(what.c_str());
+    }
+    engine::Input::clearAxisOverride("Vertical");
+    world.reset();
+    engine::StaticState::resetAll();
+}
+BENCHMARK(B_HeaviestLevelWaves)->Arg(40)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -52,9 +52,4 @@ Quat lookRotation(const Vec3& forwardIn, const Vec3& upIn) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(const Quat& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 } // namespace engine::math

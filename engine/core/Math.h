@@ -2,6 +2,9 @@
 // Vector and rotation types of the engine, and our Euler convention.
 // Coordinates: right +x, up +y, forward +z; angles in degrees.
 // Euler angles apply roll (z) first, then pitch (x), then yaw (y), so yaw is outermost.
+#include <bit>
+#include <cstdint>
+
 #define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -40,9 +43,11 @@ Vec3 toEuler(const Quat& q);
 Quat lookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 /// Wrap an angle in degrees into [0, 360).
 float wrapAngle(float deg);
-/// True when every component is finite.
-bool finite(const Vec3& v);
-bool finite(const Quat& q);
+/// True when every component is finite. Inline and branch-free (an exponent of all ones is
+/// an infinity or a NaN): every transform write asks it.
+inline bool finite(float f) { return (std::bit_cast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u; }
+inline bool finite(const Vec3& v) { return finite(v.x) & finite(v.y) & finite(v.z); }
+inline bool finite(const Quat& q) { return finite(q.x) & finite(q.y) & finite(q.z) & finite(q.w); }
 
 } // namespace math
 } // namespace engine

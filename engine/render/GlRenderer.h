@@ -56,7 +56,7 @@ public:
     /// Forgets every GL name without deleting (the context is gone).
     void abandon();
 
-    static constexpr int kShadowMapSize = 1024; ///< the default shadow map's size
+    static constexpr int kShadowMapSize = 768; ///< the default shadow map's size
     /// The shadow map's size in texels and whether its lookups are filtered (2x2).
     void setShadowQuality(int size, bool filtered);
     static constexpr float kMinRenderScale = 0.25f;

@@ -38,7 +38,7 @@ void RenderSystem::countResources(ResourceCounts& out) const {
     out.emplace_back("gpu meshes", gl_ ? gl_->meshCount() : 0);
 }
 
-RenderQuality RenderQuality::high() { return RenderQuality{1.0f, 0.5f, true, 60, 1024, true}; }
+RenderQuality RenderQuality::high() { return RenderQuality{1.0f, 0.5f, true, 60, 768, true}; }
 
 RenderQuality RenderQuality::low() { return RenderQuality{0.85f, 0.45f, true, 60, 512, false}; }
 

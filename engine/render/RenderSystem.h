@@ -21,7 +21,7 @@ struct RenderQuality {
     float minRenderScale = 0.6f;  ///< the least the governor goes to
     bool governor = false;
     float targetFps = 60;
-    int shadowMapSize = 1024;     ///< texels a side
+    int shadowMapSize = 768;      ///< texels a side
     bool shadowFiltering = true;  ///< 2x2 filtered shadow lookups (four on a software rasteriser)
 
     /// A phone with memory to spare (the 1280 x 720 tier): full scale, the governor on (down to 0.5).

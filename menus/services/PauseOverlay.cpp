@@ -6,6 +6,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
@@ -97,7 +98,9 @@ void PauseOverlay::Resume() {
 }
 
 void PauseOverlay::onFrame() {
-    const bool back = Input::keyPressed("Escape") || Input::keyPressed("Joystick Start");
+    // The action table's "pause" (the player's binding) when it has one, else Escape and start.
+    const bool back = InputActions::find("pause") ? InputActions::pressed("pause")
+                                                  : Input::keyPressed("Escape") || Input::keyPressed("Joystick Start");
     if (paused_) {
         if (back) Resume();
     } else if ((back || Input::focusLost()) && (!canPause || canPause())) {

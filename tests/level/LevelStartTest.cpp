@@ -11,6 +11,7 @@
 #include "level/LevelRules.h"
 #include "tests/level/LevelScene.h"
 #include "menus/services/ProgressKeys.h"
+#include "menus/services/QualitySetting.h"
 
 using namespace engine;
 
@@ -72,10 +73,12 @@ struct PlaceCase {
     int level;
     int systemMB, graphicsMB;
     const char* place; ///< the copy the level manager makes
+    int quality = 0;   ///< the player's QUALITY: 0 the device's, 1 low, 2 high
 };
 class SeasonPlace : public LevelStart, public ::testing::WithParamInterface<PlaceCase> {};
 
-// The seasons' edges on both device tiers, and the memory rule's own edges.
+// The seasons' edges on both device tiers, the memory rule's own edges, and the player's
+// QUALITY over the device's either way.
 TEST_P(SeasonPlace, EachSeasonPlaysInItsPlaceInTheVariantTheDeviceAffords) {
     EngineOptions options;
     options.headless = true;
@@ -83,6 +86,7 @@ TEST_P(SeasonPlace, EachSeasonPlaysInItsPlaceInTheVariantTheDeviceAffords) {
     options.graphicsMemoryMB = GetParam().graphicsMB;
     Device::configure(options);
     progress::selectedlevel.set(GetParam().level);
+    if (GetParam().quality) SettingsStore::setInt(qualitysetting::kKey, GetParam().quality);
     start();
     ASSERT_TRUE(level->place);
     EXPECT_EQ(level->place->name(), GetParam().place);
@@ -99,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{21, 1024, 256, "skyline_light"}, PlaceCase{30, 1024, 256, "skyline_light"},
                       PlaceCase{31, 1024, 256, "wildlands_light"}, PlaceCase{40, 1024, 256, "wildlands_light"},
                       PlaceCase{5, 2048, 512, "downtown_light"}, PlaceCase{5, 2048, 513, "downtown_full"},
-                      PlaceCase{15, 2047, 4096, "harbour_light"}, PlaceCase{99, 8192, 2048, "wildlands_full"}),
+                      PlaceCase{15, 2047, 4096, "harbour_light"}, PlaceCase{99, 8192, 2048, "wildlands_full"},
+                      PlaceCase{6, 8192, 2048, "downtown_light", 1}, PlaceCase{7, 1024, 256, "downtown_full", 2}),
     [](const ::testing::TestParamInfo<PlaceCase>& i) {
         return "Level" + std::to_string(i.param.level) + "_" + i.param.place;
     });

@@ -66,8 +66,14 @@ bool keyedBothWays(const SceneObject& o) {
             for (const auto& pad : a->padInputs) note(pad);
         }
     }
-    for (auto* s : o.components<UiShortcut>())
-        for (const auto& k : s->keys) note(k);
+    for (auto* s : o.components<UiShortcut>()) {
+        if (const auto* a = s->action.empty() ? nullptr : InputActions::find(s->action)) {
+            for (const auto& key : a->keys) note(key);
+            for (const auto& pad : a->padInputs) note(pad);
+        } else {
+            for (const auto& k : s->keys) note(k);
+        }
+    }
     return keyboard && pad;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameTime.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "level/levelmanager.h"
 #include "level/mygamemanager.h"
 #include "menus/services/ProgressKeys.h"
@@ -123,6 +124,20 @@ TEST_F(PauseKeys, NothingPausesOffPlayAndEscapeOnTheMissionPanelGoesHome) {
     escape();
     step(30);
     EXPECT_EQ(world->sceneName(), "mainmenu");
+}
+
+// A pause rebound in CONTROLS pauses by the new key alone, and resumes by it.
+TEST_F(PauseKeys, ARebindingOfThePauseTakesEffect) {
+    flow->Startmission();
+    step(2);
+    std::string why;
+    ASSERT_TRUE(InputActions::rebind("pause", false, "K", why)) << why;
+    escape();
+    EXPECT_FALSE(panel->activeSelf()) << "the old key still pauses";
+    press(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_K), keyEvent(SDL_KEYUP, SDL_SCANCODE_K));
+    EXPECT_TRUE(panel->activeSelf());
+    press(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_K), keyEvent(SDL_KEYUP, SDL_SCANCODE_K));
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 // On the mission panel the pad's start starts the mission, as START does, and does not

@@ -26,12 +26,15 @@ TEST_F(QualitySetting, EachStoredValueReachesTheRenderer) {
         int shadowMap;
         bool logged;
     };
+    // The tiers are told apart by their shadow maps.
+    const int high = RenderQuality::high().shadowMapSize, low = RenderQuality::low().shadowMapSize;
+    ASSERT_NE(high, low);
     const Case cases[] = {
-        {"auto on a roomy device", [] {}, true, 1024, false},
-        {"auto on a modest one", [] {}, false, 512, false},
-        {"low on a roomy device", [] { SettingsStore::setInt(qualitysetting::kKey, 1); }, true, 512, false},
-        {"high on a modest one", [] { SettingsStore::setInt(qualitysetting::kKey, 2); }, false, 1024, false},
-        {"a bad value", [] { SettingsStore::setInt(qualitysetting::kKey, 9); }, false, 512, true},
+        {"auto on a roomy device", [] {}, true, high, false},
+        {"auto on a modest one", [] {}, false, low, false},
+        {"low on a roomy device", [] { SettingsStore::setInt(qualitysetting::kKey, 1); }, true, low, false},
+        {"high on a modest one", [] { SettingsStore::setInt(qualitysetting::kKey, 2); }, false, high, false},
+        {"a bad value", [] { SettingsStore::setInt(qualitysetting::kKey, 9); }, false, low, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

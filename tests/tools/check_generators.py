@@ -55,6 +55,7 @@ HELPERS = {
     "level_pictures.py": "renders each level's picture at its start for docs/levels.md through a built game, not "
                          "content",
     "level_maps.py": "draws the levels' top-down maps for docs/levels.md from the level files, not content",
+    "level_report.py": "plays every level with the bot and writes the table of docs/levels.md, not content",
     "challenge_screenshots.sh": "renders docs/ pictures of those places through a built game, not content",
     "places_screenshots.sh": "renders docs/ pictures of the four places and the season cards' pictures through a built "
                              "game, not content",
