@@ -11,7 +11,7 @@
 using namespace engine;
 
 void WeaponController::describe(ClassBuilder<WeaponController>& c) {
-    c.fields(FIELD(TargetTag), FIELD(WeaponLists), FIELD(CurrentWeapon), FIELD(ShowCrosshair), FIELD(shootchk),
+    c.fields(FIELD(TargetTag), FIELD(WeaponLists), FIELD(CurrentWeapon), FIELD(ShowCrosshair), FIELD(hud), FIELD(shootchk),
              FIELD(totalguns), FIELD(totalbtns), FIELD(guntorotate), FIELD(mechwing))
         .op(OP(weaponch))
         // Overloaded: the bound controls' form takes the weapon number.
@@ -71,7 +71,10 @@ void WeaponController::onFrame() {
     for (auto& l : WeaponLists)
         if (l) l->selected = false;
     MissileLauncher* current = GetCurrentWeapon();
-    if (current) current->selected = true;
+    if (current) {
+        current->selected = true;
+        current->showCrosshair = ShowCrosshair && (!hud || hud->activeInScene());
+    }
     if (shootchk && current) current->shoot();
 }
 

@@ -27,6 +27,9 @@ public:
     Array<engine::Ref<engine::MissileLauncher>> WeaponLists;
     int CurrentWeapon = 0;
     bool ShowCrosshair = false;
+    /// The HUD the crosshair belongs to: with it set, the crosshair shows only while the HUD
+    /// is shown (not over the mission panel or the other panels that replace it).
+    engine::Ref<engine::SceneObject> hud;
     bool shootchk = false;
     int totalguns = 0;
     int totalbtns = 0;

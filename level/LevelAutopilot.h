@@ -19,11 +19,12 @@ class levelmanager;
 /// when a leg asks for another form. It goes for the nearest coin of a coin level or the
 /// nearest target of a target level (for a health pack first when its hit points run low),
 /// steers the form toward it (walkers by stick, vehicles by throttle and steering), backs
-/// out when it is stuck, and faces and fires at enemies in range and in sight with the forms
-/// that carry weapons. The flying car takes to the air for what lies over deep water (a coin
-/// over the river): it climbs over what stands on the land, flies straight for it, holds its
-/// height over the water, and lands again once the goal and the ground below are dry. At the
-/// end it writes one log line, "LevelAutopilot: level N won|lost ...", with
+/// out when it is stuck, and faces and fires at
+/// enemies in range and in sight with the forms that carry weapons. The flying car takes to
+/// the air for what lies over deep water (a coin over the river): it climbs over what stands
+/// on the land, flies straight for it, holds its height over the water, and lands again once
+/// the goal and the ground below are dry. At the end it writes one log line,
+/// "LevelAutopilot: level N won|lost ...", with
 /// its time against the clock, the hit points left, the kills and the forms used, and
 /// shows `ended`.
 class LevelAutopilot : public engine::GameComponent {

@@ -6,6 +6,7 @@
 #include "level/LevelAutopilot.h"
 #include "level/Story.h"
 #include "level/TimeController.h"
+#include "level/TrafficRoutes.h"
 #include "level/levelmanager.h"
 #include "level/levelmusic.h"
 #include "level/missions.h"
@@ -24,6 +25,7 @@ void registerLevelComponents() {
     registerComponent<newpick>("newpick");
     registerComponent<levelmusic>("levelmusic");
     registerComponent<objopener2>("objopener2");
+    registerComponent<TrafficRoutes>("TrafficRoutes");
     registerComponent<neweffects>("neweffects");
     registerComponent<FormGate>("FormGate");
     registerComponent<LevelAutopilot>("LevelAutopilot");

@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UiText.h"
 #include "level/LevelRules.h"
+#include "level/TrafficRoutes.h"
 #include "level/missions.h"
 #include "level/mygamemanager.h"
 #include "menus/services/ProgressKeys.h"
@@ -96,6 +97,8 @@ void levelmanager::onFirstFrame() {
     const int at = levelrules::placeIndex(selectedlevel);
     if (at < variants.size())
         place = ObjectRef(world().instantiate(require(variants[at], "place template"), Vec3(0, 0, 0), Quat(1, 0, 0, 0)));
+    // The traffic drives the roads of this place, clear of the level's own route.
+    if (auto* routes = object().component<TrafficRoutes>()) routes->drive(selectedlevel);
 
     remaintargets = targets[selectedlevel - 1];
     cointextz();
@@ -164,7 +167,8 @@ void levelmanager::StartGamePlay() {
 void levelmanager::delaystartup() {
     story->setActive(false);
 
-    if (auto* flow = object().component<mygamemanager>()) {
+    auto* flow = object().component<mygamemanager>();
+    if (flow) {
         flow->missionpanel->setActive(true);
         flow->statusgameplaycanvas(1);
     }
@@ -172,7 +176,8 @@ void levelmanager::delaystartup() {
     const int slot = levelrules::startSlot(selectedlevel);
     if (slot >= 0) {
         minimap->componentInChildren<MinimapController>(true)->setTarget(*players[slot]);
-        controls[slot]->setActive(true);
+        // Under the mission panel the form's buttons would take no touch: its START shows them.
+        if (!flow) controls[slot]->setActive(true);
         cameras[slot]->setActive(true);
         players[slot]->setActive(true);
         currentplayer = players[slot];

@@ -36,6 +36,10 @@ void mygamemanager::Startmission() {
     TimeController::starttimer = true;
     levelmanager& level = levelmanager::instance.deref();
     level.currentlevelz->setActive(true);
+    // The form's controls come with the HUD (the mission panel stood over none).
+    for (int i = 0; i < level.players.size() && i < level.controls.size(); ++i)
+        if (level.players[i] && level.players[i] == level.currentplayer && level.controls[i])
+            level.controls[i]->setActive(true);
     level.colormenustart();
     if (levelmanager::instance) levelmanager::instance->powerupchk();
     missionpanel->setActive(false);

@@ -156,7 +156,7 @@ def hint_text(g):
 
 def mission_tip(g):
     """The mission panel's reminder of which form gets past which place."""
-    return obj("PlacesTip", [g.centered((0, -100), (1100, 60)), comp(
+    return obj("PlacesTip", [g.centered((0, -100), (900, 60)), comp(
         "UiText", text="Barricades fall to the TANK, rivers to the FLYING CAR, vents to the TOY, rubble alleys to "
                        "the ANIMAL, toll roads to the CAR and AUTO-RICKSHAW.",
         fontSize=22, color="#FFE082", alignment="middle-center", wrap=True)], layer="UI")

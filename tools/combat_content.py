@@ -15,6 +15,8 @@ import math
 from scene_parts import call, comp, mesh, model, model_avatar, obj, rect
 import actions_table
 import forms_content
+import place_traffic
+import places
 import vehicle_models
 
 FORMS = ["robot", "animal", "car", "flyingcar", "toy", "tank", "rickshaw"]
@@ -584,7 +586,7 @@ def arm_form(form_obj):
     guns = form_weapons(form)
     if guns:
         children += guns
-        comps.append(comp("WeaponController", TargetTag=LOCK_TAGS, ShowCrosshair=True))
+        comps.append(comp("WeaponController", TargetTag=LOCK_TAGS, ShowCrosshair=True, hud="#gameplaycontrols"))
     if form == "robot":
         overrides, smash = robot_gear()
         body = next(c for c in children if c["name"] == "Model")
@@ -648,46 +650,104 @@ def fire_controls(form):
 
 
 
-def road_loops():
-    """Closed routes on the city's roads: both lanes of the east-west road, the south half of
-    the north-south road, and an outer ring beyond the levels' start markers."""
-    loops = [("EastWest", [[-180, 0, -2.5], [180, 0, -2.5], [180, 0, 2.5], [-180, 0, 2.5]], 10),
-             ("South", [[2.5, 0, -10], [2.5, 0, -180], [-2.5, 0, -180], [-2.5, 0, -10]], 8)]
+CARS_PER_ROUTE = 5
+ROUTES_PER_PLACE = 6   # 30 cars in every place
+# Levels whose traffic is walked with another seed, and levels whose armed cars drive even
+# where their loop comes within reach of the level's route (none yet).
+TRAFFIC_SEEDS = {}
+ARMED_NEAR = set()
+# The seasons (0 to 3) whose levels still drive the first city's loops (old_loops): their
+# proven levels were made against that traffic and not all of them win on their place's own
+# roads yet (levels 18, 19, 26, 32 and 35 lost; 18 also with no traffic at all).
+OLD_TRAFFIC_SEASONS = {1, 2, 3}
+TURRET_REACH = 70.0  # m: a turret fires at a form within 60
+
+
+def old_loops():
+    """The first city's loops, which the harbour's and the wild lands' levels still drive
+    (OLD_TRAFFIC_SEASONS): both lanes of an east-west road, the south half of a north-south
+    road and a ring of 110 m, 10, 8 and 12 cars, each starting from the waypoint of its
+    order."""
+    loops = [([[-180, 0, -2.5], [180, 0, -2.5], [180, 0, 2.5], [-180, 0, 2.5]], 10),
+             ([[2.5, 0, -10], [2.5, 0, -180], [-2.5, 0, -180], [-2.5, 0, -10]], 8)]
     ring = [[round(110 * math.sin(math.radians(a)), 2), 0, round(110 * math.cos(math.radians(a)), 2)]
             for a in range(0, 360, 20)]
-    loops.append(("Ring", ring, 12))
-    return loops
+    loops.append((ring, 12))
+    cars = []
+    for j, (loop, count) in enumerate(loops):
+        cars += [(j, (k * len(loop)) // count) for k in range(count)]
+    return [loop for loop, _ in loops] + [[] for _ in range(ROUTES_PER_PLACE - len(loops))], cars
+
+
+def level_traffic(level_file, season):
+    """A level's traffic: the closed loops of its place's roads (clear of the level's own
+    route where the place has roads enough without it) with their start waypoints put in,
+    and each car's (loop, waypoint); the armed cars (every third) take the two loops farthest
+    from the level's route."""
+    way = [level_file["start"]["position"]] + [leg["to"] for leg in level_file["route"]]
+    place = places.built(season)
+    lv = level_file["level"]
+    loops = place_traffic.routes(place, ROUTES_PER_PLACE, away=way, seed=TRAFFIC_SEEDS.get(lv, 0))
+    loops, slots = place_traffic.spread(loops, CARS_PER_ROUTE)
+    count = ROUTES_PER_PLACE * CARS_PER_ROUTE
+    armed = [n % 3 == 2 for n in range(count)]
+    order = place_traffic.assign(loops, CARS_PER_ROUTE, armed, way)
+    cars = [slots[order[n]] for n in range(count)]
+    # An armed car whose loop comes within its turret's reach of the level's route stays out.
+    reach = {j: place_traffic.distance_to(loop, way) for j, loop in enumerate(loops)}
+    keep = lv in ARMED_NEAR
+    return loops, [(-1, 0) if armed[n] and reach[cars[n][0]] < TURRET_REACH and not keep else cars[n] for n in range(count)]
 
 
 def traffic():
-    """30 cars on the road loops; every third carries a turret. Each car's route point is the
-    waypoint it starts from."""
+    """30 cars; every third carries a turret. In each level five cars share each of six
+    loops on its place's roads, spread along it; the loops keep clear of the level's own
+    route (its start marker and legs) where the place has roads enough without it, and the
+    armed cars take the two loops farthest from it; one whose loop still comes within 70 m
+    of the route (its turret fires within 60) stays out of the level. The cars hold the
+    first city's loops (old_loops), which the levels of OLD_TRAFFIC_SEASONS keep, and
+    TrafficRoutes every level's (the level manager sends the traffic along the level's).
+    Each car's route point is the waypoint it starts from."""
+    import level_files  # here: it builds on this module's own parts
+    count = ROUTES_PER_PLACE * CARS_PER_ROUTE
+    files = {d["level"]: d for d in level_files.read_all()}
+    flat, counts, carloops, carstarts, first = [], [], [], [], None
+    for level in sorted(files):
+        season = (level - 1) // 10
+        if season in OLD_TRAFFIC_SEASONS:  # the scene's own routes: the first city's loops
+            loops, cars_at = [[] for _ in range(ROUTES_PER_PLACE)], [(-2, 0)] * count
+        else:
+            loops, cars_at = level_traffic(files[level], season)
+        for loop in loops:
+            flat += [list(p) for p in loop]
+            counts.append(len(loop))
+        carloops += [j for j, _ in cars_at]
+        carstarts += [k for _, k in cars_at]
+    old, old_cars = old_loops()
+    first = [[list(p) for p in old[j][k:] + old[j][:k]] for j, k in old_cars]
     cars, points, car_ids, point_ids = [], [], [], []
-    n = 0
-    for name, loop, count in road_loops():
-        length = len(loop)
-        for k in range(count):
-            start = (k * length) // count
-            pts = loop[start:] + loop[:start]
-            cid, pid = "traffic%02d" % n, "route%02d" % n
-            turret = n % 3 == 2
-            # Saloons (and the turret cars), vans and taxis in turn: a street of many shapes.
-            kind = "turret" if turret else ("car", "van", "car", "taxi")[(n // 3 * 2 + n % 3) % 4]
-            color = vehicle_models.TAXI_YELLOW if kind == "taxi" else CAR_COLOURS[n % len(CAR_COLOURS)]
-            entry = {"id": cid, "name": "Car%02d" % n, "template": "templates/combat/traffic%s.json" % kind,
-                     "position": pts[0],
-                     "components": [comp("PathFollower", points=pts)],
-                     "overrides": [{"path": "Model/Body", "component": "MeshRenderer", "field": "color", "value": color}]}
-            if turret:
-                entry["overrides"].append({"path": "", "component": "trafficwatch",
-                                           "fields": {"target": ["#" + f for f in FORMS[:5]]}})
-            cars.append(entry)
-            points.append({"id": pid, "name": "Route%02d" % n, "position": pts[0]})
-            car_ids.append("#" + cid)
-            point_ids.append("#" + pid)
-            n += 1
+    for n in range(count):
+        pts = first[n]
+        cid, pid = "traffic%02d" % n, "route%02d" % n
+        turret = n % 3 == 2
+        # Saloons (and the turret cars), vans and taxis in turn: a street of many shapes.
+        kind = "turret" if turret else ("car", "van", "car", "taxi")[(n // 3 * 2 + n % 3) % 4]
+        color = vehicle_models.TAXI_YELLOW if kind == "taxi" else CAR_COLOURS[n % len(CAR_COLOURS)]
+        entry = {"id": cid, "name": "Car%02d" % n, "template": "templates/combat/traffic%s.json" % kind,
+                 "position": pts[0],
+                 "components": [comp("PathFollower", points=pts)],
+                 "overrides": [{"path": "Model/Body", "component": "MeshRenderer", "field": "color", "value": color}]}
+        if turret:
+            entry["overrides"].append({"path": "", "component": "trafficwatch",
+                                       "fields": {"target": ["#" + f for f in FORMS[:5]]}})
+        cars.append(entry)
+        points.append({"id": pid, "name": "Route%02d" % n, "position": pts[0]})
+        car_ids.append("#" + cid)
+        point_ids.append("#" + pid)
+    routes = comp("TrafficRoutes", cars=car_ids, routepoints=point_ids, points=flat, counts=counts,
+                  loopsperlevel=ROUTES_PER_PLACE, carloops=carloops, carstarts=carstarts)
     group = obj("Traffic", [], cars + [obj("RoutePoints", [], points)])
-    return group, car_ids, point_ids
+    return group, car_ids, point_ids, routes
 
 
 def add_colliders(o):
@@ -724,8 +784,8 @@ def arm_scene(objects):
                 id="hitflash", layer="UI", active=False)
     hud = next(i for i, c in enumerate(canvas["children"]) if c.get("name") == "GameplayControls")
     canvas["children"].insert(hud + 1, flash)
-    group, car_ids, point_ids = traffic()
+    group, car_ids, point_ids, routes = traffic()
     objects.append(group)
     manager = find(objects, "LevelManager")
-    manager["components"] += [comp("objopener2", cars=car_ids, paths=point_ids),
+    manager["components"] += [comp("objopener2", cars=car_ids, paths=point_ids), routes,
                               comp("PlayerHitFlash", flash="#hitflash")]

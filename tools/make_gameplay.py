@@ -455,7 +455,8 @@ def gameplay_canvas():
     ], id="gameplaycontrols", layer="UI", active=False)
 
     mission = panel("MissionPanel", "missionpanel", "MISSION", [
-        obj("MissionLine", [centered((0, 40), (1000, 200)),
+        # Clear of the minimap at the top right, which stays up over the panel.
+        obj("MissionLine", [centered((0, 40), (720, 200)),
                             comp("UiText", text="", fontSize=34, color="#FFFFFF", alignment="middle-center", wrap=True)],
             id="missionline", layer="UI"),
         challenges_content.mission_tip(sys.modules[__name__]),

@@ -404,7 +404,9 @@ def harbour():
     for i, (x0, z0, x1, z1) in enumerate(lands):
         p.box("Ground", ((x0 + x1) / 2, -3.5, (z0 + z1) / 2), (x1 - x0, 7, z1 - z0), "#9E9A90" if i < 2 else "#8D8A83",
               merge=False, collide=True, name="Quay")
-        p.box("Roads", ((x0 + x1) / 2, 0.02, (z0 + z1) / 2), (x1 - x0 - 1, 0.04, z1 - z0 - 1), "#A8A49A", merge=False)
+        # The paving lies under the roads' top (0.04): level with it, the two flickered in
+        # stripes wherever a road crossed a quay.
+        p.box("Roads", ((x0 + x1) / 2, 0.01, (z0 + z1) / 2), (x1 - x0 - 1, 0.02, z1 - z0 - 1), "#A8A49A", merge=False)
     # The sea bed and the water (sea and river).
     p.box("Ground", (0, BED_Y - 1, 0), (2 * HALF, 2, 2 * HALF), "#3B5566", merge=False, collide=True, name="SeaBed")
     p.water_planes.append(("Sea", (0, WATER_Y, (SEA_Z - HALF) / 2), (2 * HALF, HALF + SEA_Z), 0.0))

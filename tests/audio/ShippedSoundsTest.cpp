@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -20,7 +19,6 @@ const std::filesystem::path kContent = FORMSHIFT_CONTENT_DIR;
 /// Every "....wav" / "....ogg" string in the scenes and templates.
 std::set<std::string> namedClips() {
     std::set<std::string> out;
-    const std::regex clip(R"re("([^"]+\.(wav|ogg))")re");
     for (const char* folder : {"scenes", "templates"})
         for (auto& e : std::filesystem::recursive_directory_iterator(kContent / folder)) {
             if (e.path().extension() != ".json") continue;
@@ -28,7 +26,23 @@ std::set<std::string> namedClips() {
             std::stringstream text;
             text << in.rdbuf();
             const std::string s = text.str();
-            for (std::sregex_iterator it(s.begin(), s.end(), clip), end; it != end; ++it) out.insert((*it)[1].str());
+            // Each quoted run ending in ".wav" or ".ogg", read by hand: std::regex recurses per
+            // character and overflows the stack on the scene's long arrays of numbers.
+            auto endsWith = [](const std::string& t, const char* tail) {
+                const size_t n = std::char_traits<char>::length(tail);
+                return t.size() > n && t.compare(t.size() - n, n, tail) == 0;
+            };
+            for (size_t i = s.find('"'); i != std::string::npos;) {
+                const size_t j = s.find('"', i + 1);
+                if (j == std::string::npos) break;
+                const std::string quoted = s.substr(i + 1, j - i - 1);
+                if (endsWith(quoted, ".wav") || endsWith(quoted, ".ogg")) {
+                    out.insert(quoted);
+                    i = s.find('"', j + 1);
+                } else {
+                    i = j;
+                }
+            }
         }
     return out;
 }

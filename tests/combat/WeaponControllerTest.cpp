@@ -73,6 +73,26 @@ TEST_F(WeaponControllerTest, SwitchWeaponWrapsAndOnlyTheSelectedLauncherIsSelect
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
 }
 
+TEST_F(WeaponControllerTest, TheCrosshairShowsOnlyWithItsHud) {
+    WeaponController& wc = robot(2);
+    wc.ShowCrosshair = true;
+    SceneObject& hud = world->createObject("Hud");
+    hud.setActive(false); // the mission panel is up
+    wc.hud = Ref<SceneObject>(&hud);
+    step();
+    EXPECT_FALSE(launchers[0]->showCrosshair);
+    hud.setActive(true); // play starts
+    step();
+    EXPECT_TRUE(launchers[0]->showCrosshair);
+    wc.hud = Ref<SceneObject>();
+    hud.setActive(false);
+    step();
+    EXPECT_TRUE(launchers[0]->showCrosshair) << "with no HUD named it always shows";
+    wc.ShowCrosshair = false;
+    step();
+    EXPECT_FALSE(launchers[0]->showCrosshair);
+}
+
 TEST_F(WeaponControllerTest, AnInvalidWeaponFiresNothingButTheWeaponIsStillPutAway) {
     WeaponController& wc = robot(2);
     step();

@@ -105,6 +105,28 @@ TEST_F(PathTest, WaypointsFromAPathObjectsChildrenAndFacingTheWay) {
     near(Vec3(-10, 0, 70), "the last point, where it is now");
 }
 
+TEST_F(PathTest, RestartTakesUpNewWaypointsFromTheirStartAndKeepsAPause) {
+    follower->mode = PathMode::Once;
+    simulate(4.5f);
+    ASSERT_TRUE(follower->finished());
+    // A new route (the traffic of another place): the old place on the old square is gone.
+    follower->points = {Vec3(100, 0, 0), Vec3(100, 0, 20)};
+    follower->restart();
+    EXPECT_FALSE(follower->finished());
+    EXPECT_EQ(follower->travelled(), 0.0);
+    simulate(0.5f);
+    near(Vec3(100, 0, 5), "half a second along the new route");
+    // Restarted while paused, it waits where it is until it is resumed.
+    follower->pause();
+    follower->points = {Vec3(0, 0, 50), Vec3(10, 0, 50)};
+    follower->restart();
+    simulate(1.0f);
+    near(Vec3(100, 0, 5), "still paused");
+    follower->resume();
+    simulate(0.5f);
+    near(Vec3(5, 0, 50), "then drives the newest route from its start");
+}
+
 TEST_F(PathTest, EmptyOrDegeneratePathsDoNotMoveOrHang) {
     follower->points = {};
     step(5);

@@ -128,11 +128,15 @@ TEST_F(LevelStart, IntroPlaysItsSoundAtThreeSecondsAndHandsOverAtFortyThree) {
     // Level 1 starts as the tank, at its marker, and the minimap follows it.
     EXPECT_EQ(level->currentplayer.get(), forms[levelrules::Tank]);
     EXPECT_TRUE(forms[levelrules::Tank]->activeSelf());
-    EXPECT_TRUE(controls[levelrules::Tank]->activeSelf());
+    EXPECT_FALSE(controls[levelrules::Tank]->activeSelf()) << "no buttons under the mission panel";
     EXPECT_TRUE(cameras[levelrules::Tank]->activeSelf());
     EXPECT_EQ(forms[levelrules::Tank]->position(), markers[0]->position());
     EXPECT_EQ(minimap->component<MinimapController>()->tracked(), forms[levelrules::Tank]);
     EXPECT_EQ(logCount("currentplayer :tankpos :Start1"), 1);
+    // START: the tank's own buttons come up with the HUD.
+    flow->Startmission();
+    EXPECT_TRUE(controls[levelrules::Tank]->activeSelf());
+    EXPECT_FALSE(missionpanel->activeSelf());
 }
 
 TEST_F(LevelStart, SkippingTheIntroStartsTheLevelOnce) {

@@ -52,12 +52,15 @@ HELPERS = {
     "place_ground.py": "reads the height of a place's ground from its model; the level builder and the fairness "
                        "tool import it",
     "level_fairness.py": "checks the level files' fairness rules (its own CTest test, levels.fairness)",
+    "level_pictures.py": "renders each level's picture at its start for docs/levels.md through a built game, not "
+                         "content",
     "level_maps.py": "draws the levels' top-down maps for docs/levels.md from the level files, not content",
     "level_report.py": "plays every level with the bot and writes the table of docs/levels.md, not content",
     "challenge_screenshots.sh": "renders docs/ pictures of those places through a built game, not content",
     "places_screenshots.sh": "renders docs/ pictures of the four places and the season cards' pictures through a built "
                              "game, not content",
     "menu_screenshots.sh": "renders docs/ pictures of the menu through a built game, not content",
+    "place_traffic.py": "the traffic's routes on each place's roads and their check; combat_content.py imports it",
     "actions_table.py": "reads the action table (content/tables/actions.json) for the scenes' buttons; the gameplay scene's helpers import it",
     "combat_content.py": "the fight's part of the gameplay scene; make_gameplay.py imports it",
     "scene_parts.py": "the object, component, primitive and UI builders and the JSON and PNG writers the scene "

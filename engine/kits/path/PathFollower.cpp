@@ -11,7 +11,7 @@ namespace engine {
 void PathFollower::describe(ClassBuilder<PathFollower>& c) {
     c.fields(FIELD(path), FIELD(points), FIELD(speed), FIELD(mode), FIELD(faceDirection),
              FIELD(startAtFirstPoint))
-        .ops(OP(pause), OP(resume), OP(pauseAfter));
+        .ops(OP(pause), OP(resume), OP(pauseAfter), OP(restart));
 }
 
 void PathFollower::pause() {
@@ -27,6 +27,14 @@ void PathFollower::pauseAfter(float seconds) {
 void PathFollower::resume() {
     paused_ = false;
     pauseTimer_ = -1;
+}
+
+void PathFollower::restart() {
+    started_ = false;
+    finished_ = false;
+    dir_ = 1;
+    next_ = 0;
+    travelled_ = 0;
 }
 
 void PathFollower::gather() {
@@ -74,8 +82,13 @@ void PathFollower::onFrame() {
     if (n == 0) return;
     if (!started_) {
         started_ = true;
-        at_ = point(0);
-        next_ = n > 1 ? 1 : 0;
+        if (startAtFirstPoint) {
+            at_ = point(0);
+            next_ = n > 1 ? 1 : 0;
+        } else {
+            at_ = object().position();
+            next_ = 0;
+        }
     }
     if (next_ >= n) next_ = n - 1;
     if (finished_ || n < 2 || !(speed > 0) || dt <= 0) {

@@ -31,6 +31,11 @@ public:
     /// Pauses after `seconds` of game time (0: at once).
     void pauseAfter(float seconds);
     void resume();
+    /// Starts over on the waypoints as they are now (new `points` or a new `path`): the next
+    /// frame puts the object on the first point (or, with `startAtFirstPoint` false, heads
+    /// from where it stands to the first); the distance travelled and a finished "once" path
+    /// are reset, a pause is kept.
+    void restart();
     bool paused() const { return paused_; }
     /// True once a "once" path has reached its last point.
     bool finished() const { return finished_; }
