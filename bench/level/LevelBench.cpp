@@ -50,6 +50,27 @@ std::unique_ptr<engine::World> makeWorld() {
     return world;
 }
 
+/// The gameplay scene loaded and its mission started (its level: progress::selectedlevel),
+/// the form driving ahead at `stick` of the pedal; with `standing` the form stands the run
+/// (the level's sentries shoot back: play, not the failure panel). nullptr, with the
+/// benchmark skipped and its error, when the scene does not load.
+levelmanager* startMission(engine::World& world, benchmark::State& state, float stick, bool standing) {
+    std::string error;
+    if (!engine::SceneLoader::loadNow(world, "gameplay", error)) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    const float dt = 1.0f / 60.0f;
+    world.tick(dt);
+    auto* level = levelmanager::instance.get();
+    level->StartGamePlay();
+    world.tick(dt);
+    level->object().component<mygamemanager>()->Startmission();
+    if (standing) DamageManager::playerHP = 2000000000;
+    engine::Input::setAxisOverride("Vertical", stick);
+    return level;
+}
+
 void B_LoadGameplay(benchmark::State& state) {
     auto world = makeWorld();
     std::string error;
@@ -68,19 +89,8 @@ BENCHMARK(B_LoadGameplay)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void B_LevelFrame(benchmark::State& state) {
     auto world = makeWorld();
-    std::string error;
-    if (!engine::SceneLoader::loadNow(*world, "gameplay", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    world->tick(1.0f / 60.0f);
-    auto* level = levelmanager::instance.get();
-    level->StartGamePlay();
-    world->tick(1.0f / 60.0f);
-    level->object().component<mygamemanager>()->Startmission();
-    // The form stands the run (level 40's sentries shoot back): play, not the failure panel.
-    DamageManager::playerHP = 2000000000;
-    engine::Input::setAxisOverride("Vertical", 0.3f);
+    auto* level = startMission(*world, state, 0.3f, true);
+    if (!level) return;
     for (int i = 0; i < 60; ++i) world->tick(1.0f / 60.0f);
     bench::tickFrames(state, *world, 1.0f / 60.0f, bench::Allocations::Forbidden);
     state.counters["coins"] = level->coinsearned;
@@ -98,18 +108,9 @@ BENCHMARK(B_LevelFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 void B_LevelFrameForms(benchmark::State& state) {
     auto world = makeWorld();
     progress::selectedlevel.set(9);
-    std::string error;
-    if (!engine::SceneLoader::loadNow(*world, "gameplay", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto* level = startMission(*world, state, 0.25f, false);
+    if (!level) return;
     const float dt = 1.0f / 60.0f;
-    world->tick(dt);
-    auto* level = levelmanager::instance.get();
-    level->StartGamePlay();
-    world->tick(dt);
-    level->object().component<mygamemanager>()->Startmission();
-    engine::Input::setAxisOverride("Vertical", 0.25f);
 
     // One cycle: 5 s to the animal, 5 s back, 1 s of walking as the robot.
     const int cycle = int(11.0f / dt + 0.5f);
@@ -163,19 +164,9 @@ BENCHMARK(B_LevelFrameForms)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 void B_HeaviestLevelWaves(benchmark::State& state) {
     auto world = makeWorld();
     progress::selectedlevel.set(int(state.range(0)));
-    std::string error;
-    if (!engine::SceneLoader::loadNow(*world, "gameplay", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto* level = startMission(*world, state, 0.3f, true);
+    if (!level) return;
     const float dt = 1.0f / 60.0f;
-    world->tick(dt);
-    auto* level = levelmanager::instance.get();
-    level->StartGamePlay();
-    world->tick(dt);
-    level->object().component<mygamemanager>()->Startmission();
-    DamageManager::playerHP = 2000000000; // the form stands the run: play, not the failure panel
-    engine::Input::setAxisOverride("Vertical", 0.3f);
     auto* list = level->currentlevelz ? level->currentlevelz->componentInChildren<enemycounter>(true) : nullptr;
     if (!list) {
         state.SkipWithError("level 40 has no enemy counter");
@@ -249,19 +240,9 @@ BENCHMARK(B_HeaviestLevelWaves)->Arg(40)->Iterations(3000)->Unit(benchmark::kMic
 void B_LevelStateHash(benchmark::State& state) {
     auto world = makeWorld();
     progress::selectedlevel.set(int(state.range(0)));
-    std::string error;
-    if (!engine::SceneLoader::loadNow(*world, "gameplay", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto* level = startMission(*world, state, 0.3f, true);
+    if (!level) return;
     const float dt = 1.0f / 60.0f;
-    world->tick(dt);
-    auto* level = levelmanager::instance.get();
-    level->StartGamePlay();
-    world->tick(dt);
-    level->object().component<mygamemanager>()->Startmission();
-    DamageManager::playerHP = 2000000000;
-    engine::Input::setAxisOverride("Vertical", 0.3f);
     for (int i = 0; i < 60; ++i) world->tick(dt);
     uint64_t h = 0;
     for (auto _ : state) {
