@@ -24,6 +24,14 @@ public:
         std::vector<T> v_;
     };
 
+    /// At least `count` vectors ready, each with room for `capacity` items: what a load
+    /// calls so that the first walks of play allocate nothing either.
+    void prepare(size_t count, size_t capacity) {
+        while (free_.size() < count) free_.emplace_back();
+        for (auto& v : free_)
+            if (v.capacity() < capacity) v.reserve(capacity);
+    }
+
 private:
     std::vector<T> take() {
         if (free_.empty()) return {};

@@ -273,6 +273,9 @@ void World::attachScene(std::vector<std::unique_ptr<SceneObject>> roots) {
         activityLists_[depth].became.reserve(n);
         activityLists_[depth].left.reserve(n);
     }
+    // And for a destruction's walk over its subtree (one nested in another's hooks too).
+    scratchObjects_.prepare(2, n);
+    scratchRefs_.prepare(2, n);
 }
 
 void World::releaseTree(SceneObject& object) {

@@ -1,5 +1,7 @@
 #include "engine/kits/path/PathFollower.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/core/ClassBuilder.h"
@@ -51,6 +53,11 @@ Vec3 PathFollower::point(int i) const { return gathered_[size_t(i)]; }
 void PathFollower::place(const Vec3& at, const Vec3& dir) {
     object().setPosition(at);
     if (faceDirection && glm::dot(dir, dir) > 1e-10f) object().setRotation(math::lookRotation(glm::normalize(dir)));
+}
+
+void PathFollower::onCreate() {
+    // Room for the way's points now (the scene's load), not when the follower first moves.
+    gathered_.reserve(std::max(points.size(), path ? path->children().size() : size_t(0)));
 }
 
 void PathFollower::onFirstFrame() {

@@ -42,6 +42,7 @@ public:
     /// Distance travelled along the path since the start (units).
     double travelled() const { return travelled_; }
 
+    void onCreate() override;
     void onFirstFrame() override;
     void onFrame() override;
 
