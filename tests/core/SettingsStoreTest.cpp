@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "engine/core/SettingsStore.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/StoreFile.h"
+#include "tests/support/ChildProcess.h"
 
 using engine::Log;
 using engine::SettingsStore;
@@ -395,39 +394,10 @@ TEST_P(StoreBothWays, aFailingSaveKeepsTheOldFileLogsOncePerStreakAndRetries) {
     EXPECT_EQ(logLinesContaining("save failed"), 2);
 }
 
-/// Runs `session` in a child process, as nobody when the test runs as root (root writes into
-/// read-only folders, so as root the folder is given to nobody first); returns what the
-/// child reported, empty when every check of the session held.
-static std::string inAnUnprivilegedChild(const fs::path& dir, const std::function<std::string()>& session) {
-    constexpr uid_t kNobody = 65534;
-    const bool root = ::geteuid() == 0;
-    if (root && ::chown(dir.c_str(), kNobody, kNobody) != 0) return "cannot give the folder to nobody";
-    int out[2];
-    if (::pipe(out) != 0) return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        std::string report;
-        if (root && (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0))
-            report = "cannot become nobody";
-        else
-            report = session();
-        if (!report.empty() && ::write(out[1], report.data(), report.size()) < 0) ::_exit(2);
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string report;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the session ended abnormally)";
-    return report;
-}
-
 TEST_F(StoreTest, aReadOnlyFolderKeepsTheGameRunningInMemory) {
-    const std::string report = inAnUnprivilegedChild(dir, [this]() -> std::string {
+    // Root writes into read-only folders: as root, the folder goes to nobody, who runs the session.
+    if (::geteuid() == 0) ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+    const ChildRun run = runInChild(true, [this]() -> std::string {
         if (!SettingsStore::open(file)) return "the first open failed";
         SettingsStore::setInt("Cash", 1);
         if (!SettingsStore::save()) return "the first save failed";
@@ -444,7 +414,8 @@ TEST_F(StoreTest, aReadOnlyFolderKeepsTheGameRunningInMemory) {
         SettingsStore::close();
         return "";
     });
-    EXPECT_EQ(report, "");
+    EXPECT_TRUE(run.exitedNormally) << run.status;
+    EXPECT_EQ(run.report, "");
 }
 
 TEST_F(StoreTest, aFolderInThePlaceOfTheFileIsLeftAlone) {

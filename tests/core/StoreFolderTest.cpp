@@ -23,6 +23,7 @@
 #include "engine/core/SettingsStore.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/StoreFile.h"
+#include "tests/support/ChildProcess.h"
 
 using engine::Log;
 using engine::SettingsStore;
@@ -30,8 +31,6 @@ using engine::StoreFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 /// The bytes of a file, also of one whose mode denies reading (its mode is lifted for the
 /// read and put back).
@@ -92,48 +91,27 @@ Session runSession(const fs::path& file, const SessionPlan& plan) {
         lockFd = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         EXPECT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
     }
-    int out[2];
-    EXPECT_EQ(::pipe(out), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        std::string report;
-        if (plan.unprivileged && ::geteuid() == 0 &&
-            (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0))
-            report = "SKIP cannot become nobody";
+    const ChildRun run = runInChild(plan.unprivileged, [&]() -> std::string {
         if (plan.fileSizeLimit != RLIM_INFINITY) {
             std::signal(SIGXFSZ, SIG_DFL); // as a fresh process has it: the store must see to it
             const rlimit limit{plan.fileSizeLimit, plan.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
-        if (report.empty()) {
-            Log::clear();
-            SettingsStore::open(file);
-            const int cash = SettingsStore::getInt("Cash", -1);
-            SettingsStore::setInt("Cash", 1300);
-            SettingsStore::setString("note", std::string(200, 'n'));
-            SettingsStore::close();
-            for (const auto& l : Log::lines()) report += l + "\n";
-            report += "cash=" + std::to_string(cash);
-        }
-        for (size_t at = 0; at < report.size();) {
-            const ssize_t n = ::write(out[1], report.data() + at, report.size() - at);
-            if (n <= 0) break;
-            at += size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    Session s;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) s.log.append(buf, size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+        Log::clear();
+        SettingsStore::open(file);
+        const int cash = SettingsStore::getInt("Cash", -1);
+        SettingsStore::setInt("Cash", 1300);
+        SettingsStore::setString("note", std::string(200, 'n'));
+        SettingsStore::close();
+        std::string report;
+        for (const auto& l : Log::lines()) report += l + "\n";
+        return report + "cash=" + std::to_string(cash);
+    });
     if (lockFd >= 0) ::close(lockFd);
-    s.exitedNormally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    s.status = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
-                                   : "exit status " + std::to_string(WEXITSTATUS(status));
+    Session s;
+    s.log = run.report;
+    s.exitedNormally = run.exitedNormally;
+    s.status = run.status;
     s.skipped = s.log.starts_with("SKIP");
     if (const size_t at = s.log.rfind("cash="); at != std::string::npos) s.cashRead = std::stoi(s.log.substr(at + 5));
     return s;
